@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("torvy"); return 0; }

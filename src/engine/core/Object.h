@@ -1,0 +1,180 @@
+#pragma once
+// Scene objects and the components attached to them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class Object;
+class Runtime;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& GetObject() const { return *object_; }
+    Transform& GetTransform() const;
+    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return !life_->alive; }
+
+    // Starts a routine owned by this component; its body runs to its first wait before this
+    // returns. The routine dies with the component or when its object goes inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    template <typename T>
+    T* GetComponent() const;
+
+protected:
+    // Creation, before the creating call returns (deferred to the first activation when the
+    // object starts inactive).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // Once, before the first update.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Object;
+    friend class Runtime;
+
+    Object* object_ = nullptr;
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    uint64_t serial_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableNotified_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyQueued_ = false;
+};
+
+class Object {
+public:
+    explicit Object(std::string objectName);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+    uint64_t Serial() const { return serial_; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return !life_->alive; }
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Depth first, this object first, children in joining order.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        std::vector<T*> all = GetComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        CollectInChildren<T>(*this, includeInactive, out);
+        return out;
+    }
+
+    template <typename T>
+    T* GetComponentInParent() {
+        for (Transform* t = &transform_; t != nullptr; t = t->Parent()) {
+            if (T* c = t->GetObject().GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+private:
+    friend class Runtime;
+    friend class Transform;
+    friend class Component;
+
+    template <typename T>
+    static void CollectInChildren(Object& o, bool includeInactive, std::vector<T*>& out) {
+        if (!includeInactive && !o.ActiveInHierarchy()) return;
+        for (T* c : o.GetComponents<T>()) out.push_back(c);
+        for (Transform* child : o.transform_.Children()) {
+            CollectInChildren<T>(child->GetObject(), includeInactive, out);
+        }
+    }
+
+    void Attach(std::unique_ptr<Component> component);
+    // Brings every component in line with the hierarchy's activity after a change.
+    void OnHierarchyActiveChanged(bool wasActive);
+    void ApplyActivity(bool nowActive);
+
+    Transform transform_;
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    std::vector<std::unique_ptr<Component>> components_;
+    Runtime* runtime_ = nullptr;
+    uint64_t serial_ = 0;
+    int scene_ = 0;
+    bool activeSelf_ = true;
+    bool destroyQueued_ = false;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+
+}  // namespace engine

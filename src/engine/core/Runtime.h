@@ -1,0 +1,208 @@
+#pragma once
+// The runtime owns every object of the running game and runs its frames:
+//   time -> pending starts -> input and pointer events -> updates -> routine resumptions ->
+//   tween updates -> late updates -> deferred destroys -> drawing -> end-of-frame routines ->
+//   scene activation.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class Runtime;
+
+// An engine module that lives as long as the runtime and takes part in the frame.
+class RuntimeService {
+public:
+    explicit RuntimeService(Runtime& runtime) : runtime_(runtime) {}
+    virtual ~RuntimeService() = default;
+    RuntimeService(const RuntimeService&) = delete;
+    RuntimeService& operator=(const RuntimeService&) = delete;
+
+    virtual void Input() {}
+    virtual void Tweens() {}
+    virtual void Draw() {}
+    virtual void SceneActivation() {}
+    // The objects of a scene are about to go (or have gone) with a replace-mode load.
+    virtual void SceneUnloaded(int /*sceneHandle*/) {}
+
+protected:
+    Runtime& runtime_;
+};
+
+// A template: a function that builds a fresh hierarchy and returns its root.
+struct Prefab {
+    std::string name;
+    std::function<Object&()> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+class Runtime {
+public:
+    static constexpr int kPersistentScene = -1;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static Runtime* CurrentOrNull();
+
+    // --- Objects
+    Object& CreateObject(std::string name = "Object");
+    Object* Instantiate(const Prefab& prefab);
+    Object* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);
+    Object* Instantiate(const Prefab& prefab, Transform* parent, bool worldPositionStays = false);
+    // Takes effect after this frame's late updates; the target stays alive and findable until then.
+    void Destroy(Object* object);
+    void Destroy(Object* object, float seconds);
+    void Destroy(Component* component);
+    void DestroyImmediate(Object* object);
+    void DestroyImmediate(Component* component);
+    void DontDestroyOnLoad(Object* object);
+
+    // Scene-wide searches in creation order (objects, then components in joining order).
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (T* c = o->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            for (T* c : o->GetComponents<T>()) out.push_back(c);
+        }
+        return out;
+    }
+    Object* FindObject(std::string_view name) const;
+    std::vector<Object*> Objects(bool includeInactive = true) const;
+    size_t ObjectCount() const;
+
+    // Builds many objects as one: creation callbacks of everything added inside run together at
+    // the end, after the builder has set the fields (as a loaded template or scene would).
+    class BuildBatch {
+    public:
+        explicit BuildBatch(Runtime& runtime);
+        ~BuildBatch();
+        BuildBatch(const BuildBatch&) = delete;
+        BuildBatch& operator=(const BuildBatch&) = delete;
+
+    private:
+        Runtime& runtime_;
+    };
+
+    // --- Frames
+    void Frame(float rawDeltaSeconds);
+    void Step(int frames = 1, float dt = 1.0f / 60.0f);
+    Clock& GetClock() { return clock_; }
+    const Clock& GetClock() const { return clock_; }
+    RoutineScheduler& Routines() { return routines_; }
+
+    // --- Scenes
+    int ActiveSceneHandle() const { return activeScene_; }
+    void SetActiveSceneHandle(int handle) { activeScene_ = handle; }
+    // Ends every object of the given scene at once, with their routines; services hear of it.
+    void UnloadScene(int sceneHandle);
+
+    // --- Services
+    template <typename T>
+    T& Service() {
+        for (auto& s : services_) {
+            if (s.type == typeid(T)) return static_cast<T&>(*s.service);
+        }
+        auto service = std::make_unique<T>(*this);
+        T& ref = *service;
+        services_.push_back({typeid(T), std::move(service)});
+        return ref;
+    }
+    template <typename T>
+    T* FindService() {
+        for (auto& s : services_) {
+            if (s.type == typeid(T)) return static_cast<T*>(s.service.get());
+        }
+        return nullptr;
+    }
+
+    bool IsQuitting() const { return quitting_; }
+
+private:
+    friend class Object;
+    friend class Component;
+
+    void QueueAwake(Component* component);
+    void ActivateComponent(Component& component);
+    void QueueStart(Component& component);
+    void RunPendingStarts();
+    void RunUpdates(bool late);
+    void RunDestroys();
+    void DestroyComponentNow(Component& component);
+    void Compact();
+    template <typename Fn>
+    void ForEachService(Fn fn) {
+        for (size_t i = 0; i < services_.size(); ++i) fn(*services_[i].service);
+    }
+
+    struct ServiceEntry {
+        std::type_index type;
+        std::unique_ptr<RuntimeService> service;
+    };
+
+    Clock clock_;
+    RoutineScheduler routines_{clock_};
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> pendingAwakes_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct TimedDestroy {
+        Ref<Object> object;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<ServiceEntry> services_;
+    Runtime* previous_ = nullptr;
+    uint64_t nextSerial_ = 1;
+    int buildDepth_ = 0;
+    int activeScene_ = 0;
+    bool needsCompaction_ = false;
+    bool quitting_ = false;
+};
+
+// Shorthands on the current runtime, for game code.
+Object& CreateObject(std::string name = "Object");
+Object* Instantiate(const Prefab& prefab);
+Object* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                    Transform* parent = nullptr);
+Object* Instantiate(const Prefab& prefab, Transform* parent, bool worldPositionStays = false);
+void Destroy(Object* object);
+void Destroy(Object* object, float seconds);
+void Destroy(Component* component);
+void DestroyImmediate(Object* object);
+void DestroyImmediate(Component* component);
+void DontDestroyOnLoad(Object* object);
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectOfType<T>(includeInactive);
+}
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace engine
