@@ -1,0 +1,48 @@
+#pragma once
+// Plain triangle mesh data, shared by reference between the code that fills it and the renderers
+// that draw it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    glm::vec3 Center() const { return (min + max) * 0.5f; }
+    glm::vec3 Size() const { return max - min; }
+};
+
+struct Mesh {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<uint32_t> indices;  // triangles
+    Bounds bounds;
+    // Bumped on every change, so renderers know when to upload again.
+    uint64_t version = 0;
+
+    void Clear() {
+        positions.clear();
+        normals.clear();
+        uvs.clear();
+        indices.clear();
+        bounds = {};
+        ++version;
+    }
+    void RecalculateBounds();
+    void MarkChanged() { ++version; }
+};
+
+// Holds the mesh an object draws.
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+};
+
+}  // namespace engine
