@@ -1,2 +1,5 @@
-#include <cstdio>
-int main() { std::puts("torvy"); return 0; }
+#include "engine/platform/Application.h"
+
+int main(int argc, char** argv) {
+    return engine::Application::Main(argc, argv, nullptr);
+}
