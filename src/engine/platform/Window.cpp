@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "engine/render/ForeignAllocations.h"
 
 namespace engine {
 namespace {
@@ -54,7 +55,12 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     } else {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        ForeignAllocations foreign;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         error = offscreen ? fmt::format("cannot start offscreen video: {0}", SDL_GetError())
                           : fmt::format(
                                 "no display found ({0}); run with --headless or "
@@ -74,6 +80,7 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (bool gles : {false, true}) {
+        ForeignAllocations foreign;
         SetContextAttributes(gles);
         w->window_ =
             SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -114,6 +121,7 @@ Window::~Window() {
     gl_.reset();
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    ForeignAllocations foreign;
     if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -134,6 +142,7 @@ void Window::Present() {
     int h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     gl_->BlitToWindow(w, h);
+    ForeignAllocations foreign;
     SDL_GL_SwapWindow(window_);
 }
 

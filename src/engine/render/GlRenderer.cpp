@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/render/ForeignAllocations.h"
 
 namespace engine {
 namespace {
@@ -269,6 +270,7 @@ struct GlRenderer::Impl {
         glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
         glUniform4fv(uColor, 1, glm::value_ptr(item.color));
         glBindVertexArray(g->vao);
+        ForeignAllocations foreign;
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
 };
@@ -373,7 +375,10 @@ void GlRenderer::Render(const DrawFrame& frame) {
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    {
+        ForeignAllocations foreign;
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.rendered = true;
     s.Collect();
@@ -398,7 +403,10 @@ bool GlRenderer::ReadPixels(Image& out) {
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(s.height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    {
+        ForeignAllocations foreign;
+        glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // GL rows run bottom to top; images run top to bottom.
     out.rgba.resize(bottomUp.size());

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Application.h"
@@ -23,6 +25,10 @@ struct ArgsCase {
     const char* screenshot;
     const char* errorFragment;
 };
+
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ApplicationOptionsTest : public ::testing::TestWithParam<ArgsCase> {};
 
@@ -178,28 +184,47 @@ TEST(ProgramTest, WithoutADisplaySaysSoInOneLine) {
     }
 }
 
+// The width and height in a PNG file's header, or zeros.
+std::pair<int, int> PngSize(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return {0, 0};
+    std::array<unsigned char, 24> head{};
+    size_t got = std::fread(head.data(), 1, head.size(), f);
+    std::fclose(f);
+    if (got != head.size() || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return {0, 0};
+    auto word = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    return {word(16), word(20)};
+}
+
 TEST(ProgramTest, OffscreenWritesAScreenshot) {
     if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "torvy is not built";
-    std::string shot = TORVY_BINARY_DIR "/program_screenshot_test.png";
+    std::string shot = TORVY_BINARY_DIR "/program_offscreen_test.png";
     std::filesystem::remove(shot);
     ProgramRun run = RunProgram("env -u DISPLAY " + kProgram +
-                                " --offscreen --frames 3 --size "
-                                "90x160 --screenshot " +
-                                shot);
+                                " --offscreen --frames 3 --size 90x160 --screenshot " + shot);
     if (run.status != 0 && run.output.find("OpenGL") != std::string::npos) {
         GTEST_SKIP() << "no offscreen GL here: " << run.output;
     }
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_TRUE(std::filesystem::exists(shot));
-    // A PNG signature and an IHDR of 90 x 160.
-    FILE* f = std::fopen(shot.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::array<unsigned char, 24> head{};
-    ASSERT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
-    std::fclose(f);
-    EXPECT_EQ(head[1], 'P');
-    EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 90);
-    EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 160);
+    EXPECT_EQ(PngSize(shot), std::make_pair(90, 160));
+}
+
+// The real window path, on a virtual X display.
+TEST(ProgramTest, RealWindowRunsUnderAVirtualDisplay) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "torvy is not built";
+    if (RunProgram("command -v xvfb-run").status != 0) GTEST_SKIP() << "no xvfb-run";
+    std::string shot = TORVY_BINARY_DIR "/program_window_test.png";
+    std::filesystem::remove(shot);
+    ProgramRun run = RunProgram("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 640x480x24' " +
+                                kProgram + " --frames 5 --size 120x200 --screenshot " + shot);
+    if (run.output.find("Xvfb failed to start") != std::string::npos) {
+        GTEST_SKIP() << run.output;
+    }
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("x11"), std::string::npos) << run.output;
+    EXPECT_EQ(PngSize(shot), std::make_pair(120, 200));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -22,6 +23,10 @@ struct ScreenCase {
     glm::vec3 cameraPosition;
     float size;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraScreenTest : public ::testing::TestWithParam<ScreenCase> {
   protected:

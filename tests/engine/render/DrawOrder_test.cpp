@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct OrderCase {
     std::vector<SortKey> keys;
     std::vector<uint32_t> expected;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SortDrawOrderTest : public ::testing::TestWithParam<OrderCase> {};
 

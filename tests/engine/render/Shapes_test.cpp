@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -79,6 +80,10 @@ struct ShapeCase {
     float area;  // of the solid part, at the native size
     float areaTolerance;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.sprite;
+}
 
 class SpriteShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
