@@ -3,6 +3,7 @@
 // that draw it.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,7 @@ struct Bounds {
 };
 
 struct Mesh {
+    std::string name;
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;
@@ -41,7 +43,7 @@ struct Mesh {
 
 // Holds the mesh an object draws.
 class MeshFilter : public Component {
-public:
+  public:
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
 };
 
