@@ -9,9 +9,10 @@
 namespace engine {
 namespace {
 
-// Table samples per segment. Between two samples the arc length is integrated on demand, so
-// the table only has to be fine enough for a good first guess of the inverse.
-constexpr int kSamplesPerSegment = 16;
+// Table samples per segment. Between two samples the arc length is the cubic Hermite curve
+// through the sampled lengths and speeds, which stays within about 1e-8 of the true length on
+// board curves and can be inverted without a single square root.
+constexpr int kSamplesPerSegment = 32;
 // Absolute tolerance of one table interval's length; well below the 1e-4 the game relies on.
 constexpr double kIntervalTolerance = 1e-10;
 constexpr int kMaxSubdivision = 12;
@@ -102,6 +103,7 @@ void Spline::EnsureTable() const {
     int count = SegmentCount();
     segments_.assign(static_cast<size_t>(count), Segment{});
     cumulative_.assign(static_cast<size_t>(count) * (kSamplesPerSegment + 1), 0.0);
+    speeds_.assign(cumulative_.size(), 0.0);
     double total = 0.0;
     for (int i = 0; i < count; ++i) {
         const BezierKnot& a = knots_[static_cast<size_t>(i)];
@@ -122,6 +124,10 @@ void Spline::EnsureTable() const {
         seg.firstSample = i * (kSamplesPerSegment + 1);
 
         SpeedOf speed{seg.da, seg.db, seg.dc};
+        for (int k = 0; k <= kSamplesPerSegment; ++k) {
+            speeds_[static_cast<size_t>(seg.firstSample + k)] =
+                speed(static_cast<double>(k) / kSamplesPerSegment);
+        }
         double within = 0.0;
         for (int k = 0; k < kSamplesPerSegment; ++k) {
             double u0 = static_cast<double>(k) / kSamplesPerSegment;
@@ -160,11 +166,33 @@ glm::dvec3 Spline::SegmentTangent(const Segment& seg, double u) const {
     return glm::dvec3(0.0);
 }
 
+namespace {
+
+// Arc length across one table interval at the fraction x in [0, 1], from the lengths s0, s1 and
+// the speeds (per unit of interval) d0, d1 at its ends.
+struct Hermite {
+    double s0, s1, d0, d1;
+    double At(double x) const {
+        double x2 = x * x;
+        double x3 = x2 * x;
+        return (2 * x3 - 3 * x2 + 1) * s0 + (x3 - 2 * x2 + x) * d0 + (-2 * x3 + 3 * x2) * s1 +
+               (x3 - x2) * d1;
+    }
+    double Slope(double x) const {
+        double x2 = x * x;
+        return (6 * x2 - 6 * x) * s0 + (3 * x2 - 4 * x + 1) * d0 + (-6 * x2 + 6 * x) * s1 +
+               (3 * x2 - 2 * x) * d1;
+    }
+};
+
+}  // namespace
+
 double Spline::ArcLengthTo(const Segment& seg, double u) const {
+    constexpr double h = 1.0 / kSamplesPerSegment;
     int k = std::clamp(static_cast<int>(u * kSamplesPerSegment), 0, kSamplesPerSegment - 1);
-    double u0 = static_cast<double>(k) / kSamplesPerSegment;
-    return cumulative_[static_cast<size_t>(seg.firstSample + k)] +
-           Gauss5(SpeedOf{seg.da, seg.db, seg.dc}, u0, u);
+    size_t j = static_cast<size_t>(seg.firstSample + k);
+    Hermite curve{cumulative_[j], cumulative_[j + 1], speeds_[j] * h, speeds_[j + 1] * h};
+    return curve.At(std::clamp((u - k * h) / h, 0.0, 1.0));
 }
 
 void Spline::Locate(double s, int* segment, double* u) const {
@@ -189,28 +217,29 @@ void Spline::Locate(double s, int* segment, double* u) const {
         static_cast<int>(std::upper_bound(table, table + kSamplesPerSegment + 1, local) - table) -
         1;
     k = std::clamp(k, 0, kSamplesPerSegment - 1);
-    double lo = static_cast<double>(k) / kSamplesPerSegment;
-    double hi = static_cast<double>(k + 1) / kSamplesPerSegment;
+    constexpr double h = 1.0 / kSamplesPerSegment;
+    size_t j = static_cast<size_t>(seg.firstSample + k);
+    Hermite curve{table[k], table[k + 1], speeds_[j] * h, speeds_[j + 1] * h};
     double span = table[k + 1] - table[k];
-    double guess = span > 0.0 ? lo + (hi - lo) * (local - table[k]) / span : lo;
 
-    // Newton on the arc length, kept inside the interval by bisection.
-    SpeedOf speed{seg.da, seg.db, seg.dc};
-    const double intervalStart = lo;
-    for (int iteration = 0; iteration < 12; ++iteration) {
-        double error = table[k] + Gauss5(speed, intervalStart, guess) - local;
-        if (std::abs(error) < 1e-10) break;
+    // Newton on the interval's length curve, kept inside the interval by bisection.
+    double lo = 0.0;
+    double hi = 1.0;
+    double x = span > 0.0 ? (local - table[k]) / span : 0.0;
+    for (int iteration = 0; iteration < 16; ++iteration) {
+        double error = curve.At(x) - local;
+        if (std::abs(error) < 1e-12) break;
         if (error < 0.0) {
-            lo = guess;
+            lo = x;
         } else {
-            hi = guess;
+            hi = x;
         }
-        double v = speed(guess);
-        double next = v > 1e-12 ? guess - error / v : 0.5 * (lo + hi);
+        double slope = curve.Slope(x);
+        double next = slope > 1e-15 ? x - error / slope : 0.5 * (lo + hi);
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        guess = next;
+        x = next;
     }
-    *u = guess;
+    *u = (k + x) * h;
 }
 
 void Spline::Evaluate(float t, glm::vec3* position, glm::vec3* tangent) const {

@@ -83,6 +83,7 @@ class Spline {
     mutable uint64_t tableVersion_ = UINT64_MAX;
     mutable std::vector<Segment> segments_;
     mutable std::vector<double> cumulative_;  // arc length within its segment at each sample
+    mutable std::vector<double> speeds_;      // d(arc length)/du at each sample
     mutable float length_ = 0.0f;
 };
 

@@ -28,7 +28,8 @@ struct Frames {
     std::vector<glm::vec3> position;
     std::vector<glm::vec3> tangent;
     std::vector<glm::vec3> normal;
-    std::vector<float> distance;  // arc length from the curve's start
+    std::vector<float> distance;     // arc length from the curve's start
+    std::vector<glm::vec2> corners;  // cosine and sine of each corner's angle
 };
 
 glm::vec3 AnyPerpendicular(const glm::vec3& tangent) {
@@ -81,29 +82,27 @@ void CloseNormals(Frames& f) {
     }
 }
 
-void AppendCap(Mesh& mesh, const glm::vec3& centre, const glm::vec3& normal, uint32_t ringStart,
-               int sides, bool facingForward) {
-    auto base = static_cast<uint32_t>(mesh.positions.size());
-    mesh.positions.push_back(centre);
-    mesh.normals.push_back(normal);
-    mesh.uvs.emplace_back(0.5f, 0.5f);
-    for (int k = 0; k < sides; ++k) {
-        glm::vec3 p = mesh.positions[ringStart + static_cast<uint32_t>(k)];
-        mesh.positions.push_back(p);
-        mesh.normals.push_back(normal);
-        float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(sides);
-        mesh.uvs.emplace_back(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+// A cap: a centre and a copy of the rim's corners, all with the cap's flat normal.
+void WriteCap(Mesh& mesh, uint32_t base, const glm::vec3& centre, const glm::vec3& normal,
+              uint32_t rimStart, const std::vector<glm::vec2>& corners, bool facingForward,
+              uint32_t* index) {
+    auto sides = static_cast<uint32_t>(corners.size());
+    mesh.positions[base] = centre;
+    mesh.normals[base] = normal;
+    mesh.uvs[base] = glm::vec2(0.5f);
+    for (uint32_t k = 0; k < sides; ++k) {
+        mesh.positions[base + 1 + k] = mesh.positions[rimStart + k];
+        mesh.normals[base + 1 + k] = normal;
+        mesh.uvs[base + 1 + k] = glm::vec2(0.5f) + 0.5f * corners[k];
     }
-    for (int k = 0; k < sides; ++k) {
-        uint32_t a = base + 1 + static_cast<uint32_t>(k);
-        uint32_t b = base + 1 + static_cast<uint32_t>((k + 1) % sides);
-        // The ring runs counter-clockwise about the tangent, so the end cap takes it as it
-        // comes and the start cap reversed.
-        if (facingForward) {
-            mesh.indices.insert(mesh.indices.end(), {base, a, b});
-        } else {
-            mesh.indices.insert(mesh.indices.end(), {base, b, a});
-        }
+    for (uint32_t k = 0; k < sides; ++k) {
+        uint32_t a = base + 1 + k;
+        uint32_t b = base + 1 + (k + 1 == sides ? 0 : k + 1);
+        // The rim runs counter-clockwise about the tangent, so the end cap takes it as it comes
+        // and the start cap reversed.
+        *index++ = base;
+        *index++ = facingForward ? a : b;
+        *index++ = facingForward ? b : a;
     }
 }
 
@@ -138,33 +137,58 @@ void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, 
     PropagateNormals(f);
     if (ring) CloseNormals(f);
 
+    f.corners.resize(static_cast<size_t>(sides));
+    for (int k = 0; k < sides; ++k) {
+        float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(sides);
+        f.corners[static_cast<size_t>(k)] = {std::cos(a), std::sin(a)};
+    }
+
     size_t rings = ring ? count - 1 : count;
+    bool caps = settings.capped && !spline.Closed();
+    auto side = static_cast<uint32_t>(sides);
     auto first = static_cast<uint32_t>(mesh.positions.size());
+    size_t vertices = rings * side + (caps ? 2 * (side + 1) : 0);
+    size_t firstIndex = mesh.indices.size();
+    size_t indices = static_cast<size_t>(segments) * side * 6 + (caps ? 6 * side : 0);
+    // Sized once and written in place: growing element by element costs more than the geometry.
+    mesh.positions.resize(first + vertices);
+    mesh.normals.resize(first + vertices);
+    mesh.uvs.resize(first + vertices);
+    mesh.indices.resize(firstIndex + indices);
+
+    uint32_t v = first;
     for (size_t i = 0; i < rings; ++i) {
         glm::vec3 n = f.normal[i];
         glm::vec3 b = glm::cross(f.tangent[i], n);
-        for (int k = 0; k < sides; ++k) {
-            float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(sides);
-            glm::vec3 out = n * std::cos(a) + b * std::sin(a);
-            mesh.positions.push_back(f.position[i] + radius * out);
-            mesh.normals.push_back(out);
-            mesh.uvs.emplace_back(static_cast<float>(k) / static_cast<float>(sides), f.distance[i]);
+        for (uint32_t k = 0; k < side; ++k, ++v) {
+            const glm::vec2& corner = f.corners[k];
+            glm::vec3 out = n * corner.x + b * corner.y;
+            mesh.positions[v] = f.position[i] + radius * out;
+            mesh.normals[v] = out;
+            mesh.uvs[v] = {static_cast<float>(k) / static_cast<float>(side), f.distance[i]};
         }
     }
-    auto side = static_cast<uint32_t>(sides);
+    uint32_t* index = mesh.indices.data() + firstIndex;
     for (size_t i = 0; i < static_cast<size_t>(segments); ++i) {
         uint32_t a = first + static_cast<uint32_t>(i) * side;
-        uint32_t b = first + static_cast<uint32_t>((i + 1) % rings) * side;
+        uint32_t b = first + static_cast<uint32_t>(i + 1 == rings ? 0 : i + 1) * side;
         for (uint32_t k = 0; k < side; ++k) {
-            uint32_t k1 = (k + 1) % side;
+            uint32_t k1 = k + 1 == side ? 0 : k + 1;
             // Counter-clockwise seen from outside the tube.
-            mesh.indices.insert(mesh.indices.end(), {a + k, a + k1, b + k, a + k1, b + k1, b + k});
+            index[0] = a + k;
+            index[1] = a + k1;
+            index[2] = b + k;
+            index[3] = a + k1;
+            index[4] = b + k1;
+            index[5] = b + k;
+            index += 6;
         }
     }
-    if (settings.capped && !spline.Closed()) {
-        AppendCap(mesh, f.position.front(), -f.tangent.front(), first, sides, false);
-        AppendCap(mesh, f.position.back(), f.tangent.back(),
-                  first + static_cast<uint32_t>(rings - 1) * side, sides, true);
+    if (caps) {
+        WriteCap(mesh, v, f.position.front(), -f.tangent.front(), first, f.corners, false, index);
+        WriteCap(mesh, v + side + 1, f.position.back(), f.tangent.back(),
+                 first + static_cast<uint32_t>(rings - 1) * side, f.corners, true,
+                 index + 3 * side);
     }
 }
 

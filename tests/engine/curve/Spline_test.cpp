@@ -62,20 +62,46 @@ TEST(Spline, UTurnApexLiesHalfwayAlong) {
     ExpectNear(NorthUturnBig().EvaluatePosition(0.5f), {1.0f, 1.0f, 0.0f}, 1e-5f);
 }
 
-TEST(Spline, PointsAreEvenlySpacedByArcLength) {
-    // Equal steps in t must cover equal arc: the chords of a fine polyline at equal t agree.
-    engine::Spline s = NorthUturnBig();
-    const int steps = 64;
-    double expected = s.Length() / steps;
-    for (int i = 0; i < steps; ++i) {
-        // Sum eight sub-chords so the chord-versus-arc difference stays below the tolerance.
-        double arc = 0.0;
-        for (int j = 0; j < 8; ++j) {
-            float a = (i * 8 + j) / float(steps * 8);
-            float b = (i * 8 + j + 1) / float(steps * 8);
-            arc += glm::distance(s.EvaluatePosition(a), s.EvaluatePosition(b));
+TEST(Spline, PointsLieAtTheirArcLength) {
+    // Walk a fine polyline through the Bezier rule and compare the point reached after each
+    // stretch of arc with the curve's own answer.
+    struct Case {
+        const char* name;
+        engine::Spline spline;
+    } cases[] = {
+        {"big U-turn", NorthUturnBig()},
+        {"east right angle", EastRightAngle()},
+        {"closed circle", Circle(1.5f)},
+        {"S-bend",
+         engine::Spline({Knot({0, 0}, {0, 0}, {0, 0.5f}), Knot({1, 1}, {-0.5f, 0}, {0.5f, 0}),
+                         Knot({2, 2}, {0, -0.5f}, {0, 0})})},
+    };
+    for (const Case& c : cases) {
+        const engine::Spline& s = c.spline;
+        const int chords = 20000;
+        const double total = BruteForceLength(s, chords);
+        const int checks = 97;
+        int next = 0;
+        double walked = 0.0;
+        int segments = s.SegmentCount();
+        glm::dvec3 prev = BruteForcePoint(s, 0, 0.0);
+        for (int seg = 0; seg < segments && next <= checks; ++seg) {
+            for (int i = 1; i <= chords && next <= checks; ++i) {
+                glm::dvec3 p = BruteForcePoint(s, seg, double(i) / chords);
+                double step = glm::length(p - prev);
+                while (next <= checks && walked + step >= total * next / checks) {
+                    double f = step > 0 ? (total * next / checks - walked) / step : 0.0;
+                    glm::vec3 expected(prev + (p - prev) * f);
+                    float t = float(next) / checks;
+                    ASSERT_LT(glm::distance(s.EvaluatePosition(t), expected), 2e-5f)
+                        << c.name << " t=" << t;
+                    ++next;
+                }
+                walked += step;
+                prev = p;
+            }
         }
-        EXPECT_NEAR(arc, expected, 2e-5) << "step " << i;
+        EXPECT_GE(next, checks) << c.name;
     }
 }
 
