@@ -78,8 +78,8 @@ class Spline {
     bool closed_ = false;
     uint64_t version_ = 0;
 
-    // Arc-length table, rebuilt lazily after a change: for every segment the length at evenly
-    // spaced Bezier parameters.
+    // Arc-length table, rebuilt lazily after a change (so const queries are not safe from
+    // several threads at once): for every segment the length at evenly spaced Bezier parameters.
     mutable uint64_t tableVersion_ = UINT64_MAX;
     mutable std::vector<Segment> segments_;
     mutable std::vector<double> cumulative_;  // arc length within its segment at each sample
