@@ -38,9 +38,18 @@ std::string StackTraceText(int skipFrames) {
     std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
                                                          &std::free);
     if (!symbols) return "(stack trace unavailable)\n";
+    // Start at our caller's frame, found by its return address: a sanitizer's interceptor may
+    // stand between backtrace and this function.
+    void* caller = __builtin_return_address(0);
+    int first = 1;
+    for (int i = 0; i < count; ++i) {
+        if (frames[i] == caller) {
+            first = i;
+            break;
+        }
+    }
     std::string text;
-    // Frame 0 is this function.
-    for (int i = 1 + (skipFrames > 0 ? skipFrames : 0); i < count; ++i) {
+    for (int i = first + (skipFrames > 0 ? skipFrames : 0); i < count; ++i) {
         text += fmt::format("  at {}\n", DescribeFrame(symbols.get()[i]));
     }
     return text;
