@@ -135,7 +135,8 @@ void PointerEvents::Drag(PointerEventData& data) {
             data.eligibleForClick = false;
         }
     }
-    if (data.pointerDrag) {
+    // A release where the pointer already was moves nothing.
+    if (data.pointerDrag && data.delta != glm::vec2(0.0f)) {
         ExecuteHandlers<DragHandler>(data.pointerDrag.Get(),
                                      [&](DragHandler& h) { h.OnDrag(data); });
     }

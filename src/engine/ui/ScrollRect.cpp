@@ -41,7 +41,7 @@ glm::vec2 ScrollRect::Clamp(glm::vec2 p) const {
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     startContent_ = ContentPosition();
-    startPointer_ = data.position;
+    startPointer_ = data.pressPosition;
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
