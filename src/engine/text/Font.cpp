@@ -15,22 +15,18 @@ namespace {
 
 constexpr int kPadding = 2;
 
-struct FreeTypeLibrary {
-    FT_Library library = nullptr;
-    FreeTypeLibrary() {
-        if (FT_Init_FreeType(&library) != 0) {
-            library = nullptr;
-            Log::Error("FreeType could not start: no text can be drawn");
-        }
-    }
-    ~FreeTypeLibrary() {
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
+// Started once and never shut down: fonts cached in statics may die at exit in any order, and
+// each needs the library alive to close its face.
 FT_Library Library() {
-    static FreeTypeLibrary lib;
-    return lib.library;
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) {
+            Log::Error("FreeType could not start: no text can be drawn");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return lib;
+    }();
+    return library;
 }
 
 std::vector<std::weak_ptr<Font>>& LiveFonts() {
