@@ -113,6 +113,8 @@ std::shared_ptr<Font> Font::Find(std::string_view family) {
         }
         FcPatternDestroy(match);
     }
+    // Fonts are looked up a handful of times per run; fontconfig's caches need not stay.
+    FcFini();
     if (!font) {
         Log::Error("Font \"{0}\" not found on this system", family);
         return nullptr;
