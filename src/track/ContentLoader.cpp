@@ -342,16 +342,11 @@ void CheckGroups(const Level& level, const std::string& place) {
                                      turns ? "turning" : "sliding", t.pivotIndex, count)};
         }
     }
-    // TODO: turning and sliding groups are refused until the game builds them.
+    // TODO: turning and sliding groups are refused until the game builds them. A grouped track
+    // always names a group, so this also refuses every grouped track.
     if (!level.moveablesList.empty()) {
         throw Reject{At(place, "moveablesList"),
                      "turning and sliding groups are not supported yet"};
-    }
-    for (size_t i = 0; i < level.splineInfoList.size(); ++i) {
-        if (level.splineInfoList[i].moveableSplineType != SplineGroupType::none) {
-            throw Reject{At(At(At(place, "splineInfoList"), i), "moveableSplineType"),
-                         "tracks in turning or sliding groups are not supported yet"};
-        }
     }
 }
 
