@@ -511,7 +511,8 @@ bool ContentLoader::ParseLanguage(std::string_view text, const std::string& file
     try {
         if (!doc->is_object())
             throw Reject{"", fmt::format("must be an object, not {0}", TypeName(*doc))};
-        for (const auto& [key, value] : doc->items()) {
+        for (const auto& item : doc->items()) {
+            const std::string& key = item.key();
             bool known = key == "fontFamily" ||
                          std::any_of(kLanguageFields.begin(), kLanguageFields.end(),
                                      [&](const LanguageField& f) { return f.name == key; });
