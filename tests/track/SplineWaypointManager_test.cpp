@@ -11,9 +11,6 @@
 #include "track/SplineWaypointManager.h"
 #include "track/WaypointMaster.h"
 
-// Laying needs curve evaluation by arc length; until the engine's curves are in the tree these
-// tests cannot link, and one skipped test says so.
-#if __has_include("engine/curve/Spline.cpp")
 
 namespace {
 
@@ -230,11 +227,3 @@ TEST_F(LayingTest, NothingIsLaidWithoutTrackCurveOrKnots) {
 
 }  // namespace
 
-#else
-
-TEST(Laying, NeedsCurveEvaluation) {
-    GTEST_SKIP() << "engine/curve/Spline.cpp is not in the tree yet: waypoint laying can't be "
-                    "exercised without curve length and arc-length evaluation";
-}
-
-#endif
