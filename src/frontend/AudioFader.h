@@ -10,7 +10,7 @@
 
 // Switches a mixer bus on or off by fading one exposed volume parameter.
 class AudioFader : public engine::Component {
-public:
+  public:
     static constexpr float DB_ON = 0.0f;
     static constexpr float DB_OFF = -80.0f;
 
@@ -24,6 +24,6 @@ public:
 
     bool IsFading() const { return _fadeRoutine.IsRunning(); }
 
-private:
+  private:
     engine::RoutineHandle _fadeRoutine;
 };

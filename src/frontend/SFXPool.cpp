@@ -8,8 +8,9 @@
 void SFXPool::Awake() {
     // A pool without sources cannot play; say so once here rather than at every play.
     if (poolSize < 1) {
-        engine::Log::Warning("SFXPool on \"{0}\": pool size {1} leaves no source; no sound will play",
-                             GetObject().name, poolSize);
+        engine::Log::Warning(
+            "SFXPool on \"{0}\": pool size {1} leaves no source; no sound will play",
+            GetObject().name, poolSize);
     }
     for (int i = 0; i < poolSize; ++i) {
         engine::Object& o = engine::CreateObject("SFX Source " + std::to_string(i));

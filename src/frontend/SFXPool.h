@@ -10,7 +10,7 @@
 
 // The scene's sound-effect player: short one-shots on the first idle source of a fixed pool.
 class SFXPool : public engine::Component {
-public:
+  public:
     int poolSize = 10;
     std::shared_ptr<engine::AudioMixerGroup> masterVolume;
     std::vector<engine::Ref<engine::AudioSource>> pool;
@@ -21,9 +21,9 @@ public:
     // The first source that plays nothing, else the first one; null only for an empty pool.
     engine::AudioSource* GetAvailableSource();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void PlayNow(const engine::AudioClipPtr& clip, float volume, float pitch, float waited);
 };

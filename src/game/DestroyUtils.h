@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 
 class DestroyUtils {
-public:
+  public:
     // Empties the list first, then destroys (at the end of the frame) the object of every live
     // entry: a component's object, or the object itself.
     template <typename T>

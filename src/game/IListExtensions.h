@@ -4,7 +4,7 @@
 #include <vector>
 
 class IListExtensions {
-public:
+  public:
     // A random integer in [minInclusive, maxExclusive), as the game's shared source draws it.
     using RangeSource = std::function<int(int, int)>;
 

@@ -13,7 +13,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     // Keys in any order; they are kept sorted by time.
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -31,7 +31,7 @@ public:
     // Time of the last key (0 without keys).
     float EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
-private:
+  private:
     std::vector<Keyframe> keys_;
 };
 

@@ -90,9 +90,9 @@ void Animator::Pose(float time) {
     if (!c.offsetY.Empty()) p.y += c.offsetY.Evaluate(time);
     posed_->SetLocalPosition(p);
     if (!c.angleZ.Empty()) {
-        posed_->SetLocalRotation(restRotation_ *
-                                 glm::angleAxis(glm::radians(c.angleZ.Evaluate(time)),
-                                                glm::vec3(0.0f, 0.0f, 1.0f)));
+        posed_->SetLocalRotation(
+            restRotation_ *
+            glm::angleAxis(glm::radians(c.angleZ.Evaluate(time)), glm::vec3(0.0f, 0.0f, 1.0f)));
     }
     if (!c.scale.Empty()) posed_->SetLocalScale(restScale_ * c.scale.Evaluate(time));
 }
@@ -109,8 +109,12 @@ void Animator::BackToRest() {
 
 std::vector<AnimationClip> FeedbackClips() {
     // Short and soft: a tenth of a cell of travel, a few degrees of turn, a fifth of swell.
-    AnimationCurve shake = AnimationCurve::Flat(
-        {{0.0f, 0.0f}, {0.05f, 0.08f}, {0.11f, -0.07f}, {0.17f, 0.05f}, {0.23f, -0.025f}, {0.3f, 0.0f}});
+    AnimationCurve shake = AnimationCurve::Flat({{0.0f, 0.0f},
+                                                 {0.05f, 0.08f},
+                                                 {0.11f, -0.07f},
+                                                 {0.17f, 0.05f},
+                                                 {0.23f, -0.025f},
+                                                 {0.3f, 0.0f}});
     AnimationCurve turnShake = AnimationCurve::Flat(
         {{0.0f, 0.0f}, {0.05f, 7.0f}, {0.11f, -6.0f}, {0.17f, 4.0f}, {0.23f, -2.0f}, {0.3f, 0.0f}});
     AnimationCurve punch = AnimationCurve::Flat(

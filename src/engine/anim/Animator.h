@@ -28,7 +28,7 @@ struct AnimationClip {
 };
 
 class Animator : public Component {
-public:
+  public:
     // The child that moves; when unset the first child, or the animator's own object.
     Ref<Object> offset;
 
@@ -38,11 +38,11 @@ public:
     bool IsPlaying() const { return playing_ != nullptr; }
     const std::string& PlayingClip() const;
 
-protected:
+  protected:
     void LateUpdate() override;
     void OnDisable() override;
 
-private:
+  private:
     Transform* OffsetTransform();
     void Pose(float time);
     void BackToRest();

@@ -19,11 +19,12 @@ struct VoiceParams {
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual const char* Name() const = 0;
     // Starts the clip at the offset; 0 when nothing could start.
-    virtual VoiceId Start(const AudioClip& clip, const VoiceParams& params, float offsetSeconds) = 0;
+    virtual VoiceId Start(const AudioClip& clip, const VoiceParams& params,
+                          float offsetSeconds) = 0;
     virtual void Update(VoiceId voice, const VoiceParams& params) = 0;
     virtual void Seek(VoiceId voice, float seconds) = 0;
     virtual void Stop(VoiceId voice) = 0;
@@ -40,7 +41,7 @@ std::unique_ptr<AudioBackend> MakeDeviceAudioBackend();
 
 // Renders the mix into memory: mono float samples, at the pace the frames ask for.
 class LoopbackAudioBackend : public AudioBackend {
-public:
+  public:
     // Null when the loopback extension is missing.
     static std::unique_ptr<LoopbackAudioBackend> Create(int sampleRate = 48000);
 

@@ -20,10 +20,14 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> sample
 
 AudioClip::AudioClip(std::string name, int sampleRate,
                      std::shared_ptr<const std::vector<float>> samples, uint64_t dataId)
-    : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)), dataId_(dataId) {}
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      samples_(std::move(samples)),
+      dataId_(dataId) {}
 
 std::shared_ptr<AudioClip> AudioClip::Renamed(std::string name) const {
-    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), sampleRate_, samples_, dataId_));
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(std::move(name), sampleRate_, samples_, dataId_));
 }
 
 bool WriteWav(const AudioClip& clip, const std::string& path) {

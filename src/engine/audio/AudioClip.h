@@ -9,7 +9,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
 
     const std::string& Name() const { return name_; }
@@ -24,7 +24,7 @@ public:
     // The same sound under another name: a scene may hold one recipe in several fields.
     std::shared_ptr<AudioClip> Renamed(std::string name) const;
 
-private:
+  private:
     AudioClip(std::string name, int sampleRate, std::shared_ptr<const std::vector<float>> samples,
               uint64_t dataId);
 

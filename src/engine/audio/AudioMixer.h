@@ -11,7 +11,7 @@
 namespace engine {
 
 class AudioMixerGroup {
-public:
+  public:
     AudioMixerGroup(std::string name, std::shared_ptr<AudioMixerGroup> parent)
         : name_(std::move(name)), parent_(std::move(parent)) {}
 
@@ -22,7 +22,7 @@ public:
     // Linear gain of this bus and every bus above it.
     float Gain() const;
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<AudioMixerGroup> parent_;
     float volumeDb_ = 0.0f;
@@ -31,7 +31,7 @@ private:
 float DbToLinear(float db);
 
 class AudioMixer {
-public:
+  public:
     explicit AudioMixer(std::string name = "Mixer");
 
     const std::string& Name() const { return name_; }
@@ -48,7 +48,7 @@ public:
     bool SetFloat(std::string_view parameter, float value);
     bool GetFloat(std::string_view parameter, float& value) const;
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<AudioMixerGroup> master_;
     std::vector<std::shared_ptr<AudioMixerGroup>> groups_;

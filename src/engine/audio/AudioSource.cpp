@@ -20,21 +20,29 @@ AudioSystem& AudioSource::System() {
     return *system_;
 }
 
-void AudioSource::Awake() { System(); }
+void AudioSource::Awake() {
+    System();
+}
 
-void AudioSource::Start() {
+void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 float AudioSource::BusGain() const {
     return outputAudioMixerGroup ? outputAudioMixerGroup->Gain() : 1.0f;
 }
 
-VoiceParams AudioSource::MainParams() const { return {volume_ * lastBusGain_, pitch_, loop_}; }
+VoiceParams AudioSource::MainParams() const {
+    return {volume_ * lastBusGain_, pitch_, loop_};
+}
 
 VoiceParams AudioSource::OneShotParams(float scale) const {
     return {volume_ * scale * lastBusGain_, pitch_, false};
@@ -98,8 +106,7 @@ void AudioSource::Stop() {
     startTime_ = 0.0f;
 }
 
-void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale,
-                              float waitedSeconds) {
+void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, float waitedSeconds) {
     if (!oneShot || !IsActiveAndEnabled()) return;
     AudioSystem& sys = System();
     lastBusGain_ = BusGain();

@@ -15,9 +15,9 @@ namespace engine {
 class AudioSystem;
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClipPtr clip;
-    // Plays `clip` when the source starts.
+    // Plays `clip` whenever the source is enabled (so at creation too).
     bool playOnAwake = true;
     // 0 is plain stereo; the game uses nothing else, so nothing reads other values yet.
     float spatialBlend = 0.0f;
@@ -45,13 +45,13 @@ public:
     float Time() const;
     void SetTime(float seconds);
 
-protected:
+  protected:
     void Awake() override;
-    void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class AudioSystem;
     struct OneShot {
         VoiceId voice;

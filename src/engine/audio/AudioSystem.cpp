@@ -11,7 +11,9 @@ AudioBackendKind gDefaultKind = AudioBackendKind::Null;
 constexpr size_t kMaxPlayed = 4096;
 }  // namespace
 
-void AudioSystem::SetDefaultBackend(AudioBackendKind kind) { gDefaultKind = kind; }
+void AudioSystem::SetDefaultBackend(AudioBackendKind kind) {
+    gDefaultKind = kind;
+}
 
 AudioSystem::AudioSystem(Runtime& runtime) : RuntimeService(runtime) {
     backend_ = gDefaultKind == AudioBackendKind::Device ? MakeDeviceAudioBackend()
@@ -28,7 +30,9 @@ void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
 }
 
-void AudioSystem::Register(AudioSource& source) { sources_.emplace_back(&source); }
+void AudioSystem::Register(AudioSource& source) {
+    sources_.emplace_back(&source);
+}
 
 void AudioSystem::Advance() {
     sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
@@ -39,7 +43,8 @@ void AudioSystem::Advance() {
 }
 
 void AudioSystem::Note(PlayedSound sound) {
-    if (played_.size() >= kMaxPlayed) played_.erase(played_.begin(), played_.begin() + kMaxPlayed / 2);
+    if (played_.size() >= kMaxPlayed)
+        played_.erase(played_.begin(), played_.begin() + kMaxPlayed / 2);
     played_.push_back(std::move(sound));
 }
 

@@ -27,7 +27,7 @@ struct PlayedSound {
 enum class AudioBackendKind { Null, Device };
 
 class AudioSystem : public RuntimeService {
-public:
+  public:
     explicit AudioSystem(Runtime& runtime);
     ~AudioSystem() override;
 
@@ -49,7 +49,7 @@ public:
     void Register(AudioSource& source);
     void Note(PlayedSound sound);
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
     std::vector<PlayedSound> played_;

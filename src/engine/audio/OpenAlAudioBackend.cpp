@@ -20,7 +20,7 @@ constexpr float kMinPitch = 0.01f;
 constexpr float kMaxPitch = 8.0f;
 
 class OpenAlVoices {
-public:
+  public:
     OpenAlVoices(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
         MakeCurrent();
         // Plain stereo: nothing fades with distance.
@@ -127,7 +127,7 @@ public:
 
     size_t Count() const { return voices_.size(); }
 
-private:
+  private:
     static void Apply(ALuint source, const VoiceParams& params) {
         alSourcef(source, AL_GAIN, std::max(0.0f, params.gain));
         alSourcef(source, AL_PITCH, std::clamp(params.pitch, kMinPitch, kMaxPitch));
@@ -162,7 +162,7 @@ private:
 };
 
 class DeviceBackend : public AudioBackend {
-public:
+  public:
     DeviceBackend(ALCdevice* device, ALCcontext* context) : voices_(device, context) {}
     const char* Name() const override { return "device"; }
     VoiceId Start(const AudioClip& c, const VoiceParams& p, float o) override {
@@ -176,12 +176,12 @@ public:
     void Advance(float) override { voices_.ForgetEnded(); }
     size_t VoiceCount() const override { return voices_.Count(); }
 
-private:
+  private:
     OpenAlVoices voices_;
 };
 
 class LoopbackBackend : public LoopbackAudioBackend {
-public:
+  public:
     LoopbackBackend(ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render,
                     int sampleRate)
         : voices_(device, context), render_(render), sampleRate_(sampleRate) {}
@@ -225,7 +225,7 @@ public:
         return out;
     }
 
-private:
+  private:
     // Two minutes at 48 kHz; a test never needs more, and a long headless run must not grow.
     static constexpr size_t kMaxCapture = 48000 * 120;
     OpenAlVoices voices_;
@@ -256,14 +256,19 @@ std::unique_ptr<LoopbackAudioBackend> LoopbackAudioBackend::Create(int sampleRat
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) return nullptr;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (open == nullptr || render == nullptr) return nullptr;
     ALCdevice* device = open(nullptr);
     if (device == nullptr) return nullptr;
     // Mono so that a source's gain reaches the output one to one.
-    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, sampleRate, 0};
+    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_MONO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      sampleRate,
+                      0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (context == nullptr) {
         alcCloseDevice(device);

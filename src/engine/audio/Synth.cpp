@@ -30,7 +30,39 @@ double Number(const json& j, const char* key, double fallback) {
     return v.get<double>();
 }
 
-double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+// One period of sine in a table, read with linear interpolation: within 3e-7 of std::sin and many
+// times faster, which is what keeps start-up rendering short.
+class SineTable {
+  public:
+    static constexpr int kSize = 4096;
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) table_[i] = std::sin(kTwoPi * i / kSize);
+    }
+    // phase in [0, 1)
+    double operator()(double phase) const {
+        double x = phase * kSize;
+        int i = static_cast<int>(x);
+        double f = x - i;
+        i &= kSize - 1;
+        return table_[i] + (table_[i + 1] - table_[i]) * f;
+    }
+
+  private:
+    double table_[kSize + 1];
+};
+
+const SineTable& Sine() {
+    static const SineTable table;
+    return table;
+}
+
+double Wrap(double phase) {
+    return phase - std::floor(phase);
+}
+
+double MidiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 double Frequency(const json& j, const char* freqKey, const char* noteKey, double fallback) {
     if (j.contains(noteKey)) return MidiToHz(Number(j, noteKey, 69.0));
@@ -138,6 +170,45 @@ struct Envelope {
     }
 };
 
+// The envelope sample by sample, without an exponential per sample.
+class EnvelopeRunner {
+  public:
+    EnvelopeRunner(const Envelope& e, int rate) : e_(e), rate_(rate) {
+        attackSamples_ = static_cast<long>(e.attack * rate);
+        decaySamples_ = static_cast<long>(e.decay * rate);
+        holdSamples_ = static_cast<long>(e.hold * rate);
+        releaseSamples_ = static_cast<long>(e.release * rate);
+        fall_ = e.decay > 0.0 ? std::exp(-5.0 / (e.decay * rate)) : 0.0;
+    }
+    double Next() {
+        long n = n_++;
+        if (n < attackSamples_) return static_cast<double>(n) / attackSamples_;
+        n -= attackSamples_;
+        if (n < decaySamples_) {
+            double v = e_.sustain + (1.0 - e_.sustain) * excess_;
+            excess_ *= fall_;
+            held_ = v;
+            return v;
+        }
+        if (decaySamples_ == 0) held_ = 1.0;
+        n -= decaySamples_;
+        if (n < holdSamples_) return held_;
+        n -= holdSamples_;
+        if (n >= releaseSamples_) return 0.0;
+        double r = 1.0 - static_cast<double>(n) / releaseSamples_;
+        return held_ * r * r;
+    }
+
+  private:
+    const Envelope& e_;
+    int rate_;
+    long attackSamples_, decaySamples_, holdSamples_, releaseSamples_;
+    double fall_;
+    double excess_ = 1.0;
+    double held_ = 1.0;
+    long n_ = 0;
+};
+
 struct Voice {
     Wave wave = Wave::Sine;
     double freq = 440.0, freqEnd = 440.0, glide = 0.0;
@@ -198,17 +269,18 @@ Voice ParseVoice(const json& layer) {
 }
 
 double Oscillator(Wave wave, double phase, Noise& noise) {
+    const SineTable& sine = Sine();
     switch (wave) {
         case Wave::Sine:
-            return std::sin(kTwoPi * phase);
+            return sine(phase);
         case Wave::Triangle:
             return 4.0 * std::abs(phase - 0.5) - 1.0;
         case Wave::Square:
             // Rounded edges: a square that does not buzz.
-            return std::tanh(3.0 * std::sin(kTwoPi * phase)) / std::tanh(3.0);
+            return std::tanh(3.0 * sine(phase)) / std::tanh(3.0);
         case Wave::Saw: {
             double s = 0.0;
-            for (int k = 1; k <= 6; ++k) s += std::sin(kTwoPi * phase * k) / k;
+            for (int k = 1; k <= 6; ++k) s += sine(Wrap(phase * k)) / k;
             return s * 0.55;
         }
         case Wave::Noise:
@@ -234,7 +306,14 @@ void RenderVoice(const Voice& v, double startSeconds, double gain, double pitch,
     const double f0 = v.freq * pitch;
     const double f1 = v.freqEnd * pitch;
     const double glideRatio = f0 > 0.0 ? f1 / f0 : 1.0;
+    const long glideSamples = static_cast<long>(v.glide * rate);
+    // The exponential glide as a per-sample factor.
+    const double glideStep =
+        (glideRatio != 1.0 && glideSamples > 0) ? std::pow(glideRatio, 1.0 / glideSamples) : 1.0;
+    double f = (glideRatio != 1.0 && glideSamples == 0) ? f1 : f0;
     std::vector<double> partialPhase(v.harmonics.size(), 0.0);
+    EnvelopeRunner envelope(v.env, rate);
+    const SineTable& sine = Sine();
     for (int i = 0; i < count; ++i) {
         long at = start + i;
         if (at >= total) {
@@ -243,11 +322,10 @@ void RenderVoice(const Voice& v, double startSeconds, double gain, double pitch,
         }
         if (at < 0) continue;
         double t = static_cast<double>(i) / rate;
-        double g = v.glide > 0.0 ? std::min(t / v.glide, 1.0) : 1.0;
-        double f = f0 * std::pow(glideRatio, g);
+        if (i > 0 && i <= glideSamples) f *= glideStep;
         double s = Oscillator(v.wave, phase, noise);
         for (size_t h = 0; h < v.harmonics.size(); ++h) {
-            s += v.harmonics[h].second * std::sin(kTwoPi * partialPhase[h]);
+            s += v.harmonics[h].second * sine(partialPhase[h]);
             partialPhase[h] += f * v.harmonics[h].first / rate;
             partialPhase[h] -= std::floor(partialPhase[h]);
         }
@@ -258,9 +336,9 @@ void RenderVoice(const Voice& v, double startSeconds, double gain, double pitch,
             filter.Set(c, v.q, rate);
         }
         s = filter.Process(s);
-        double env = v.env.At(t);
+        double env = envelope.Next();
         if (v.tremoloDepth > 0.0) {
-            env *= 1.0 - v.tremoloDepth * 0.5 * (1.0 - std::cos(kTwoPi * v.tremoloRate * t));
+            env *= 1.0 - v.tremoloDepth * 0.5 * (1.0 - sine(Wrap(v.tremoloRate * t + 0.25)));
         }
         out[static_cast<size_t>(at)] += static_cast<float>(s * env * v.amp * gain);
     }
@@ -321,7 +399,8 @@ AudioClipPtr RenderRecipe(const json& r, int rate) {
                     v.freqEnd = base.freq > 0.0 ? f * base.freqEnd / base.freq : f;
                     v.freq = f;
                     if (note.contains("len")) v.env.hold = std::max(0.0, Number(note, "len", 0.0));
-                    placed.push_back({v, start + Number(note, "at", 0.0), Number(note, "amp", 1.0)});
+                    placed.push_back(
+                        {v, start + Number(note, "at", 0.0), Number(note, "amp", 1.0)});
                 }
             } else {
                 placed.push_back({base, start, 1.0});
@@ -334,7 +413,8 @@ AudioClipPtr RenderRecipe(const json& r, int rate) {
 
     double natural = 0.0;
     for (const Strike& s : strikes) {
-        for (const Placed& p : placed) natural = std::max(natural, s.at + p.start + p.voice.env.Length());
+        for (const Placed& p : placed)
+            natural = std::max(natural, s.at + p.start + p.voice.env.Length());
     }
     double length = Number(r, "length", natural);
     if (length <= 0.0) throw RecipeError("length: must be above 0");
@@ -389,7 +469,8 @@ AudioClipPtr SoundBank::Get(const std::string& name) const {
 
 SoundBank RenderSoundBank(const json& document, const std::string& sourceName) {
     SoundBank bank;
-    if (!document.is_object() || !document.contains("sounds") || !document.at("sounds").is_array()) {
+    if (!document.is_object() || !document.contains("sounds") ||
+        !document.at("sounds").is_array()) {
         Log::Error("{0}: sounds: expected a list of recipes", sourceName);
         return bank;
     }

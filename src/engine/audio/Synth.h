@@ -32,14 +32,14 @@
 namespace engine {
 
 class SoundBank {
-public:
+  public:
     void Add(AudioClipPtr clip) { clips_.push_back(std::move(clip)); }
     // Null (and an error in the log) when the bank has no such clip.
     AudioClipPtr Get(const std::string& name) const;
     AudioClipPtr Find(const std::string& name) const;
     const std::vector<AudioClipPtr>& Clips() const { return clips_; }
 
-private:
+  private:
     std::vector<AudioClipPtr> clips_;
 };
 

@@ -29,7 +29,8 @@ float EaseValue(Ease ease, float k, float overshoot) {
 
 std::optional<Ease> EaseFromName(std::string_view name) {
     std::string lower;
-    for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : name)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower == "linear") return Ease::Linear;
     if (lower == "easeinquad" || lower == "inquad") return Ease::InQuad;
     if (lower == "easeoutquad" || lower == "outquad") return Ease::OutQuad;

@@ -120,8 +120,7 @@ Tween VectorTween(std::function<glm::vec3()> get, std::function<void(const glm::
             s->start = get();
             s->end = goal.From(s->start);
         },
-        [s, set](float e) { set(s->start + (s->end - s->start) * e); },
-        [s, set] { set(s->end); });
+        [s, set](float e) { set(s->start + (s->end - s->start) * e); }, [s, set] { set(s->end); });
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 namespace engine {
 
 class TweenArg {
-public:
+  public:
     enum class Kind { Number, Text, Vector, Flag };
     TweenArg(float v) : kind_(Kind::Number), number_(v) {}
     TweenArg(double v) : kind_(Kind::Number), number_(static_cast<float>(v)) {}
@@ -42,7 +42,7 @@ public:
     const glm::vec3& Vector() const { return vector_; }
     bool Flag() const { return kind_ == Kind::Flag ? flag_ : number_ != 0.0f; }
 
-private:
+  private:
     Kind kind_;
     float number_ = 0.0f;
     std::string text_;
@@ -55,13 +55,13 @@ using TweenArgs = std::map<std::string, TweenArg, std::less<>>;
 // A component that offers float operations by name, for value tweens (and anything else that
 // calls by name). Derive from it beside Component and register in the constructor.
 class FloatOperations {
-public:
+  public:
     virtual ~FloatOperations() = default;
     void RegisterFloatOperation(std::string name, std::function<void(float)> operation);
     // True when this component has the operation (and it ran).
     bool InvokeFloatOperation(std::string_view name, float value);
 
-private:
+  private:
     std::vector<std::pair<std::string, std::function<void(float)>>> operations_;
 };
 

@@ -250,8 +250,8 @@ void TweenService::Update() {
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<detail::TweenCore> t = tweens_[i];
         if (t->nested || t->Done()) continue;
-        double elapsed = t->unscaled ? clock.unscaledTime - t->createdUnscaled
-                                     : clock.time - t->createdScaled;
+        double elapsed =
+            t->unscaled ? clock.unscaledTime - t->createdUnscaled : clock.time - t->createdScaled;
         t->Goto(elapsed);
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
@@ -281,16 +281,17 @@ void TweenService::KillAll() {
 }
 
 size_t TweenService::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) {
-        return !t->nested && !t->Done();
-    }));
+    return static_cast<size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->nested && !t->Done(); }));
 }
 
 // --- Shorthands
 
 namespace Tweens {
 namespace {
-TweenService& Service() { return Runtime::Current().Service<TweenService>(); }
+TweenService& Service() {
+    return Runtime::Current().Service<TweenService>();
+}
 
 Tween Register(std::shared_ptr<detail::TweenCore> core) {
     Service().Add(core);

@@ -71,7 +71,7 @@ struct TweenCore {
 }  // namespace detail
 
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
 
@@ -99,14 +99,14 @@ public:
     explicit operator bool() const { return static_cast<bool>(core_); }
     const std::shared_ptr<detail::TweenCore>& Core() const { return core_; }
 
-protected:
+  protected:
     std::shared_ptr<detail::TweenCore> core_;
 };
 
 // Tweens and callbacks laid on one timeline. A tween put into a sequence is run by it alone;
 // its own delay counts from its place on the timeline.
 class Sequence : public Tween {
-public:
+  public:
     Sequence() = default;
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
 
@@ -125,7 +125,7 @@ enum class RotateMode {
 };
 
 class TweenService : public RuntimeService {
-public:
+  public:
     explicit TweenService(Runtime& runtime) : RuntimeService(runtime) {}
 
     void Tweens() override { Update(); }
@@ -138,7 +138,7 @@ public:
     // Tweens that are neither done nor run by a sequence.
     size_t ActiveCount() const;
 
-private:
+  private:
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
 };
 
@@ -174,9 +174,15 @@ Tween Volume(AudioSource& source, float end, float duration);
 Sequence NewSequence();
 
 int Kill(const void* tag);
-inline int Kill(const Object& object) { return Kill(static_cast<const void*>(&object)); }
-inline int Kill(const Component& component) { return Kill(static_cast<const void*>(&component)); }
-inline int Kill(const Transform& transform) { return Kill(static_cast<const void*>(&transform)); }
+inline int Kill(const Object& object) {
+    return Kill(static_cast<const void*>(&object));
+}
+inline int Kill(const Component& component) {
+    return Kill(static_cast<const void*>(&component));
+}
+inline int Kill(const Transform& transform) {
+    return Kill(static_cast<const void*>(&transform));
+}
 
 }  // namespace Tweens
 

@@ -21,13 +21,14 @@ TEST_P(EaseTable, HitsItsKnownValues) {
     EXPECT_FLOAT_EQ(EaseValue(c.ease, 1.0f), c.at1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Eases, EaseTable,
-    ::testing::Values(EaseCase{Ease::Linear, 0, 0.5f, 1}, EaseCase{Ease::InQuad, 0, 0.25f, 1},
-                      EaseCase{Ease::OutQuad, 0, 0.75f, 1}, EaseCase{Ease::InOutQuad, 0, 0.5f, 1},
-                      // 1 + 2.70158 (-0.5)^3 + 1.70158 (-0.5)^2
-                      EaseCase{Ease::OutBack, 0, 1.0876975f, 1},
-                      EaseCase{Ease::OutExpo, 0, 1.0f - 1.0f / 32.0f, 1}));
+INSTANTIATE_TEST_SUITE_P(Eases, EaseTable,
+                         ::testing::Values(EaseCase{Ease::Linear, 0, 0.5f, 1},
+                                           EaseCase{Ease::InQuad, 0, 0.25f, 1},
+                                           EaseCase{Ease::OutQuad, 0, 0.75f, 1},
+                                           EaseCase{Ease::InOutQuad, 0, 0.5f, 1},
+                                           // 1 + 2.70158 (-0.5)^3 + 1.70158 (-0.5)^2
+                                           EaseCase{Ease::OutBack, 0, 1.0876975f, 1},
+                                           EaseCase{Ease::OutExpo, 0, 1.0f - 1.0f / 32.0f, 1}));
 
 TEST(Ease, OutBackOvershootsThenSettles) {
     float peak = 0.0f;

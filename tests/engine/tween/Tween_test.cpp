@@ -13,7 +13,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 class TweenTest : public ::testing::Test {
-public:
+  public:
     Runtime rt;
     std::vector<float> values;
     float value = 0.0f;
@@ -119,7 +119,9 @@ TEST_F(TweenTest, KillByTargetLeavesOtherTargetsRunning) {
 TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
     Object& o = rt.CreateObject("cap");
     bool completed = false;
-    Tweens::LocalScale(o.GetTransform(), glm::vec3(2.0f), 0.3f).OnComplete([&] { completed = true; });
+    Tweens::LocalScale(o.GetTransform(), glm::vec3(2.0f), 0.3f).OnComplete([&] {
+        completed = true;
+    });
     rt.Step(3);
     rt.DestroyImmediate(&o);
     rt.Step(30);  // must neither touch the dead transform nor complete
@@ -187,10 +189,13 @@ TEST_F(TweenTest, SequenceLaysItsStepsOnOneTimeline) {
     Sequence seq = Tweens::NewSequence();
     seq.Append(Tweens::Float(0, 1, 0.1f, [&](float v) { a = v; }).OnComplete([&] { mark("a"); }))
         .AppendInterval(0.05f)
-        .Append(Tweens::Float(0, 1, 0.1f, [&](float v) {
-                    if (b == 0) mark("b starts");
-                    b = v;
-                }).SetDelay(0.05f).OnComplete([&] { mark("b"); }))
+        .Append(Tweens::Float(0, 1, 0.1f,
+                              [&](float v) {
+                                  if (b == 0) mark("b starts");
+                                  b = v;
+                              })
+                    .SetDelay(0.05f)
+                    .OnComplete([&] { mark("b"); }))
         .InsertCallback(0.1f, [&] { mark("inserted"); })
         .AppendCallback([&] { mark("appended"); });
     seq.OnComplete([&] { mark("sequence"); });
