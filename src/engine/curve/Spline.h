@@ -25,7 +25,7 @@ struct BezierKnot {
 };
 
 class Spline {
-public:
+  public:
     Spline() = default;
     explicit Spline(std::vector<BezierKnot> knots, bool closed = false);
 
@@ -44,12 +44,13 @@ public:
     // Unit tangent (zero where the curve has none).
     glm::vec3 EvaluateTangent(float t) const;
     // Nearest point on the curve to p; returns the distance, and t of that point.
-    float GetNearestPoint(const glm::vec3& p, glm::vec3* nearest = nullptr, float* t = nullptr) const;
+    float GetNearestPoint(const glm::vec3& p, glm::vec3* nearest = nullptr,
+                          float* t = nullptr) const;
 
     // Bumped on every change.
     uint64_t Version() const { return version_; }
 
-private:
+  private:
     void Changed();
     void EnsureTable() const;
 
@@ -65,7 +66,7 @@ private:
 
 // The curve holder on a track, bead-link or circle object. The game uses the first curve.
 class SplineContainer : public Component {
-public:
+  public:
     std::vector<Spline> splines{Spline{}};
 
     Spline& GetSpline() { return splines.front(); }

@@ -41,7 +41,7 @@ struct Mesh {
 
 // Holds the mesh an object draws.
 class MeshFilter : public Component {
-public:
+  public:
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
 };
 
