@@ -7,7 +7,7 @@ namespace engine {
 using Color = glm::vec4;
 
 inline Color WithAlpha(Color c, float alpha) {
-    c.a = alpha;
+    c.w = alpha;
     return c;
 }
 
