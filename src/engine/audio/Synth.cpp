@@ -151,23 +151,16 @@ struct Biquad {
 struct Envelope {
     double attack = 0.005, decay = 0.1, sustain = 0.0, hold = 0.0, release = 0.05;
     double Length() const { return attack + decay + hold + release; }
-    double At(double t) const {
-        if (t < 0.0) return 0.0;
-        if (t < attack) return t / attack;
-        t -= attack;
-        // Exponential fall towards the sustain level: the tail of a struck or plucked thing.
-        auto level = [&](double u) {
-            return sustain + (1.0 - sustain) * std::exp(-5.0 * u / std::max(decay, 1e-4));
-        };
-        if (t < decay) return level(t);
-        double held = decay > 0.0 ? level(decay) : 1.0;
-        t -= decay;
-        if (t < hold) return held;
-        t -= hold;
-        if (release <= 0.0 || t >= release) return 0.0;
-        double r = 1.0 - t / release;
-        return held * r * r;
-    }
+};
+if (t < decay) return level(t);
+double held = decay > 0.0 ? level(decay) : 1.0;
+t -= decay;
+if (t < hold) return held;
+t -= hold;
+if (release <= 0.0 || t >= release) return 0.0;
+double r = 1.0 - t / release;
+return held * r * r;
+}
 };
 
 // The envelope sample by sample, without an exponential per sample.
