@@ -152,16 +152,6 @@ struct Envelope {
     double attack = 0.005, decay = 0.1, sustain = 0.0, hold = 0.0, release = 0.05;
     double Length() const { return attack + decay + hold + release; }
 };
-if (t < decay) return level(t);
-double held = decay > 0.0 ? level(decay) : 1.0;
-t -= decay;
-if (t < hold) return held;
-t -= hold;
-if (release <= 0.0 || t >= release) return 0.0;
-double r = 1.0 - t / release;
-return held * r * r;
-}
-};
 
 // The envelope sample by sample, without an exponential per sample.
 class EnvelopeRunner {
