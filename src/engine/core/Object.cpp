@@ -7,7 +7,9 @@ namespace engine {
 
 // --- Component
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !IsDestroyed() && object_->ActiveInHierarchy();
@@ -39,7 +41,9 @@ void Component::StopRoutine(const RoutineHandle& handle) {
     if (handle) object_->runtime_->Routines().Stop(handle.State());
 }
 
-void Component::StopAllRoutines() { object_->runtime_->Routines().StopOwnedBy(this); }
+void Component::StopAllRoutines() {
+    object_->runtime_->Routines().StopOwnedBy(this);
+}
 
 // --- Object
 

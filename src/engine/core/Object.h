@@ -17,7 +17,7 @@ class Object;
 class Runtime;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -42,7 +42,7 @@ public:
     template <typename T>
     T* GetComponent() const;
 
-protected:
+  protected:
     // Creation, before the creating call returns (deferred to the first activation when the
     // object starts inactive).
     virtual void Awake() {}
@@ -54,7 +54,7 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class Object;
     friend class Runtime;
 
@@ -70,7 +70,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     explicit Object(std::string objectName);
     ~Object();
     Object(const Object&) = delete;
@@ -143,7 +143,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class Runtime;
     friend class Transform;
     friend class Component;

@@ -10,7 +10,9 @@ namespace {
 Runtime* gCurrent = nullptr;
 }
 
-Runtime::Runtime() : previous_(gCurrent) { gCurrent = this; }
+Runtime::Runtime() : previous_(gCurrent) {
+    gCurrent = this;
+}
 
 Runtime::~Runtime() {
     quitting_ = true;
@@ -29,7 +31,9 @@ Runtime& Runtime::Current() {
     return *gCurrent;
 }
 
-Runtime* Runtime::CurrentOrNull() { return gCurrent; }
+Runtime* Runtime::CurrentOrNull() {
+    return gCurrent;
+}
 
 // --- Objects
 
@@ -43,7 +47,9 @@ Object& Runtime::CreateObject(std::string name) {
     return ref;
 }
 
-Runtime::BuildBatch::BuildBatch(Runtime& runtime) : runtime_(runtime) { ++runtime_.buildDepth_; }
+Runtime::BuildBatch::BuildBatch(Runtime& runtime) : runtime_(runtime) {
+    ++runtime_.buildDepth_;
+}
 
 Runtime::BuildBatch::~BuildBatch() {
     if (--runtime_.buildDepth_ > 0) return;
@@ -244,12 +250,11 @@ void Runtime::RunDestroys() {
             Destroy(timedDestroys_[i].object.Get());
         }
     }
-    timedDestroys_.erase(
-        std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
-                       [&](const TimedDestroy& t) {
-                           return !t.object || t.object->destroyQueued_;
-                       }),
-        timedDestroys_.end());
+    timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
+                                        [&](const TimedDestroy& t) {
+                                            return !t.object || t.object->destroyQueued_;
+                                        }),
+                         timedDestroys_.end());
     // Destroy callbacks may destroy more; those go in this same pass.
     for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
         if (Component* c = componentDestroyQueue_[i].Get()) DestroyComponentNow(*c);
@@ -270,15 +275,15 @@ void Runtime::Compact() {
     needsCompaction_ = false;
     for (auto& o : objects_) {
         auto& comps = o->components_;
-        comps.erase(std::remove_if(comps.begin(), comps.end(),
-                                   [](const std::unique_ptr<Component>& c) {
-                                       return c->IsDestroyed();
-                                   }),
-                    comps.end());
+        comps.erase(
+            std::remove_if(comps.begin(), comps.end(),
+                           [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); }),
+            comps.end());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<Object>& o) { return o->IsDestroyed(); }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(),
+                       [](const std::unique_ptr<Object>& o) { return o->IsDestroyed(); }),
+        objects_.end());
 }
 
 void Runtime::Frame(float rawDeltaSeconds) {
@@ -309,8 +314,12 @@ void Runtime::Step(int frames, float dt) {
 
 // --- Shorthands
 
-Object& CreateObject(std::string name) { return Runtime::Current().CreateObject(std::move(name)); }
-Object* Instantiate(const Prefab& prefab) { return Runtime::Current().Instantiate(prefab); }
+Object& CreateObject(std::string name) {
+    return Runtime::Current().CreateObject(std::move(name));
+}
+Object* Instantiate(const Prefab& prefab) {
+    return Runtime::Current().Instantiate(prefab);
+}
 Object* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
                     Transform* parent) {
     return Runtime::Current().Instantiate(prefab, position, rotation, parent);
@@ -318,11 +327,23 @@ Object* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::
 Object* Instantiate(const Prefab& prefab, Transform* parent, bool worldPositionStays) {
     return Runtime::Current().Instantiate(prefab, parent, worldPositionStays);
 }
-void Destroy(Object* object) { Runtime::Current().Destroy(object); }
-void Destroy(Object* object, float seconds) { Runtime::Current().Destroy(object, seconds); }
-void Destroy(Component* component) { Runtime::Current().Destroy(component); }
-void DestroyImmediate(Object* object) { Runtime::Current().DestroyImmediate(object); }
-void DestroyImmediate(Component* component) { Runtime::Current().DestroyImmediate(component); }
-void DontDestroyOnLoad(Object* object) { Runtime::Current().DontDestroyOnLoad(object); }
+void Destroy(Object* object) {
+    Runtime::Current().Destroy(object);
+}
+void Destroy(Object* object, float seconds) {
+    Runtime::Current().Destroy(object, seconds);
+}
+void Destroy(Component* component) {
+    Runtime::Current().Destroy(component);
+}
+void DestroyImmediate(Object* object) {
+    Runtime::Current().DestroyImmediate(object);
+}
+void DestroyImmediate(Component* component) {
+    Runtime::Current().DestroyImmediate(component);
+}
+void DontDestroyOnLoad(Object* object) {
+    Runtime::Current().DontDestroyOnLoad(object);
+}
 
 }  // namespace engine

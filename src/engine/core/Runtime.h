@@ -14,6 +14,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/log/Log.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ class Runtime;
 
 // An engine module that lives as long as the runtime and takes part in the frame.
 class RuntimeService {
-public:
+  public:
     explicit RuntimeService(Runtime& runtime) : runtime_(runtime) {}
     virtual ~RuntimeService() = default;
     RuntimeService(const RuntimeService&) = delete;
@@ -35,7 +36,7 @@ public:
     // The objects of a scene are about to go (or have gone) with a replace-mode load.
     virtual void SceneUnloaded(int /*sceneHandle*/) {}
 
-protected:
+  protected:
     Runtime& runtime_;
 };
 
@@ -47,7 +48,7 @@ struct Prefab {
 };
 
 class Runtime {
-public:
+  public:
     static constexpr int kPersistentScene = -1;
 
     Runtime();
@@ -97,13 +98,13 @@ public:
     // Builds many objects as one: creation callbacks of everything added inside run together at
     // the end, after the builder has set the fields (as a loaded template or scene would).
     class BuildBatch {
-    public:
+      public:
         explicit BuildBatch(Runtime& runtime);
         ~BuildBatch();
         BuildBatch(const BuildBatch&) = delete;
         BuildBatch& operator=(const BuildBatch&) = delete;
 
-    private:
+      private:
         Runtime& runtime_;
     };
 
@@ -141,7 +142,7 @@ public:
 
     bool IsQuitting() const { return quitting_; }
 
-private:
+  private:
     friend class Object;
     friend class Component;
 

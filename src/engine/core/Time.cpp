@@ -31,15 +31,33 @@ void Clock::Advance(float rawDelta) {
 }
 
 namespace Time {
-float DeltaTime() { return Runtime::Current().GetClock().deltaTime; }
-float UnscaledDeltaTime() { return Runtime::Current().GetClock().unscaledDeltaTime; }
-float SmoothDeltaTime() { return Runtime::Current().GetClock().smoothDeltaTime; }
-double GameTime() { return Runtime::Current().GetClock().time; }
-double UnscaledTime() { return Runtime::Current().GetClock().unscaledTime; }
-double RealtimeSinceStartup() { return Runtime::Current().GetClock().Realtime(); }
-uint64_t FrameCount() { return Runtime::Current().GetClock().frame; }
-float TimeScale() { return Runtime::Current().GetClock().timeScale; }
-void SetTimeScale(float scale) { Runtime::Current().GetClock().timeScale = std::max(scale, 0.0f); }
+float DeltaTime() {
+    return Runtime::Current().GetClock().deltaTime;
+}
+float UnscaledDeltaTime() {
+    return Runtime::Current().GetClock().unscaledDeltaTime;
+}
+float SmoothDeltaTime() {
+    return Runtime::Current().GetClock().smoothDeltaTime;
+}
+double GameTime() {
+    return Runtime::Current().GetClock().time;
+}
+double UnscaledTime() {
+    return Runtime::Current().GetClock().unscaledTime;
+}
+double RealtimeSinceStartup() {
+    return Runtime::Current().GetClock().Realtime();
+}
+uint64_t FrameCount() {
+    return Runtime::Current().GetClock().frame;
+}
+float TimeScale() {
+    return Runtime::Current().GetClock().timeScale;
+}
+void SetTimeScale(float scale) {
+    Runtime::Current().GetClock().timeScale = std::max(scale, 0.0f);
+}
 }  // namespace Time
 
 }  // namespace engine

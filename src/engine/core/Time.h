@@ -8,7 +8,7 @@ namespace engine {
 
 struct Clock {
     uint64_t frame = 0;
-    double time = 0.0;          // scaled game clock
+    double time = 0.0;  // scaled game clock
     double unscaledTime = 0.0;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;

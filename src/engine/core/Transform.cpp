@@ -74,8 +74,8 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation_ = glm::normalize(parent_ == nullptr ? world
-                                                       : glm::inverse(parent_->Rotation()) * world);
+    localRotation_ =
+        glm::normalize(parent_ == nullptr ? world : glm::inverse(parent_->Rotation()) * world);
 }
 
 glm::vec3 Transform::LossyScale() const {

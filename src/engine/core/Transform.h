@@ -16,7 +16,7 @@ glm::quat EulerToQuat(const glm::vec3& degrees);
 glm::vec3 QuatToEuler(const glm::quat& q);  // each angle in [0, 360)
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -79,7 +79,7 @@ public:
     void SetAsLastSibling();
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 
-private:
+  private:
     friend class Object;
     friend class Runtime;
     void DetachFromParent();

@@ -21,9 +21,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -39,10 +42,16 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void Log::SetStderrLevel(LogLevel level) {
+    State().stderrLevel = level;
+}
+void Log::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& captures = State().captures;
@@ -56,8 +65,9 @@ std::vector<LogLine> LogCapture::Take() {
 }
 
 bool LogCapture::Contains(std::string_view fragment) const {
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.text.find(fragment) != std::string::npos;
+    });
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
@@ -67,8 +77,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const LogLine& l) { return l.level == level; }));
 }
 
 }  // namespace engine

@@ -44,7 +44,7 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
 
 // Collects every line written while it lives; tests read what the game logged.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -57,7 +57,7 @@ public:
     bool Contains(LogLevel level, std::string_view fragment) const;
     int Count(LogLevel level) const;
 
-private:
+  private:
     friend void Log::Write(LogLevel, std::string_view);
     std::vector<LogLine> lines_;
 };

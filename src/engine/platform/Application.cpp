@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Events.h"
 #include "engine/render/RenderSystem.h"
@@ -33,6 +35,17 @@ bool ParseInt(std::string_view text, int& out) {
 
 }  // namespace
 
+const char* ApplicationUsage() {
+    return "Usage: torvy [options]\n"
+           "\n"
+           "  --help             show this text and exit\n"
+           "  --headless         run without drawing or sound devices (for tests and servers)\n"
+           "  --offscreen        draw with real GL into an offscreen buffer, no display needed\n"
+           "  --frames N         quit after N frames\n"
+           "  --screenshot FILE  write the last frame to FILE as PNG (not with --headless)\n"
+           "  --size WxH         the window's size in pixels (540x960 unless given)\n";
+}
+
 bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& out,
                              std::string& error) {
     if (argc > 0 && argv[0] != nullptr) {
@@ -54,7 +67,9 @@ bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptio
             return true;
         };
         std::string_view v;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--offscreen") {
             offscreen = true;
@@ -138,10 +153,13 @@ bool Application::Start() {
 void Application::PumpEvents() {
     if (!window_) return;
     RenderSystem& renderer = runtime_->Service<RenderSystem>();
+    InputSystem& input = runtime_->Service<InputSystem>();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) Quit();
         if (window_->HandleEvent(event)) renderer.Invalidate();
+        // Window and drawable sizes agree: the window is made without high-DPI scaling.
+        FeedSdlEvent(input, event, {Screen::Width(), Screen::Height()});
         PlatformEvents::Dispatch(event);
     }
 }
@@ -192,6 +210,10 @@ int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>
     if (!ParseApplicationOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(ApplicationUsage(), stdout);
+        return 0;
     }
     Application app(std::move(options));
     if (!app.Start()) return 1;

@@ -3,7 +3,7 @@
 // with real GL and no display, or headless with no drawing at all), runs the frame loop that
 // drives the runtime at the frame-rate target, and writes a screenshot at the end when asked.
 //
-//   torvy [--headless | --offscreen] [--frames N] [--screenshot out.png] [--size WxH]
+//   torvy [--help] [--headless | --offscreen] [--frames N] [--screenshot out.png] [--size WxH]
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +22,11 @@ struct ApplicationOptions {
     std::string screenshotPath;
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
+    bool help = false;  // print the usage and stop
 };
+
+// The usage text `--help` prints.
+const char* ApplicationUsage();
 
 // False, with one line in `error`, for an unknown or malformed argument.
 bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& out,

@@ -7,7 +7,7 @@ namespace engine {
 using Color = glm::vec4;
 
 inline Color WithAlpha(Color c, float alpha) {
-    c.w = alpha;  // glm is built with xyzw names only
+    c.w = alpha;
     return c;
 }
 

@@ -3,6 +3,7 @@
 // that draw it.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,7 @@ struct Bounds {
 };
 
 struct Mesh {
+    std::string name;
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;

@@ -33,7 +33,9 @@ Routine::~Routine() {
 }
 
 namespace {
-RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+RoutineState& StateOf(Routine::Handle h) {
+    return *h.promise().state;
+}
 }  // namespace
 
 void NextFrame::await_suspend(Routine::Handle h) const {
@@ -94,7 +96,9 @@ bool NestedRoutineAwaiter::await_suspend(Routine::Handle h) {
     return true;
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner,
                                       std::shared_ptr<LifeToken> ownerLife) {
@@ -139,15 +143,20 @@ void RoutineScheduler::StopAll() {
 
 bool RoutineScheduler::IsReady(const RoutineState& s) const {
     switch (s.wait) {
-        case RoutineWait::None: return false;
-        case RoutineWait::NextFrame: return clock_.frame > s.waitFrame;
+        case RoutineWait::None:
+            return false;
+        case RoutineWait::NextFrame:
+            return clock_.frame > s.waitFrame;
         case RoutineWait::Seconds:
             return clock_.frame > s.waitFrame && clock_.time + Clock::kWaitTolerance >= s.due;
         case RoutineWait::RealSeconds:
             return clock_.frame > s.waitFrame && clock_.Realtime() + Clock::kWaitTolerance >= s.due;
-        case RoutineWait::EndOfFrame: return endOfFramePass_;
-        case RoutineWait::Until: return clock_.frame > s.waitFrame && s.until && s.until();
-        case RoutineWait::Inner: return !s.inner || s.inner->done || s.inner->stopped;
+        case RoutineWait::EndOfFrame:
+            return endOfFramePass_;
+        case RoutineWait::Until:
+            return clock_.frame > s.waitFrame && s.until && s.until();
+        case RoutineWait::Inner:
+            return !s.inner || s.inner->done || s.inner->stopped;
     }
     return false;
 }

@@ -21,7 +21,7 @@ class RoutineScheduler;
 struct RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -46,7 +46,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -70,7 +70,7 @@ struct RoutineState {
 
 // A handle to a started routine: it can be stopped, awaited and asked whether it still runs.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
     bool IsRunning() const { return state_ && !state_->done && !state_->stopped; }
@@ -78,7 +78,7 @@ public:
     const std::shared_ptr<RoutineState>& State() const { return state_; }
     bool operator==(const RoutineHandle& o) const { return state_ == o.state_; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
@@ -134,7 +134,9 @@ struct RoutineHandleAwaiter {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
-inline RoutineHandleAwaiter operator co_await(RoutineHandle handle) { return {std::move(handle)}; }
+inline RoutineHandleAwaiter operator co_await(RoutineHandle handle) {
+    return {std::move(handle)};
+}
 
 // co_await on a fresh routine starts it nested under the awaiting one, with the same owner.
 struct NestedRoutineAwaiter {
@@ -143,10 +145,12 @@ struct NestedRoutineAwaiter {
     bool await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
-inline NestedRoutineAwaiter operator co_await(Routine&& routine) { return {std::move(routine)}; }
+inline NestedRoutineAwaiter operator co_await(Routine&& routine) {
+    return {std::move(routine)};
+}
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -163,7 +167,7 @@ public:
     size_t RunningCount() const;
     const Clock& GetClock() const { return clock_; }
 
-private:
+  private:
     bool IsReady(const RoutineState& s) const;
     void Resume(const std::shared_ptr<RoutineState>& state);
     void Finish(const std::shared_ptr<RoutineState>& state);

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"NegativeCount", {"--frames", "-3"}, false, PlatformBackend::Real, 0, "", "-3"},
         ArgsCase{
             "BadSize", {"--size", "540by960"}, false, PlatformBackend::Real, 0, "", "540by960"},
-        ArgsCase{"Unknown", {"--fast"}, false, PlatformBackend::Real, 0, "", "--fast"}),
+        ArgsCase{"Unknown", {"--fast"}, false, PlatformBackend::Real, 0, "", "--fast"},
+        ArgsCase{"Help", {"--help"}, true, PlatformBackend::Real, -1, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplicationOptions, SizeSetsTheScreen) {

@@ -1,0 +1,54 @@
+#include "engine/anim/AnimationCurve.h"
+
+#include <algorithm>
+
+namespace engine {
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+    return AnimationCurve({{t0, v0, 0.0f, 0.0f}, {t1, v1, 0.0f, 0.0f}});
+}
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+    float slope = (t1 != t0) ? (v1 - v0) / (t1 - t0) : 0.0f;
+    return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
+}
+
+AnimationCurve AnimationCurve::Flat(std::vector<std::pair<float, float>> points) {
+    std::vector<Keyframe> keys;
+    keys.reserve(points.size());
+    for (const auto& [t, v] : points) keys.push_back({t, v, 0.0f, 0.0f});
+    return AnimationCurve(std::move(keys));
+}
+
+void AnimationCurve::AddKey(const Keyframe& key) {
+    auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time,
+                               [](float t, const Keyframe& k) { return t < k.time; });
+    keys_.insert(at, key);
+}
+
+float AnimationCurve::Evaluate(float time) const {
+    if (keys_.empty()) return 0.0f;
+    if (time <= keys_.front().time) return keys_.front().value;
+    if (time >= keys_.back().time) return keys_.back().value;
+    auto hi = std::upper_bound(keys_.begin(), keys_.end(), time,
+                               [](float t, const Keyframe& k) { return t < k.time; });
+    const Keyframe& b = *hi;
+    const Keyframe& a = *(hi - 1);
+    float span = b.time - a.time;
+    if (span <= 0.0f) return b.value;
+    float s = (time - a.time) / span;
+    float s2 = s * s;
+    float s3 = s2 * s;
+    float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    float h10 = s3 - 2.0f * s2 + s;
+    float h01 = -2.0f * s3 + 3.0f * s2;
+    float h11 = s3 - s2;
+    return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
+}
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+#include "engine/curve/TubeExtrude.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+namespace engine {
+namespace {
+
+// Guards memory against absurd settings; a board track needs a few hundred.
+constexpr int kMaxSegments = 100000;
+
+struct Range {
+    float start = 0.0f;
+    float end = 0.0f;
+    float Span() const { return end - start; }
+};
+
+Range ClampedRange(const glm::vec2& range) {
+    float a = std::clamp(std::min(range.x, range.y), 0.0f, 1.0f);
+    float b = std::clamp(std::max(range.x, range.y), 0.0f, 1.0f);
+    return {a, b};
+}
+
+// Scratch kept between calls so that a rebuild does not allocate.
+struct Frames {
+    std::vector<glm::vec3> position;
+    std::vector<glm::vec3> tangent;
+    std::vector<glm::vec3> normal;
+    std::vector<float> distance;     // arc length from the curve's start
+    std::vector<glm::vec2> corners;  // cosine and sine of each corner's angle
+};
+
+glm::vec3 AnyPerpendicular(const glm::vec3& tangent) {
+    // Board curves lie in the XY plane, so the plane's normal is the natural first choice: it
+    // stays perpendicular all along and the sections keep one orientation.
+    glm::vec3 reference = std::abs(tangent.z) < 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    return glm::normalize(reference - glm::dot(reference, tangent) * tangent);
+}
+
+// Rotation-minimising frames by double reflection: each section's normal is the previous one
+// reflected across the bisector plane of the step and then across that of the tangents, which
+// follows the curve without the flips of the Frenet frame at inflections.
+void PropagateNormals(Frames& f) {
+    size_t count = f.position.size();
+    f.normal.resize(count);
+    f.normal[0] = AnyPerpendicular(f.tangent[0]);
+    for (size_t i = 0; i + 1 < count; ++i) {
+        glm::vec3 r = f.normal[i];
+        glm::vec3 t = f.tangent[i];
+        glm::vec3 v1 = f.position[i + 1] - f.position[i];
+        float c1 = glm::dot(v1, v1);
+        if (c1 > 1e-14f) {
+            r -= (2.0f / c1) * glm::dot(v1, r) * v1;
+            t -= (2.0f / c1) * glm::dot(v1, t) * v1;
+        }
+        glm::vec3 v2 = f.tangent[i + 1] - t;
+        float c2 = glm::dot(v2, v2);
+        if (c2 > 1e-14f) r -= (2.0f / c2) * glm::dot(v2, r) * v2;
+        // Keep it exactly perpendicular, so rounding does not creep in over many sections.
+        glm::vec3 next = f.tangent[i + 1];
+        r -= glm::dot(r, next) * next;
+        float len = glm::length(r);
+        f.normal[i + 1] = len > 1e-6f ? r / len : AnyPerpendicular(next);
+    }
+}
+
+// A closed ring's frames come back turned by some angle about the tangent (zero for a planar
+// curve); spreading the opposite turn evenly along the ring makes the last section meet the
+// first.
+void CloseNormals(Frames& f) {
+    size_t last = f.position.size() - 1;
+    glm::vec3 end = f.normal[last];
+    glm::vec3 start = f.normal[0];
+    float angle = std::atan2(glm::dot(glm::cross(end, start), f.tangent[0]), glm::dot(end, start));
+    if (std::abs(angle) < 1e-6f) return;
+    for (size_t i = 1; i <= last; ++i) {
+        float a = angle * static_cast<float>(i) / static_cast<float>(last);
+        glm::vec3 n = f.normal[i];
+        f.normal[i] = n * std::cos(a) + glm::cross(f.tangent[i], n) * std::sin(a);
+    }
+}
+
+// A cap: a centre and a copy of the rim's corners, all with the cap's flat normal.
+void WriteCap(Mesh& mesh, uint32_t base, const glm::vec3& centre, const glm::vec3& normal,
+              uint32_t rimStart, const std::vector<glm::vec2>& corners, bool facingForward,
+              uint32_t* index) {
+    auto sides = static_cast<uint32_t>(corners.size());
+    mesh.positions[base] = centre;
+    mesh.normals[base] = normal;
+    mesh.uvs[base] = glm::vec2(0.5f);
+    for (uint32_t k = 0; k < sides; ++k) {
+        mesh.positions[base + 1 + k] = mesh.positions[rimStart + k];
+        mesh.normals[base + 1 + k] = normal;
+        mesh.uvs[base + 1 + k] = glm::vec2(0.5f) + 0.5f * corners[k];
+    }
+    for (uint32_t k = 0; k < sides; ++k) {
+        uint32_t a = base + 1 + k;
+        uint32_t b = base + 1 + (k + 1 == sides ? 0 : k + 1);
+        // The rim runs counter-clockwise about the tangent, so the end cap takes it as it comes
+        // and the start cap reversed.
+        *index++ = base;
+        *index++ = facingForward ? a : b;
+        *index++ = facingForward ? b : a;
+    }
+}
+
+void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, Frames& f) {
+    Range range = ClampedRange(settings.range);
+    float length = spline.Length();
+    if (!(length > 0.0f) || !(range.Span() > 0.0f)) return;
+    int sides = std::max(settings.sides, 3);
+    float radius = std::max(settings.radius, 0.0f);
+    int segments = TubeSegmentCount(spline, settings);
+    bool ring = spline.Closed() && range.Span() >= 1.0f - 1e-6f;
+
+    // Sections 0..segments; a ring's last one coincides with its first and only closes the
+    // frames.
+    size_t count = static_cast<size_t>(segments) + 1;
+    f.position.resize(count);
+    f.tangent.resize(count);
+    f.distance.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        float t = range.start + range.Span() * static_cast<float>(i) / static_cast<float>(segments);
+        spline.Evaluate(t, &f.position[i], &f.tangent[i]);
+        f.distance[i] = t * length;
+    }
+    // A section without a tangent borrows the direction of its step.
+    for (size_t i = 0; i < count; ++i) {
+        if (glm::dot(f.tangent[i], f.tangent[i]) > 0.25f) continue;
+        glm::vec3 step =
+            i + 1 < count ? f.position[i + 1] - f.position[i] : f.position[i] - f.position[i - 1];
+        float len = glm::length(step);
+        f.tangent[i] = len > 0.0f ? step / len : glm::vec3(1, 0, 0);
+    }
+    PropagateNormals(f);
+    if (ring) CloseNormals(f);
+
+    f.corners.resize(static_cast<size_t>(sides));
+    for (int k = 0; k < sides; ++k) {
+        float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(sides);
+        f.corners[static_cast<size_t>(k)] = {std::cos(a), std::sin(a)};
+    }
+
+    size_t rings = ring ? count - 1 : count;
+    bool caps = settings.capped && !spline.Closed();
+    auto side = static_cast<uint32_t>(sides);
+    auto first = static_cast<uint32_t>(mesh.positions.size());
+    size_t vertices = rings * side + (caps ? 2 * (side + 1) : 0);
+    size_t firstIndex = mesh.indices.size();
+    size_t indices = static_cast<size_t>(segments) * side * 6 + (caps ? 6 * side : 0);
+    // Sized once and written in place: growing element by element costs more than the geometry.
+    mesh.positions.resize(first + vertices);
+    mesh.normals.resize(first + vertices);
+    mesh.uvs.resize(first + vertices);
+    mesh.indices.resize(firstIndex + indices);
+
+    uint32_t v = first;
+    for (size_t i = 0; i < rings; ++i) {
+        glm::vec3 n = f.normal[i];
+        glm::vec3 b = glm::cross(f.tangent[i], n);
+        for (uint32_t k = 0; k < side; ++k, ++v) {
+            const glm::vec2& corner = f.corners[k];
+            glm::vec3 out = n * corner.x + b * corner.y;
+            mesh.positions[v] = f.position[i] + radius * out;
+            mesh.normals[v] = out;
+            mesh.uvs[v] = {static_cast<float>(k) / static_cast<float>(side), f.distance[i]};
+        }
+    }
+    uint32_t* index = mesh.indices.data() + firstIndex;
+    for (size_t i = 0; i < static_cast<size_t>(segments); ++i) {
+        uint32_t a = first + static_cast<uint32_t>(i) * side;
+        uint32_t b = first + static_cast<uint32_t>(i + 1 == rings ? 0 : i + 1) * side;
+        for (uint32_t k = 0; k < side; ++k) {
+            uint32_t k1 = k + 1 == side ? 0 : k + 1;
+            // Counter-clockwise seen from outside the tube.
+            index[0] = a + k;
+            index[1] = a + k1;
+            index[2] = b + k;
+            index[3] = a + k1;
+            index[4] = b + k1;
+            index[5] = b + k;
+            index += 6;
+        }
+    }
+    if (caps) {
+        WriteCap(mesh, v, f.position.front(), -f.tangent.front(), first, f.corners, false, index);
+        WriteCap(mesh, v + side + 1, f.position.back(), f.tangent.back(),
+                 first + static_cast<uint32_t>(rings - 1) * side, f.corners, true,
+                 index + 3 * side);
+    }
+}
+
+}  // namespace
+
+int TubeSegmentCount(const Spline& spline, const TubeSettings& settings) {
+    Range range = ClampedRange(settings.range);
+    float perUnit = std::max(settings.segmentsPerUnit, 0.0001f);
+    // The small allowance keeps a length of exactly 3 at 4 per unit at 12, not 13.
+    double wanted = std::ceil(static_cast<double>(spline.Length()) * range.Span() * perUnit - 1e-3);
+    return static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(kMaxSegments)));
+}
+
+namespace {
+
+// Empties the mesh but keeps its buffers' capacity for the next rebuild.
+void BeginTube(Mesh& mesh) {
+    mesh.positions.clear();
+    mesh.normals.clear();
+    mesh.uvs.clear();
+    mesh.indices.clear();
+}
+
+void EndTube(Mesh& mesh) {
+    mesh.RecalculateBounds();
+    mesh.MarkChanged();
+}
+
+thread_local Frames gFrames;
+
+}  // namespace
+
+void ExtrudeTube(Mesh& mesh, const std::vector<Spline>& splines, const TubeSettings& settings) {
+    BeginTube(mesh);
+    for (const Spline& spline : splines) AppendTube(mesh, spline, settings, gFrames);
+    EndTube(mesh);
+}
+
+void ExtrudeTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings) {
+    BeginTube(mesh);
+    AppendTube(mesh, spline, settings, gFrames);
+    EndTube(mesh);
+}
+
+}  // namespace engine

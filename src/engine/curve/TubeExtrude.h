@@ -1,0 +1,36 @@
+#pragma once
+// Tube meshes swept along curves: a regular polygon carried along each curve on frames that do
+// not twist, over a part of the curve's arc length.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/curve/Spline.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+struct TubeSettings {
+    float radius = 0.25f;
+    int sides = 8;                 // corners of the cross-section; fewer than 3 count as 3
+    float segmentsPerUnit = 4.0f;  // sections per unit of arc length
+    bool capped = true;            // fill the two ends; never on a closed curve
+    // The swept part of each curve as arc-length fractions (start, end); an empty range gives
+    // no geometry.
+    glm::vec2 range{0.0f, 1.0f};
+};
+
+// Replaces the mesh's contents with one tube per curve, in the curves' own coordinates, with
+// outward normals, counter-clockwise triangles seen from outside and fresh bounds. A closed curve
+// over its full range gives a ring whose last section joins the first, with no seam and no caps.
+//
+// Layout of each tube, appended curve after curve: `sides` vertices per section, section after
+// section from the start of the range (a ring does not repeat its first section); then, when
+// capped, the start cap and the end cap, each a centre followed by `sides` rim vertices.
+void ExtrudeTube(Mesh& mesh, const std::vector<Spline>& splines, const TubeSettings& settings);
+void ExtrudeTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings);
+
+// Sections between the tube's two ends (segments along the length) for this curve.
+int TubeSegmentCount(const Spline& spline, const TubeSettings& settings);
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// The per-user folder that holds the game's stores. By default the platform's per-user data
+// folder (on Linux $XDG_DATA_HOME/torvy/Torvy/, else ~/.local/share/torvy/Torvy/); headless runs
+// and tests point it at a folder of their own.
+#include <cstdint>
+#include <filesystem>
+
+namespace engine {
+
+// The folder in force; empty when there is none (the reason is logged once). The stores then
+// keep their values in memory only.
+std::filesystem::path DataFolder();
+
+// Uses folder from now on; an empty path goes back to the per-user folder. The stores forget
+// what they hold, unsaved changes included, and read the new folder at their next use.
+void SetDataFolder(std::filesystem::path folder);
+
+// Changes with every SetDataFolder call, so stores can tell that they must read afresh.
+uint64_t DataFolderGeneration();
+
+}  // namespace engine

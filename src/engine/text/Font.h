@@ -1,0 +1,81 @@
+#pragma once
+// Fonts found through fontconfig and read with FreeType. Glyphs are rasterised on first use, at
+// one sampling size per font, into 8-bit atlas pages; text of any size scales those quads.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// One page of a font's glyph atlas: coverage, one byte a pixel, rows from the top.
+struct GlyphPage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    // Bumped whenever glyphs are added, so the renderer knows to upload the page again.
+    uint64_t version = 0;
+};
+
+// Metrics in pixels at the font's sampling size; y up from the baseline.
+struct Glyph {
+    uint32_t index = 0;  // in the font; 0 is the missing-glyph box
+    float advance = 0.0f;
+    glm::vec2 bearing{0.0f};  // from the pen to the bitmap's top left
+    glm::vec2 size{0.0f};     // of the bitmap
+    int page = -1;            // -1: nothing to draw (a space)
+    glm::vec2 uvMin{0.0f};    // top left in the page
+    glm::vec2 uvMax{0.0f};
+};
+
+class Font {
+  public:
+    static constexpr int kSamplingSize = 64;
+    static constexpr int kPageSize = 1024;
+
+    // The installed font of this family (e.g. "DejaVu Sans", "Noto Sans CJK SC"); null, with an
+    // error logged, when fontconfig has no such family. Fonts are loaded once and shared.
+    static std::shared_ptr<Font> Find(std::string_view family);
+    static std::shared_ptr<Font> FromFile(const std::string& path, int faceIndex = 0);
+    // Bytes of atlas pages held by every live font.
+    static size_t TotalAtlasBytes();
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const std::string& Family() const { return family_; }
+    const std::string& File() const { return file_; }
+    bool HasGlyph(char32_t codepoint) const;
+    const Glyph& GetGlyph(char32_t codepoint);
+    // Pen adjustment between two characters, sampling pixels.
+    float Kerning(char32_t left, char32_t right) const;
+    float Ascender() const { return ascender_; }
+    float Descender() const { return descender_; }
+    float LineHeight() const { return lineHeight_; }
+    const std::vector<std::shared_ptr<GlyphPage>>& Pages() const { return pages_; }
+    size_t AtlasBytes() const;
+    size_t GlyphCount() const { return glyphs_.size(); }
+
+  private:
+    struct Face;
+    Font() = default;
+    bool Place(int w, int h, int& page, int& x, int& y);
+
+    std::unique_ptr<Face> face_;
+    std::string family_;
+    std::string file_;
+    float ascender_ = 0.0f;
+    float descender_ = 0.0f;
+    float lineHeight_ = 0.0f;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::vector<std::shared_ptr<GlyphPage>> pages_;
+    // Shelf packing on the last page.
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+};
+
+}  // namespace engine

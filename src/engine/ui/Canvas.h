@@ -1,0 +1,84 @@
+#pragma once
+// Screen-space canvases and the UI service that lays them out, raycasts into them and lists what
+// they draw.
+//
+// A canvas's root stands at the centre of the screen, scaled by its scale factor, so its world
+// units are screen pixels (origin bottom left, y up) and its rectangle is the screen size in
+// canvas units. Drawing order inside a canvas is the hierarchy's, depth first, children in
+// sibling order, later on top; canvases draw by sorting order, ties in the order they were
+// enabled.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Canvas : public Component {
+  public:
+    int sortingOrder = 0;
+
+    float ScaleFactor() const;
+    RectTransform& Rect();
+    // Objects whose graphics hold the screen point, topmost first. Only raycast targets under
+    // groups that block raycasts count, and only inside their masks.
+    std::vector<Object*> Raycast(glm::vec2 screen);
+    void BuildDrawList(CanvasDrawList& out);
+    // Places the root for the screen and runs layout below it.
+    void UpdateLayout();
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Scales a canvas for the screen: a constant factor, or the reference resolution matched to the
+// screen's width (match 0), height (match 1) or between, on a logarithmic scale.
+class CanvasScaler : public Component {
+  public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    float scaleFactor = 1.0f;
+    glm::vec2 referenceResolution{800.0f, 600.0f};
+    float matchWidthOrHeight = 0.0f;
+
+    float ScaleFactorFor(glm::vec2 screen) const;
+};
+
+class UiSystem : public RuntimeService {
+  public:
+    explicit UiSystem(Runtime& runtime) : RuntimeService(runtime) {}
+
+    // Pixels; the platform sets it when the window opens or changes size.
+    void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
+    glm::vec2 ScreenSize() const { return screenSize_; }
+
+    // Root canvases in drawing order (bottom first).
+    std::vector<Canvas*> Canvases() const;
+    void UpdateLayout();
+    // Over every canvas, topmost first.
+    std::vector<Object*> Raycast(glm::vec2 screen);
+    // Lays out and lists every canvas, bottom first.
+    const std::vector<CanvasDrawList>& BuildDrawLists();
+    const std::vector<CanvasDrawList>& LastDrawLists() const { return drawLists_; }
+
+    void Draw() override { UpdateLayout(); }
+
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
+
+  private:
+    glm::vec2 screenSize_{1280.0f, 720.0f};
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<CanvasDrawList> drawLists_;
+};
+
+// Lays out the subtree of a rectangle at once (positions are otherwise settled before drawing).
+void ForceRebuildLayoutImmediate(RectTransform& rect);
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// The controller of the game scene: level flow, board rebuild and camera fit, theme colours,
+// entry animation and the win. Fields first; the operations follow by concern.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Color.h"
+#include "engine/routine/Routine.h"
+#include "game/BoardState.h"
+#include "track/ColorSet.h"
+#include "track/Level.h"
+
+namespace engine {
+class Camera;
+class Material;
+class Sprite;
+class Text;
+class Button;
+class Image;
+class PanelGroup;
+}  // namespace engine
+class LanguageManager;
+class PopUpManager;
+class ReviewManagerTorvy;
+class CanvasFadeUtility;
+class LevelDesigner;
+class AudioFader;
+class SFXPool;
+
+class GameManager : public engine::Component {
+  public:
+    BoardState currentBoardState = BoardState::initialize;
+    bool win = false;
+    engine::Ref<engine::Camera> cam;
+    engine::Ref<LanguageManager> languageManager;
+    engine::Ref<PopUpManager> popUpManager;
+    engine::Ref<ReviewManagerTorvy> reviewManagerTorvy;
+    engine::Ref<CanvasFadeUtility> overlayFadeUtility;
+    engine::Ref<CanvasFadeUtility> overlayNewLevelFadeUtility;
+    engine::Ref<engine::PanelGroup> ui_Canvas;
+    engine::Ref<engine::Image> fade;
+    engine::Ref<engine::Image> levelFade;
+    engine::Ref<LevelDesigner> levelDesigner;
+    const ColorSet* uiColors = nullptr;
+    engine::Ref<engine::Text> gameNum;
+    engine::Ref<engine::Text> thankYou;
+    engine::Ref<engine::Object> incrementForward, incrementBack;
+    engine::Ref<engine::Object> menuButton, menuBar;
+    std::vector<engine::Ref<engine::Image>> menuSprites;
+    engine::Ref<engine::Text> levelNumText;
+    const World* currentWorld = nullptr;
+    const Level* currentLevel = nullptr;
+    int currentWorldInt = 0;
+    int currentLevelInt = 0;
+    std::vector<int> levelColorsInts;
+    engine::Ref<engine::Button> incrementForwardButton, incrementBackwardButton;
+    std::shared_ptr<engine::Material> m_trackSpline;
+    std::shared_ptr<engine::Material> mSpline;
+    std::shared_ptr<engine::Material> mMoveableSpline;
+    static GameManager* Instance;
+    engine::Ref<engine::Image> darkModeButton;
+    bool darkMode = false;
+    engine::Color darkPurple{0.0f}, whitePurple{0.0f}, darkestPurple{0.0f}, brightPurple{0.0f};
+    std::shared_ptr<const engine::Sprite> moon, sun;
+    engine::Ref<AudioFader> sfxAudioFader, musicAudioFader;
+    engine::Ref<SFXPool> sfxPool;
+    engine::Ref<engine::Image> soundButton;
+    std::shared_ptr<const engine::Sprite> soundOn, soundOff;
+    bool sound = false;
+    bool music = false;
+    std::shared_ptr<const engine::Sprite> musicOn, musicOff;
+    engine::Ref<engine::Image> musicButton;
+    engine::AudioClipPtr ac_win, ac_spinningticks;
+    engine::Prefab tutorialDot;
+
+    // --- Level flow
+    void SetCurrentWorldAndLevel();
+    engine::Routine BeginNextLevel();
+    void IncrementLevel(int dir, float fadeSpeed, bool fromButton);
+    void IncrementLevelForward();
+    void IncrementLevelBack();
+    void Reset();
+    int CalculateLevelTotal() const;
+    int CalculateLinearIndex() const;
+    void SaveProgress();
+    void MenuButton();
+    void ToggleSound();
+    void ToggleMusic();
+    void HomeButton();
+
+    // --- Board rebuild and camera fit
+    void InitializeGame();
+    void CalculateBoard();
+    glm::vec3 CalculateBoardCenterFromWaypoints() const;
+
+    // --- Theme colours
+    void ChangeColorSet();
+    void ReColorScene(engine::Color a, engine::Color b, engine::Color c);
+    void DarkModeButton();
+
+    // --- Entry animation
+    engine::Routine AnimatePieces();
+    engine::Routine FadeInMaterial(std::shared_ptr<engine::Material> material, engine::Color from,
+                                   float toAlpha, float duration, float delay);
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+  private:
+    void LoadSound();
+    void CenterCameraOnBoard();
+    void CalculateBoardBounds();
+    void AdjustCameraSize();
+
+    int previousColor = 0;
+    float goalSize = 0.33f;
+    float pieceSize = 0.9f;
+    float miniPieceSize = 0.67f;
+    glm::vec2 minBoard{0.0f}, maxBoard{0.0f};
+
+  public:
+    // Filled in the scene.
+    std::array<engine::AudioClipPtr, 8> quarterNotes{};
+
+  private:
+    int previousNote = 0;
+    float timer = 0.0f;
+    bool timerActive = false;
+    bool resetTimerActive = false;
+    engine::Ref<engine::Object> currentTutorialDot;
+};

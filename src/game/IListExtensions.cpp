@@ -1,0 +1,7 @@
+#include "game/IListExtensions.h"
+
+#include "engine/core/Random.h"
+
+int IListExtensions::SharedRange(int minInclusive, int maxExclusive) {
+    return engine::Random::Range(minInclusive, maxExclusive);
+}

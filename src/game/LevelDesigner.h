@@ -1,0 +1,107 @@
+#pragma once
+// Builds each level from its record and keeps the registries of the current level.
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Color.h"
+#include "engine/routine/Routine.h"
+#include "track/ColorSet.h"
+#include "track/Enums.h"
+#include "track/Instrument.h"
+#include "track/Level.h"
+
+namespace engine {
+class SpriteRenderer;
+class Sprite;
+class Material;
+class Text;
+}  // namespace engine
+class GameManager;
+class DrawOnSplineManager;
+class SplineObject;
+class RotatableSplineGroup;
+class SlidingSplineGroup;
+class Piece;
+class SplineJunction;
+class BeadLinkSpline;
+
+class LevelDesigner : public engine::Component {
+  public:
+    engine::Ref<GameManager> gameManager;
+    engine::Ref<DrawOnSplineManager> drawOnSplineManager;
+    // Authored records, shared with the rest of the game and never copied at run time.
+    std::vector<World>* worlds = nullptr;
+    World* bonusWorld = nullptr;
+    std::vector<ColorSet>* colorSets = nullptr;
+    const Instrument* xylophone = nullptr;
+    engine::Ref<engine::SpriteRenderer> _bg;
+    engine::Prefab _piece;
+    engine::Prefab _ring;
+    engine::Prefab _goal;
+    engine::Prefab _junction;
+    engine::Ref<engine::Object> _currentRing;
+    engine::Ref<engine::Object> _currentGoal;
+    engine::Prefab _splineAglet;
+    std::shared_ptr<const engine::Sprite> tightRectSprite;
+    // Group parents, held through their objects.
+    engine::Ref<engine::Object> _splinesGroup, _piecesGroup, _junctionsGroup, _editorSquaresGroup,
+        _rotationPivotsGroup, _slidingPivotsGroup, _rotationCircleGroup, _beadLinksGroup;
+    std::vector<engine::Ref<engine::Object>> locatorsList;
+    engine::Ref<engine::Text> _levelText;
+    engine::Ref<engine::Text> _boardStateText;
+    PieceType _pieceType = PieceType::normal;
+    PieceShape _shapeType = PieceShape::square;
+    glm::vec2 _pieceDimensions{1.0f};
+    engine::Prefab _RotationPivot;
+    engine::Prefab _SlidingPivot;
+
+    // --- Registries of the current level
+    std::vector<engine::Ref<SplineObject>> _currentSplineObjects;
+    std::vector<engine::Ref<SplineObject>> _drawableSplines;
+    std::vector<engine::Ref<SplineObject>> _functionalSplines;
+    std::vector<engine::Ref<RotatableSplineGroup>> _currentRotationPivots;
+    std::vector<engine::Ref<SlidingSplineGroup>> _currentSlideablePivots;
+    std::vector<engine::Ref<Piece>> _currentPieces;
+    std::vector<engine::Ref<SplineJunction>> _currentJunctions;
+    bool _isBolted = false;
+    std::vector<std::shared_ptr<std::vector<engine::Ref<Piece>>>> beadChains;
+    std::vector<engine::Ref<BeadLinkSpline>> beadLinksList;
+
+    std::shared_ptr<engine::Material> _splineMaterial;
+    std::shared_ptr<engine::Material> _movingSplineMaterial;
+    engine::Color lightPurple{0.0f};
+    engine::Color darkPurple{0.0f};
+    Direction uTurnDirection = Direction::North;
+    CurveSize curveSize = CurveSize::Small;
+    const World* currentWorld = nullptr;
+    const Level* currentLevel = nullptr;
+    glm::vec2 gridSize{0.0f};
+    int junctionIncrement = 100;
+
+    // --- Level building
+    void LoadLevel();
+    void ClearEditor();
+    void CreateSpline(const Level::SplineInfo& splineInfo);
+    void CreatePiece(const Level::APiece& aPiece, engine::Color col, int num);
+    void CreateRingButton();
+    void CreateRotationPivot(const Level::AMoveable& aRotatable);
+    void CreateSlideablePivot(const Level::AMoveable& mSlideable);
+    void ClearSplinesButton();
+    void ClearPiecesButton();
+    void ClearRotationPivots();
+    void ClearSlidingPivots();
+    void ClearBeadLinks();
+    void ClearRingButton();
+    static void ClearSceneObjects(engine::Object* parent);
+
+    // --- Track draw-on
+    void SetSplinesToZero();
+    engine::Routine DrawOnSplines();
+
+  protected:
+    void Start() override;
+};

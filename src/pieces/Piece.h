@@ -1,0 +1,97 @@
+#pragma once
+// The component of every board piece, beside its PieceMover; the ring is the subclass RingPiece.
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Color.h"
+#include "track/Enums.h"
+
+namespace engine {
+class Animator;
+class SpriteRenderer;
+class Sprite;
+}  // namespace engine
+class PieceMover;
+class SplineGroup;
+class GameManager;
+class LevelDesigner;
+class BeadLinkSpline;
+
+using SpritePtr = std::shared_ptr<const engine::Sprite>;
+
+class Piece : public engine::Component {
+  public:
+    int myMask = 0;
+    glm::vec2 size{1.0f};
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<PieceMover> pieceMover;
+    engine::Ref<engine::SpriteRenderer> outer, inner, thickness, shadow, shape;
+    PieceType pieceType = PieceType::normal;
+    PieceShape pieceShape = PieceShape::square;
+
+    SpritePtr normalInner, pentagonSlotInner, pentagonShapeInner, pentagonShapeOuter,
+        hexagonShapeOuter, hexagonShapeInner, octogonShapeOuter, octogonShapeInner,
+        octogonShapeFilled, triangleSlotInner, triangleShapeInner, triangleShapeOuter,
+        halfCircleSlotInner, halfCircleShapeInner, halfCircleShapeOuter, circleShape;
+
+    engine::Ref<engine::Object> beadX;
+    bool slotEmpty = true;
+    // Transforms of the template, held through their objects: the parent of the corner circles,
+    // the centre of the body (bead links end here) and the point the win push turns.
+    engine::Ref<engine::Object> rotationOffset, centerPivot, spinPivot;
+    engine::Ref<SplineGroup> currentSplineGroup;
+    // Template of one corner circle.
+    engine::Prefab circle;
+    std::vector<engine::Ref<engine::SpriteRenderer>> circlesList;
+    engine::Ref<engine::Object> pivot;
+    engine::Ref<GameManager> gameManager;
+    engine::Ref<LevelDesigner> levelDesigner;
+    glm::vec3 startingPoint{0.0f};
+    bool isOctogonBolt = false;
+    engine::Ref<engine::Object> octogonOutline;
+    engine::Ref<engine::Object> octogonCenter;
+    engine::Color darkPurple{0.0f};
+    engine::Color brightPurple{0.0f};
+    engine::Ref<Piece> octogonSlotPiece;
+    bool isLocked = false;
+    // The bead chain the piece belongs to; none (null) for a bead outside any chain.
+    std::shared_ptr<std::vector<engine::Ref<Piece>>> currentChain =
+        std::make_shared<std::vector<engine::Ref<Piece>>>();
+    // Template of one bead link.
+    engine::Prefab beadConnector;
+    std::vector<engine::Ref<BeadLinkSpline>> beadLinkSpline;
+    bool isMovePerpendicular = false;
+
+    virtual void SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool islocked);
+    void CreateCornerCirlces(glm::vec2 dimensions, bool coupled);
+    void CreateCircle(float posX, float posY, bool coupled);
+    void MoveSortingOrder(int a, int b, int c);
+    void MoveRingSortingOrder(int a, int b, int c);
+    void UpdateDepthOffset();
+    void UnlockShapePiece();
+    void UnlockBoltedPivot();
+    void LockBoltedPivot();
+    void UnlockBead();
+
+    void RegisterPieceOnSplineGroup();
+    void DeRegisterPieceFromSpline();
+
+  protected:
+    void Start() override;
+    engine::Color innerColor{0.0f};
+
+  private:
+    glm::vec3 worldOffsetThickness{0.05f, -0.05f, 0.0f};
+    glm::vec3 worldOffsetShadow{0.1f, -0.1f, 0.0f};
+    float interpolationSpeed = 20.0f;
+};
+
+class RingPiece : public Piece {
+  public:
+    engine::Ref<engine::Object> tutorialDot;
+    void SetUpPiece(glm::vec2 dimensions, engine::Color col, bool islocked) override;
+};

@@ -1,0 +1,113 @@
+#include "track/CustomSplineExtrude.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/curve/TubeExtrude.h"
+#include "engine/log/Log.h"
+
+void CustomSplineExtrude::SetRebuildFrequency(int value) {
+    m_RebuildFrequency = std::max(value, 1);
+}
+
+void CustomSplineExtrude::SetSides(int value) {
+    m_Sides = std::max(value, 3);
+}
+
+void CustomSplineExtrude::SetSegmentsPerUnit(float value) {
+    m_SegmentsPerUnit = std::max(value, 0.0001f);
+}
+
+void CustomSplineExtrude::SetRadius(float value) {
+    m_Radius = std::max(value, 0.00001f);
+}
+
+void CustomSplineExtrude::SetRange(glm::vec2 value) {
+    m_Range = glm::vec2(std::min(value.x, value.y), std::max(value.x, value.y));
+}
+
+engine::Spline* CustomSplineExtrude::Spline() const {
+    engine::SplineContainer* holder = m_Container.Get();
+    if (holder == nullptr || holder->splines.empty()) return nullptr;
+    return &holder->splines.front();
+}
+
+std::vector<engine::Spline>* CustomSplineExtrude::Splines() const {
+    engine::SplineContainer* holder = m_Container.Get();
+    return holder == nullptr ? nullptr : &holder->splines;
+}
+
+std::shared_ptr<engine::Mesh> CustomSplineExtrude::CreateMeshAsset() const {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = GetObject().name;
+    return mesh;
+}
+
+void CustomSplineExtrude::Awake() {
+    if (GetComponent<engine::MeshFilter>() == nullptr) {
+        GetObject().AddComponent<engine::MeshFilter>();
+    }
+    // TODO: also add a mesh renderer when the object has none, once the engine has one.
+}
+
+void CustomSplineExtrude::OnEnable() {
+    changedListener_ = engine::SplineContainer::AddChangedListener(
+        [this](engine::SplineContainer& changed) { OnSplineChanged(changed); });
+}
+
+void CustomSplineExtrude::OnDisable() {
+    engine::SplineContainer::RemoveChangedListener(changedListener_);
+    changedListener_ = 0;
+}
+
+void CustomSplineExtrude::OnSplineChanged(engine::SplineContainer& changed) {
+    if (m_RebuildOnSplineChange && m_Container.Get() == &changed) m_RebuildRequested = true;
+}
+
+void CustomSplineExtrude::Update() {
+    if (m_RebuildRequested &&
+        engine::Time::GameTime() + engine::Clock::kWaitTolerance >= m_NextScheduledRebuild) {
+        Rebuild();
+    }
+}
+
+void CustomSplineExtrude::Rebuild() {
+    // Whatever asked for a rebuild is served by this one; left set, a single reported change
+    // would rebuild the tube at the full rate for as long as it lives.
+    m_RebuildRequested = false;
+
+    engine::SplineContainer* holder = m_Container.Get();
+    if (holder == nullptr || holder->splines.empty()) {
+        engine::Log::Error("CustomSplineExtrude on \"{0}\" has no valid spline container",
+                           GetObject().name);
+        return;
+    }
+    auto* filter = GetComponent<engine::MeshFilter>();
+    m_Mesh = filter != nullptr ? filter->mesh : nullptr;
+    if (m_Mesh == nullptr) {
+        engine::Log::Error("CustomSplineExtrude on \"{0}\" has no writable mesh assigned",
+                           GetObject().name);
+        return;
+    }
+
+    engine::TubeSettings settings;
+    settings.radius = m_Radius;
+    settings.sides = m_Sides;
+    settings.segmentsPerUnit = m_SegmentsPerUnit;
+    settings.capped = m_Capped;
+    settings.range = m_Range;
+    engine::ExtrudeTube(*m_Mesh, holder->splines, settings);
+
+    m_NextScheduledRebuild = static_cast<float>(
+        engine::Time::GameTime() + 1.0 / static_cast<double>(std::max(m_RebuildFrequency, 1)));
+
+    if (m_UpdateColliders) RefitColliders();
+}
+
+void CustomSplineExtrude::RefitColliders() {
+    // TODO: the engine has no 3D colliders yet. When it has, give a mesh collider m_Mesh, set a
+    // box collider's centre to m_Mesh->bounds.Center() and its size to bounds.Size(), and a
+    // sphere collider's centre likewise with the largest half-extent as its radius. Objects
+    // without such colliders need nothing, which today is every object.
+}

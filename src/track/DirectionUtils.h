@@ -1,0 +1,15 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "track/Enums.h"
+
+// Headings on the board plane.
+class DirectionUtils {
+  public:
+    // Degrees in [0, 360) of the vector's x and y, 0 along +x, 90 along +y; a (near) zero
+    // vector gives 0.
+    static float GetDirectionAngle(const glm::vec3& direction);
+    // The Direction value of the 45-degree sector holding the angle (sectors centred on the
+    // compass points, closed below); -1 for an angle that is not a number.
+    static int GetDirectionIndex(float angle);
+};

@@ -1,0 +1,212 @@
+#include "engine/curve/TubeExtrude.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/curve/CurveFixtures.h"
+
+namespace {
+
+using namespace curve_fixtures;
+
+engine::TubeSettings Settings(glm::vec2 range, bool capped = true, float segmentsPerUnit = 4.0f,
+                              float radius = 0.25f) {
+    engine::TubeSettings s;
+    s.range = range;
+    s.capped = capped;
+    s.segmentsPerUnit = segmentsPerUnit;
+    s.radius = radius;
+    return s;
+}
+
+TEST(TubeExtrude, CountsFollowRangeCapsAndClosure) {
+    // 8 sides; a 3-unit straight at 4 sections per unit and a closed circle of radius 1
+    // (length just over 2 pi, so 26 sections over the whole ring).
+    struct Case {
+        const char* name;
+        engine::Spline spline;
+        engine::TubeSettings settings;
+        size_t vertices;
+        size_t indices;
+    } cases[] = {
+        {"nothing drawn yet", Straight(3), Settings({0, 0}), 0, 0},
+        {"first half", Straight(3), Settings({0, 0.5f}), 7 * 8 + 2 * 9, 6 * 48 + 2 * 24},
+        {"middle half", Straight(3), Settings({0.25f, 0.75f}), 7 * 8 + 2 * 9, 6 * 48 + 2 * 24},
+        {"whole", Straight(3), Settings({0, 1}), 13 * 8 + 2 * 9, 12 * 48 + 2 * 24},
+        {"whole without caps", Straight(3), Settings({0, 1}, false), 13 * 8, 12 * 48},
+        {"range past the end", Straight(3), Settings({0.5f, 3}), 7 * 8 + 2 * 9, 6 * 48 + 2 * 24},
+        {"closed ring", Circle(1), Settings({0, 1}), 26 * 8, 26 * 48},
+        {"half a closed ring", Circle(1), Settings({0, 0.5f}), 14 * 8, 13 * 48},
+        {"curve without extent", engine::Spline({Knot({1, 1}, {0, 0}, {0, 0})}), Settings({0, 1}),
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        engine::Mesh mesh;
+        engine::ExtrudeTube(mesh, c.spline, c.settings);
+        EXPECT_EQ(mesh.positions.size(), c.vertices) << c.name;
+        EXPECT_EQ(mesh.normals.size(), c.vertices) << c.name;
+        EXPECT_EQ(mesh.uvs.size(), c.vertices) << c.name;
+        EXPECT_EQ(mesh.indices.size(), c.indices) << c.name;
+        for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.positions.size()) << c.name;
+    }
+}
+
+TEST(TubeExtrude, RebuildReplacesContentsAndBumpsVersion) {
+    engine::Mesh mesh;
+    engine::ExtrudeTube(mesh, Straight(3), Settings({0, 1}));
+    uint64_t version = mesh.version;
+    engine::ExtrudeTube(mesh, Straight(3), Settings({0, 0}));
+    EXPECT_TRUE(mesh.positions.empty());
+    EXPECT_TRUE(mesh.indices.empty());
+    EXPECT_GT(mesh.version, version);
+    EXPECT_EQ(mesh.bounds.Size(), glm::vec3(0.0f));
+}
+
+// Every vertex of the tube's wall lies at the radius from the part of the curve in range, with
+// its normal pointing away from the curve and each triangle facing outward.
+TEST(TubeExtrude, WallSurroundsTheCurveAndFacesOutward) {
+    struct Case {
+        const char* name;
+        engine::Spline spline;
+        glm::vec2 range;
+    } cases[] = {
+        {"big U-turn", NorthUturnBig(), {0, 1}},
+        {"first 40% of a right angle", EastRightAngle(), {0, 0.4f}},
+        {"closed ring", Circle(1.5f), {0, 1}},
+    };
+    const float radius = 0.04f;
+    for (const Case& c : cases) {
+        engine::Mesh mesh;
+        engine::TubeSettings settings = Settings(c.range, true, 50.0f, radius);
+        engine::ExtrudeTube(mesh, c.spline, settings);
+        size_t wall = mesh.positions.size() - (c.spline.Closed() ? 0 : 2 * 9);
+        float lastT = 0.0f;
+        for (size_t v = 0; v < wall; ++v) {
+            glm::vec3 foot;
+            float t = 0.0f;
+            float d = c.spline.GetNearestPoint(mesh.positions[v], &foot, &t);
+            ASSERT_NEAR(d, radius, 2e-4f) << c.name << " vertex " << v;
+            glm::vec3 away = glm::normalize(mesh.positions[v] - foot);
+            ASSERT_GT(glm::dot(mesh.normals[v], away), 0.999f) << c.name << " vertex " << v;
+            ASSERT_LE(t, c.range.y + 1e-3f) << c.name << " vertex " << v;
+            lastT = std::max(lastT, t);
+        }
+        // A ring's first section may read as t = 1, so only open tubes show where they stop.
+        if (!c.spline.Closed()) {
+            EXPECT_NEAR(lastT, c.range.y, 1e-4f) << c.name;
+        }
+        for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+            glm::vec3 a = mesh.positions[mesh.indices[i]];
+            glm::vec3 b = mesh.positions[mesh.indices[i + 1]];
+            glm::vec3 d = mesh.positions[mesh.indices[i + 2]];
+            glm::vec3 facing = glm::cross(b - a, d - a);
+            glm::vec3 normalSum = mesh.normals[mesh.indices[i]] +
+                                  mesh.normals[mesh.indices[i + 1]] +
+                                  mesh.normals[mesh.indices[i + 2]];
+            ASSERT_GT(glm::dot(facing, normalSum), 0.0f) << c.name << " triangle " << i / 3;
+        }
+    }
+}
+
+TEST(TubeExtrude, CapsCloseTheEndsFacingAwayFromTheTube) {
+    engine::Mesh mesh;
+    engine::ExtrudeTube(mesh, NorthRightAngle(), Settings({0, 1}, true, 50.0f, 0.04f));
+    size_t capStart = mesh.positions.size() - 18;
+    struct End {
+        size_t centre;
+        glm::vec3 point;
+        glm::vec3 outward;
+    } ends[] = {{capStart, {0, 0, 0}, {0, -1, 0}}, {capStart + 9, {1, 1, 0}, {1, 0, 0}}};
+    for (const End& e : ends) {
+        EXPECT_NEAR(glm::distance(mesh.positions[e.centre], e.point), 0.0f, 1e-5f);
+        for (size_t v = e.centre; v < e.centre + 9; ++v) {
+            EXPECT_NEAR(glm::dot(mesh.normals[v], e.outward), 1.0f, 1e-4f) << v;
+            EXPECT_NEAR(glm::dot(mesh.positions[v] - e.point, e.outward), 0.0f, 1e-5f) << v;
+        }
+    }
+}
+
+TEST(TubeExtrude, BoundsEncloseTheDrawnPartOnly) {
+    engine::Mesh mesh;
+    engine::ExtrudeTube(mesh, Straight(3), Settings({0, 0.5f}));
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    for (const glm::vec3& p : mesh.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    EXPECT_EQ(mesh.bounds.min, lo);
+    EXPECT_EQ(mesh.bounds.max, hi);
+    EXPECT_NEAR(mesh.bounds.min.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(mesh.bounds.max.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(std::max(hi.y, hi.z), 0.25f, 1e-5f);
+}
+
+// Between neighbouring sections a wall vertex may swing only as far as the curve turns;
+// a frame that twists (or flips at an inflection) moves it further.
+void ExpectNoTwist(const engine::Spline& spline, float segmentsPerUnit, const std::string& name) {
+    const int sides = 8;
+    const float radius = 0.1f;
+    engine::Mesh mesh;
+    engine::TubeSettings settings = Settings({0, 1}, false, segmentsPerUnit, radius);
+    engine::ExtrudeTube(mesh, spline, settings);
+    size_t sections = mesh.positions.size() / sides;
+    auto centre = [&](size_t s) {
+        glm::vec3 sum(0.0f);
+        for (int k = 0; k < sides; ++k) sum += mesh.positions[s * sides + k];
+        return sum / float(sides);
+    };
+    size_t pairs = spline.Closed() ? sections : sections - 1;
+    for (size_t s = 0; s < pairs; ++s) {
+        size_t next = (s + 1) % sections;
+        glm::vec3 c0 = centre(s), c1 = centre(next);
+        float tA = float(s) / float(pairs), tB = float(s + 1) / float(pairs);
+        float turn = std::acos(std::clamp(
+            glm::dot(spline.EvaluateTangent(tA), spline.EvaluateTangent(tB)), -1.0f, 1.0f));
+        for (int k = 0; k < sides; ++k) {
+            glm::vec3 o0 = mesh.positions[s * sides + k] - c0;
+            glm::vec3 o1 = mesh.positions[next * sides + k] - c1;
+            ASSERT_LE(glm::distance(o0, o1), radius * (turn * 1.05f) + 1e-4f)
+                << name << " sections " << s << "-" << next << " side " << k;
+        }
+    }
+}
+
+TEST(TubeExtrude, FramesDoNotTwist) {
+    // Heading north, east, then north again: the bend changes side at (1, 1).
+    engine::Spline s({Knot({0, 0}, {0, 0}, {0, 0.5f}), Knot({1, 1}, {-0.5f, 0}, {0.5f, 0}),
+                      Knot({2, 2}, {0, -0.5f}, {0, 0})});
+    ExpectNoTwist(s, 50.0f, "S-bend");
+    // A climbing quarter turn, whose Frenet frame would roll about the tangent.
+    engine::BezierKnot a = Knot({1, 0}, {0, 0}, {0, 0.55f});
+    engine::BezierKnot b = Knot({0, 1}, {0.55f, 0}, {0, 0});
+    a.tangentOut.z = 0.3f;
+    b.position.z = 1.0f;
+    b.tangentIn.z = -0.3f;
+    ExpectNoTwist(engine::Spline({a, b}), 50.0f, "helix");
+    // A ring: the last section must meet the first without a jump.
+    ExpectNoTwist(Circle(1), 50.0f, "ring");
+    ExpectNoTwist(Circle(1), 4.0f, "coarse ring");
+}
+
+TEST(TubeExtrude, AllCurvesOfAHolderGoIntoOneMesh) {
+    std::vector<engine::Spline> splines{Straight(3), Circle(1)};
+    engine::Mesh both;
+    engine::ExtrudeTube(both, splines, Settings({0, 1}));
+    engine::Mesh first, second;
+    engine::ExtrudeTube(first, splines[0], Settings({0, 1}));
+    engine::ExtrudeTube(second, splines[1], Settings({0, 1}));
+    ASSERT_EQ(both.positions.size(), first.positions.size() + second.positions.size());
+    ASSERT_EQ(both.indices.size(), first.indices.size() + second.indices.size());
+    auto offset = static_cast<uint32_t>(first.positions.size());
+    for (size_t i = 0; i < second.indices.size(); ++i) {
+        ASSERT_EQ(both.indices[first.indices.size() + i], second.indices[i] + offset) << i;
+    }
+    // The ring's 26 sections miss its leftmost point by a little.
+    EXPECT_NEAR(both.bounds.min.x, -1.25f, 0.01f);
+    EXPECT_NEAR(both.bounds.max.x, 3.0f, 1e-5f);
+}
+
+}  // namespace

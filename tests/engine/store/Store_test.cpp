@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveStore.h"
+#include "engine/store/StoreFile.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test gets an empty data folder inside a sandbox of its own, so anything written beside
+// the data folder shows up too.
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "torvy-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        sandbox_ = pattern;
+        folder_ = sandbox_ / "data";
+        SetDataFolder(folder_);
+    }
+    void TearDown() override {
+        SetStoreWriteFailsBeforeRenameForTesting(false);
+        SetDataFolder({});
+        fs::remove_all(sandbox_);
+    }
+
+    // Forgets what the stores hold in memory: the next use reads the files again.
+    void Reopen() { SetDataFolder(folder_); }
+
+    void WriteFile(const std::string& name, const std::string& content) {
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / name, std::ios::binary) << content;
+    }
+
+    std::set<std::string> FilesIn(const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            names.insert(fs::relative(entry.path(), folder).string());
+        }
+        return names;
+    }
+
+    fs::path sandbox_;
+    fs::path folder_;
+};
+
+TEST_F(StoreTest, Preferences_SavedValuesSurviveReopening) {
+    Preferences::SetInt("Current World", 99);
+    Preferences::SetInt("Current Level", -7);
+    Preferences::SetInt("levels_completed", INT_MAX);
+    Preferences::SetString("review_last_prompt_utc_ticks", "638448048000000000");
+    Preferences::SetString("empty", "");
+    ASSERT_TRUE(Preferences::Save());
+    Reopen();
+
+    EXPECT_EQ(Preferences::GetInt("Current World"), 99);
+    EXPECT_EQ(Preferences::GetInt("Current Level"), -7);
+    EXPECT_EQ(Preferences::GetInt("levels_completed"), INT_MAX);
+    EXPECT_EQ(Preferences::GetString("review_last_prompt_utc_ticks"), "638448048000000000");
+    EXPECT_TRUE(Preferences::HasKey("empty"));
+    EXPECT_EQ(Preferences::GetString("empty", "default"), "");
+    EXPECT_FALSE(Preferences::HasKey("never written"));
+    EXPECT_EQ(Preferences::GetInt("never written"), 0);
+    EXPECT_EQ(Preferences::GetInt("never written", 5), 5);
+}
+
+TEST_F(StoreTest, Preferences_ChangesReachTheFileOnlyOnSave) {
+    Preferences::SetInt("kept", 1);
+    Preferences::SetInt("deleted", 2);
+    Preferences::Save();
+
+    Preferences::SetInt("kept", 10);
+    Preferences::DeleteKey("deleted");
+    Reopen();
+    EXPECT_EQ(Preferences::GetInt("kept"), 1);
+    EXPECT_TRUE(Preferences::HasKey("deleted"));
+
+    Preferences::DeleteKey("deleted");
+    Preferences::Save();
+    Reopen();
+    EXPECT_FALSE(Preferences::HasKey("deleted"));
+    EXPECT_TRUE(Preferences::HasKey("kept"));
+
+    Preferences::DeleteAll();
+    Preferences::Save();
+    Reopen();
+    EXPECT_FALSE(Preferences::HasKey("kept"));
+}
+
+TEST_F(StoreTest, Preferences_ReadingTheOtherTypeGivesTheDefault) {
+    Preferences::SetString("text", "12");
+    Preferences::SetInt("number", 12);
+    EXPECT_EQ(Preferences::GetInt("text", -1), -1);
+    EXPECT_EQ(Preferences::GetString("number", "none"), "none");
+
+    // A set replaces the value whatever type it had.
+    Preferences::SetInt("text", 3);
+    EXPECT_EQ(Preferences::GetInt("text"), 3);
+    EXPECT_EQ(Preferences::GetString("text", "none"), "none");
+}
+
+TEST_F(StoreTest, SaveStore_ValuesAreOnDiskAfterEverySave) {
+    EXPECT_TRUE(SaveStore::Save("FirstTimeStartUpComplete", true));
+    EXPECT_TRUE(SaveStore::Save("DarkMode", false));
+    EXPECT_TRUE(SaveStore::Save("HighestLevelPassed", -1));
+    EXPECT_TRUE(SaveStore::Save("CurrentLevel", 502));
+    EXPECT_TRUE(SaveStore::Save("lowest", INT_MIN));
+    Reopen();
+
+    EXPECT_TRUE(SaveStore::Exists("FirstTimeStartUpComplete"));
+    EXPECT_TRUE(SaveStore::Load<bool>("FirstTimeStartUpComplete"));
+    EXPECT_TRUE(SaveStore::Exists("DarkMode"));
+    EXPECT_FALSE(SaveStore::Load<bool>("DarkMode", true));
+    EXPECT_EQ(SaveStore::Load<int>("HighestLevelPassed"), -1);
+    EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 502);
+    EXPECT_EQ(SaveStore::Load<int>("lowest"), INT_MIN);
+    EXPECT_FALSE(SaveStore::Exists("Sound"));
+    EXPECT_TRUE(SaveStore::Load<bool>("Sound", true));
+    EXPECT_EQ(SaveStore::Load<int>("Language", 0), 0);
+}
+
+TEST_F(StoreTest, SaveStore_LoadingTheOtherTypeWarnsAndGivesTheDefault) {
+    SaveStore::Save("Sound", true);
+    SaveStore::Save("ScreenRes", 2);
+    LogCapture log;
+    EXPECT_EQ(SaveStore::Load<int>("Sound", 7), 7);
+    EXPECT_FALSE(SaveStore::Load<bool>("ScreenRes", false));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+}
+
+TEST_F(StoreTest, SaveStore_IntegerBeyondIntRangeInFileGivesTheDefault) {
+    WriteFile("save.json", R"({"big": 4294967296, "small": -2147483649, "ok": 5})");
+    LogCapture log;
+    EXPECT_EQ(SaveStore::Load<int>("big", 1), 1);
+    EXPECT_EQ(SaveStore::Load<int>("small", 2), 2);
+    EXPECT_EQ(SaveStore::Load<int>("ok", 3), 5);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// A write that dies between the temp file and the rename must leave the last good file.
+TEST_F(StoreTest, WriteStoppedBeforeRename_KeepsOldFileAndMemoryValues) {
+    SaveStore::Save("HighestLevelPassed", 5);
+    Preferences::SetInt("Current World", 1);
+    Preferences::Save();
+
+    SetStoreWriteFailsBeforeRenameForTesting(true);
+    LogCapture log;
+    EXPECT_FALSE(SaveStore::Save("HighestLevelPassed", 6));
+    Preferences::SetInt("Current World", 2);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_EQ(SaveStore::Load<int>("HighestLevelPassed"), 6);
+    EXPECT_EQ(Preferences::GetInt("Current World"), 2);
+    EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"preferences.json", "save.json"}));
+
+    SetStoreWriteFailsBeforeRenameForTesting(false);
+    Reopen();
+    EXPECT_EQ(SaveStore::Load<int>("HighestLevelPassed"), 5);
+    EXPECT_EQ(Preferences::GetInt("Current World"), 1);
+}
+
+TEST_F(StoreTest, FailedPreferencesSave_IsRetriedByTheNextSave) {
+    SetStoreWriteFailsBeforeRenameForTesting(true);
+    Preferences::SetInt("Current Level", 4);
+    EXPECT_FALSE(Preferences::Save());
+
+    SetStoreWriteFailsBeforeRenameForTesting(false);
+    EXPECT_TRUE(Preferences::Save());
+    Reopen();
+    EXPECT_EQ(Preferences::GetInt("Current Level"), 4);
+}
+
+TEST_F(StoreTest, UnwritableFolder_LogsAndKeepsMemoryValues) {
+    // A plain file where the data folder's parent should be: the folder cannot be made.
+    std::ofstream(sandbox_ / "blocker") << "x";
+    SetDataFolder(sandbox_ / "blocker" / "data");
+    LogCapture log;
+    EXPECT_FALSE(SaveStore::Save("Music", false));
+    Preferences::SetString("key", "value");
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_FALSE(SaveStore::Load<bool>("Music", true));
+    EXPECT_EQ(Preferences::GetString("key"), "value");
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string content;
+};
+
+class DamagedFileTest : public StoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, IsLoggedOnceAndReadsAsEmpty) {
+    WriteFile("preferences.json", GetParam().content);
+    WriteFile("save.json", GetParam().content);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Preferences::HasKey("Current World"));
+        EXPECT_EQ(Preferences::GetInt("Current World", 8), 8);
+        EXPECT_FALSE(SaveStore::Exists("CurrentLevel"));
+        EXPECT_TRUE(SaveStore::Load<bool>("Sound", true));
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "save.json"));
+
+    // The next save replaces the damaged file with a good one.
+    EXPECT_TRUE(SaveStore::Save("CurrentLevel", 3));
+    Preferences::SetInt("Current World", 2);
+    EXPECT_TRUE(Preferences::Save());
+    Reopen();
+    EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 3);
+    EXPECT_EQ(Preferences::GetInt("Current World"), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedFileTest,
+                         ::testing::Values(DamagedCase{"Truncated", R"({"CurrentLevel": 1)"},
+                                           DamagedCase{"Empty", ""},
+                                           DamagedCase{"NotAnObject", "[1, 2, 3]"},
+                                           DamagedCase{"BareText", "\"CurrentLevel\""},
+                                           DamagedCase{"Binary", std::string("\x00\xff\xfe{", 4)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, StoreFileThatIsAFolder_IsLoggedOnceAndReadsAsEmpty) {
+    fs::create_directories(folder_ / "save.json");
+    LogCapture log;
+    EXPECT_FALSE(SaveStore::Exists("CurrentLevel"));
+    EXPECT_EQ(SaveStore::Load<int>("CurrentLevel", 9), 9);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(StoreTest, KeysNeverShapePaths) {
+    const char* keys[] = {
+        "../escaped", "../../escaped", "a/b/c",     ".",        "..", "/absolute", "back\\slash",
+        "",           "Current World", "name.json", "save.json"};
+    int value = 0;
+    for (const char* key : keys) {
+        ++value;
+        Preferences::SetInt(key, value);
+        SaveStore::Save(key, value);
+    }
+    Preferences::Save();
+
+    EXPECT_EQ(FilesIn(sandbox_),
+              (std::set<std::string>{"data", "data/preferences.json", "data/save.json"}));
+    Reopen();
+    value = 0;
+    for (const char* key : keys) {
+        ++value;
+        EXPECT_EQ(Preferences::GetInt(key), value) << key;
+        EXPECT_EQ(SaveStore::Load<int>(key), value) << key;
+    }
+}
+
+TEST_F(StoreTest, PerUserFolder_FollowsXdgDataHome) {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", sandbox_.c_str(), 1);
+    SetDataFolder({});
+
+    fs::path folder = DataFolder();
+    SaveStore::Save("Language", 1);
+    EXPECT_TRUE(fs::equivalent(folder, sandbox_ / "torvy" / "Torvy"));
+    EXPECT_TRUE(fs::exists(sandbox_ / "torvy" / "Torvy" / "save.json"));
+
+    if (previous) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+}  // namespace
+}  // namespace engine
