@@ -8,8 +8,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
 #include "game/BoardState.h"
@@ -114,8 +114,26 @@ class GameManager : public engine::Component {
     void Start() override;
     void Update() override;
 
+    // The camera size that shows a board of w by h units on a screen of this aspect.
+    static float CameraSizeFor(float w, float h, float aspect);
+    // The level colour: entry levelColorsInts[0] of the level palette.
+    engine::Color LevelColor() const;
+    // The routine of the level begin in progress, if any.
+    const engine::RoutineHandle& LevelBeginRoutine() const { return levelBegin_; }
+
   private:
     void LoadSound();
+    // 60 frames per second, vertical sync off.
+    static void AskForFrameRate();
+    // Whether currentWorldInt and currentLevelInt name a level that exists.
+    bool ResolvePosition();
+    void StopLevelBegin();
+    void PlayPieceNote(float delay);
+    engine::Routine SpawnTutorialDot();
+
+    engine::RoutineHandle levelBegin_;
+    // The routines the running level begin started, stopped with it.
+    std::vector<engine::RoutineHandle> levelBeginOwned_;
     void CenterCameraOnBoard();
     void CalculateBoardBounds();
     void AdjustCameraSize();
