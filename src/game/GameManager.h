@@ -109,17 +109,19 @@ class GameManager : public engine::Component {
     engine::Routine FadeInMaterial(std::shared_ptr<engine::Material> material, engine::Color from,
                                    float toAlpha, float duration, float delay);
 
-  protected:
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-
     // The camera size that shows a board of w by h units on a screen of this aspect.
     static float CameraSizeFor(float w, float h, float aspect);
     // The level colour: entry levelColorsInts[0] of the level palette.
     engine::Color LevelColor() const;
     // The routine of the level begin in progress, if any.
     const engine::RoutineHandle& LevelBeginRoutine() const { return levelBegin_; }
+    // A level-change countdown runs (not a reset lock-out).
+    bool LevelChangePending() const { return timerActive && !resetTimerActive; }
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
 
   private:
     void LoadSound();
