@@ -94,7 +94,7 @@ class GameSceneFixture {
         ld->worlds = &worlds;
         ld->bonusWorld = &bonus;
         ld->colorSets = &colorSets;
-        ld->_piece = {"Piece", [] () -> engine::Object& {
+        ld->_piece = {"Piece", []() -> engine::Object& {
                           engine::Object& o = engine::CreateObject("Piece");
                           auto& p = o.AddComponent<RecordingPiece>();
                           p.pieceMover = &o.AddComponent<PieceMover>();
@@ -103,8 +103,8 @@ class GameSceneFixture {
         ld->_ring = GameSceneTemplates::Ring();
         ld->_goal = GameSceneTemplates::Goal();
         ld->_splineAglet = GameSceneTemplates::Aglet();
-        ld->_RotationPivot = {"Rot", [] () -> engine::Object& { return engine::CreateObject("R"); }};
-        ld->_SlidingPivot = {"Sl", [] () -> engine::Object& { return engine::CreateObject("S"); }};
+        ld->_RotationPivot = {"Rot", []() -> engine::Object& { return engine::CreateObject("R"); }};
+        ld->_SlidingPivot = {"Sl", []() -> engine::Object& { return engine::CreateObject("S"); }};
         ld->_splinesGroup = &rt.CreateObject("Splines");
         ld->_piecesGroup = &rt.CreateObject("Pieces");
         ld->_rotationPivotsGroup = &rt.CreateObject("Rotation Pivots");

@@ -31,9 +31,9 @@ class LevelDesignerTest : public ::testing::Test, public GameSceneFixture {
 
 TEST_F(LevelDesignerTest, PieceKinds_ShareAColourPerShapeAndSizeInListOrder) {
     Level level = OneTrackLevel();
-    level.piecesList = {PieceAt({0, 0, 0}, PieceShape::square), PieceAt({1, 0, 0}, PieceShape::circle),
-                        PieceAt({2, 0, 0}, PieceShape::square),
-                        PieceAt({3, 0, 0}, PieceShape::square, {2, 1})};
+    level.piecesList = {
+        PieceAt({0, 0, 0}, PieceShape::square), PieceAt({1, 0, 0}, PieceShape::circle),
+        PieceAt({2, 0, 0}, PieceShape::square), PieceAt({3, 0, 0}, PieceShape::square, {2, 1})};
     Load(level);
     ASSERT_EQ(ld->_currentPieces.size(), 4u);
     // Kinds 1, 2, 1, 3: entries 1, 2 and 3 of the colour order.
@@ -117,7 +117,8 @@ TEST_F(LevelDesignerTest, MiniPieces_AreScaledAndOthersKeepTheTemplateScale) {
 
 TEST_F(LevelDesignerTest, Clear_EmptiesEveryRegistryAndNamesCountFromZeroAgain) {
     Level level = OneTrackLevel();
-    level.piecesList = {PieceAt({0, 0, 0}, PieceShape::square), PieceAt({1, 0, 0}, PieceShape::square)};
+    level.piecesList = {PieceAt({0, 0, 0}, PieceShape::square),
+                        PieceAt({1, 0, 0}, PieceShape::square)};
     Level::AMoveable group;
     group.splineGroupType = SplineGroupType::rotatable;
     for (int round = 0; round < 2; ++round) {

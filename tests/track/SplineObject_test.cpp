@@ -18,7 +18,8 @@ class SplineObjectTest : public ::testing::Test {
   protected:
     engine::Runtime rt;
 
-    SplineObject& Track(std::vector<glm::vec3> points, SplineGroupType group = SplineGroupType::none) {
+    SplineObject& Track(std::vector<glm::vec3> points,
+                        SplineGroupType group = SplineGroupType::none) {
         engine::Object& o = rt.CreateObject("Spline");
         auto& holder = o.AddComponent<engine::SplineContainer>();
         for (const glm::vec3& p : points) {

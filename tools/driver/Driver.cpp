@@ -85,9 +85,8 @@ json ReadStoreFile(const std::filesystem::path& path) {
 // The game-screen buttons by the names the driver knows them.
 const std::map<std::string, std::string>& ButtonObjects() {
     static const std::map<std::string, std::string> names = {
-        {"previous", "Previous Button"}, {"next", "Next Button"},
-        {"reset", "Reset Button"},       {"home", "Home Button"},
-        {"menu", "Menu Button"},         {"sound", "Sound Button"},
+        {"previous", "Previous Button"}, {"next", "Next Button"},         {"reset", "Reset Button"},
+        {"home", "Home Button"},         {"menu", "Menu Button"},         {"sound", "Sound Button"},
         {"music", "Music Button"},       {"darkmode", "Dark Mode Button"}};
     return names;
 }
@@ -136,8 +135,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& o)
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     logCapture_ = std::make_unique<engine::LogCapture>();
     if (options_.storesDir.empty()) {
-        std::string dir =
-            (std::filesystem::temp_directory_path() / "torvy-drive-XXXXXX").string();
+        std::string dir = (std::filesystem::temp_directory_path() / "torvy-drive-XXXXXX").string();
         if (mkdtemp(dir.data()) != nullptr) {
             storesDir_ = dir;
             ownStoresDir_ = true;
@@ -174,11 +172,12 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
         SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
                                                             : options_.contentDir);
         SceneContent& content = SceneContent::Get();
-        int paletteSize = content.records.palettes.colorSets.empty()
-                              ? 0
-                              : static_cast<int>(
-                                    content.records.palettes.colorSets[0].colorList.size());
-        json document = {{"worlds", json::array({{{"levels", json::array({level})}}})}};
+        int paletteSize =
+            content.records.palettes.colorSets.empty()
+                ? 0
+                : static_cast<int>(content.records.palettes.colorSets[0].colorList.size());
+        json document = {{"worlds", json::array({{{"levels", json::array({level})}}})},
+                         {"bonusWorld", {{"levels", json::array({level})}}}};
         WorldContent parsed = ContentLoader::ParseWorlds(document.dump(), "level", paletteSize);
         if (!parsed.errors.empty() || parsed.worlds.empty() || parsed.worlds[0].levels.empty()) {
             return Fail(parsed.errors.empty() ? "the level did not load" : parsed.errors.front());
@@ -211,10 +210,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("sounds", [this](const json&) {
         json list = json::array();
         for (const engine::PlayedSound& s : Runtime().Service<engine::AudioSystem>().TakePlayed()) {
-            list.push_back({{"clip", s.clip},
-                            {"volume", s.volume},
-                            {"pitch", s.pitch},
-                            {"delay", s.delay}});
+            list.push_back(
+                {{"clip", s.clip}, {"volume", s.volume}, {"pitch", s.pitch}, {"delay", s.delay}});
         }
         return Ok({{"sounds", list}});
     });
