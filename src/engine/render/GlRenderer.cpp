@@ -245,7 +245,7 @@ struct GlRenderer::Impl {
         if (fresh) {
             glGenTextures(1, &g.id);
             glBindTexture(GL_TEXTURE_2D, g.id);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -257,6 +257,7 @@ struct GlRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width, texture->height, 0, GL_RED,
                      GL_UNSIGNED_BYTE, texture->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
         return g.id;
     }
 
@@ -394,7 +395,7 @@ void GlRenderer::BlitToWindow(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GlRenderer::ReadPixels(Image& out) {
+bool GlRenderer::ReadPixels(PixelImage& out) {
     Impl& s = *impl_;
     if (!s.rendered) return false;
     out.width = s.width;
