@@ -50,7 +50,8 @@ uniform vec4 u_color;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-    float coverage = texture(u_texture, v_uv).r;
+    // Glyphs drawn smaller than their atlas take the sharper of the two nearest mip levels.
+    float coverage = texture(u_texture, v_uv, -0.5).r;
     o_color = vec4(u_color.rgb * v_color.rgb, u_color.a * v_color.a * coverage);
 }
 )";
