@@ -10,8 +10,8 @@
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Ref.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Ease.h"
