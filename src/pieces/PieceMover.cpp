@@ -5,20 +5,18 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
 #include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "pieces/Piece.h"
 
 namespace {
 
-// The screen point (pixels, depth in z) on the board through the scene's screen conversion.
+// The screen point (pixels, with the depth from the camera in z) on the board, through the
+// scene's main camera; without one the pixels are taken as they are.
 glm::vec3 ScreenToWorld(const glm::vec3& screen) {
-    engine::Runtime* runtime = engine::Runtime::CurrentOrNull();
-    engine::PointerEvents* events =
-        runtime != nullptr ? runtime->FindService<engine::PointerEvents>() : nullptr;
-    glm::vec2 flat(screen.x, screen.y);
-    if (events != nullptr && events->screenToWorld) flat = events->screenToWorld(flat);
-    return {flat.x, flat.y, 0.0f};
+    if (const engine::Camera* cam = engine::Camera::Main()) return cam->ScreenToWorldPoint(screen);
+    return {screen.x, screen.y, 0.0f};
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "pieces/PieceBoard.h"
 
 namespace {
@@ -40,7 +42,17 @@ class SwipeBoard : public ::testing::Test {
         events = &board.rt.Service<engine::PointerEvents>();
         input = &board.rt.Service<engine::InputSystem>();
         events->dragThreshold = 1.0f;
-        events->screenToWorld = [](glm::vec2 s) { return s / 100.0f; };
+        // An 800-pixel square screen over the board's first 8 units, looking at the plane from
+        // 10 units in front of it.
+        engine::Screen::ReportSize(800, 800);
+        engine::Object& camObject = board.rt.CreateObject("Main Camera");
+        camObject.tag = "MainCamera";
+        camObject.GetTransform().SetPosition({4, 4, -10});
+        auto& cam = camObject.AddComponent<engine::Camera>();
+        cam.orthographicSize = 4;
+        events->screenToWorld = [&cam](glm::vec2 s) {
+            return glm::vec2(cam.ScreenToWorldPoint({s, 10}));
+        };
         board.Track(Line({0, 1, 0}, {4, 1, 0}), SplineType::Straight, 0, 0);
         board.Link();
     }
@@ -64,6 +76,10 @@ class SwipeBoard : public ::testing::Test {
     void Up(glm::vec2 s, int64_t id = engine::kMousePointerId) {
         input->FeedPointerUp(s, id);
         board.rt.Step();
+    }
+
+    ~SwipeBoard() override {
+        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     }
 
     Board board;
