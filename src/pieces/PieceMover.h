@@ -1,7 +1,9 @@
 #pragma once
 // Turns a swipe on a piece into movement along the tracks: the mover beside every Piece.
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -96,6 +98,9 @@ class PieceMover : public engine::Component,
     static void SetUTurnWaypointsAtStart(Piece& p, const WaypointPtr& wp);
     static float FindTValue(const WaypointPtr& wp);
     static std::vector<int> GetSplineIndicesAt(const WaypointPtr& wp);
+    // The only way out of one right angle into another, by (previous turn, asked direction,
+    // turn of the next track).
+    static const std::map<std::tuple<float, int, int>, int>& TurnRules();
 
     // --- Move start and finish
     engine::Routine MoveInDirection(SwipeDirections swipeDirections);
@@ -145,6 +150,14 @@ class PieceMover : public engine::Component,
     static bool AllParallelNow(const std::vector<MovingPieceInfo>& items);
 
   private:
+    // Reads and seeds the per-move state from outside a move.
+    friend struct PieceMoverProbe;
+
+    // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
+    int QuarterTurn() const;
+    void PlaySound(const engine::AudioClipPtr& clip) const;
+    bool InPlay() const;
+
     friend class PieceFactoryWithPivot;
     friend struct PieceMoverTestAccess;
 

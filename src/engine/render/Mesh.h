@@ -25,6 +25,12 @@ struct Mesh {
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;
     std::vector<uint32_t> indices;  // triangles
+    // Optional per-vertex colour, multiplied with the renderer's colour (text tints letters).
+    std::vector<glm::vec4> colors;
+    // Optional antialiasing fringe, one per vertex: xy is the outward direction in mesh space
+    // and z how far (0..1) the vertex is pushed out by the renderer's fringe width in screen
+    // pixels, fading to transparent as it goes. Keeps shape edges soft at any zoom.
+    std::vector<glm::vec3> fringe;
     Bounds bounds;
     // Bumped on every change, so renderers know when to upload again.
     uint64_t version = 0;
@@ -34,6 +40,8 @@ struct Mesh {
         normals.clear();
         uvs.clear();
         indices.clear();
+        colors.clear();
+        fringe.clear();
         bounds = {};
         ++version;
     }

@@ -1,0 +1,243 @@
+#include "engine/platform/Application.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Events.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+struct Settings {
+    bool quit = false;
+    int targetFrameRate = -1;
+    bool vsync = false;
+};
+
+Settings& Global() {
+    static Settings settings;
+    return settings;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* ApplicationUsage() {
+    return "Usage: torvy [options]\n"
+           "\n"
+           "  --help             show this text and exit\n"
+           "  --headless         run without drawing or sound devices (for tests and servers)\n"
+           "  --offscreen        draw with real GL into an offscreen buffer, no display needed\n"
+           "  --frames N         quit after N frames\n"
+           "  --screenshot FILE  write the last frame to FILE as PNG (not with --headless)\n"
+           "  --size WxH         the window's size in pixels (540x960 unless given)\n";
+}
+
+bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& out,
+                             std::string& error) {
+    if (argc > 0 && argv[0] != nullptr) {
+        std::string_view path = argv[0];
+        size_t slash = path.find_last_of('/');
+        out.programName =
+            std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    }
+    bool headless = false;
+    bool offscreen = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) {
+                error = fmt::format("{0} needs a value", arg);
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--offscreen") {
+            offscreen = true;
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, out.frames) || out.frames < 0) {
+                error = fmt::format("--frames needs a whole number of frames, not \"{0}\"", v);
+                return false;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshotPath = std::string(v);
+        } else if (arg == "--size") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            int w = 0;
+            int h = 0;
+            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w <= 0 || h <= 0) {
+                error = fmt::format("--size needs WIDTHxHEIGHT in pixels, not \"{0}\"", v);
+                return false;
+            }
+            out.width = w;
+            out.height = h;
+        } else {
+            error = fmt::format("unknown option \"{0}\"", arg);
+            return false;
+        }
+    }
+    if (headless && offscreen) {
+        error = "choose one of --headless and --offscreen";
+        return false;
+    }
+    if (headless) out.backend = PlatformBackend::Headless;
+    if (offscreen) out.backend = PlatformBackend::Offscreen;
+    if (!out.screenshotPath.empty() && out.backend == PlatformBackend::Headless) {
+        error = "--screenshot needs a window or --offscreen; a headless run draws nothing";
+        return false;
+    }
+    return true;
+}
+
+Application::Application(ApplicationOptions options) : options_(std::move(options)) {}
+
+Application::~Application() {
+    // The runtime's renderers go before the window and its GL context.
+    runtime_.reset();
+    window_.reset();
+}
+
+bool Application::Start() {
+    Global().quit = false;
+    // A driver named in the environment is a deliberate choice, not a missing display.
+    const char* envDriver = std::getenv("SDL_VIDEODRIVER");
+    if (options_.backend == PlatformBackend::Real && envDriver != nullptr &&
+        std::strcmp(envDriver, "offscreen") == 0) {
+        options_.backend = PlatformBackend::Offscreen;
+    }
+    if (options_.backend != PlatformBackend::Headless) {
+        WindowSettings settings;
+        settings.backend = options_.backend;
+        settings.width = options_.width;
+        settings.height = options_.height;
+        settings.vsync = Global().vsync;
+        std::string error;
+        window_ = Window::Open(settings, error);
+        if (!window_) {
+            std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), error.c_str());
+            return false;
+        }
+        appliedVSync_ = Global().vsync;
+    } else {
+        Screen::ReportSize(options_.width, options_.height);
+        Screen::ReportFullScreen(false);
+    }
+    runtime_ = std::make_unique<Runtime>();
+    runtime_->Service<RenderSystem>().SetBackend(window_);
+    return true;
+}
+
+void Application::PumpEvents() {
+    if (!window_) return;
+    RenderSystem& renderer = runtime_->Service<RenderSystem>();
+    InputSystem& input = runtime_->Service<InputSystem>();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) Quit();
+        if (window_->HandleEvent(event)) renderer.Invalidate();
+        // Window and drawable sizes agree: the window is made without high-DPI scaling.
+        FeedSdlEvent(input, event, {Screen::Width(), Screen::Height()});
+        PlatformEvents::Dispatch(event);
+    }
+}
+
+int Application::Run() {
+    if (!runtime_) return 1;
+    // Counted runs away from a display step a fixed frame time as fast as they can, so that a
+    // screenshot after N frames is the same every time.
+    bool fixedStep = options_.frames >= 0 && options_.backend != PlatformBackend::Real;
+    auto last = FrameLimiter::Clock::now();
+    bool first = true;
+    int frames = 0;
+    while (!Global().quit && (options_.frames < 0 || frames < options_.frames)) {
+        PumpEvents();
+        if (Global().quit) break;
+        if (window_ && appliedVSync_ != Global().vsync) {
+            window_->SetVSync(Global().vsync);
+            appliedVSync_ = Global().vsync;
+        }
+        auto now = FrameLimiter::Clock::now();
+        float dt = std::chrono::duration<float>(FrameLimiter::Period(TargetFrameRate())).count();
+        if (!fixedStep && !first) dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        first = false;
+        runtime_->Frame(dt);
+        ++frames;
+        if (!fixedStep) limiter_.Wait(TargetFrameRate());
+    }
+    if (!options_.screenshotPath.empty() && !WriteScreenshot()) return 1;
+    return 0;
+}
+
+bool Application::WriteScreenshot() {
+    Image image;
+    if (!window_ || !window_->ReadPixels(image)) {
+        Log::Error("No frame was drawn to write to \"{0}\"", options_.screenshotPath);
+        return false;
+    }
+    if (!WritePng(image, options_.screenshotPath)) return false;
+    Log::Info("Wrote {0}x{1} screenshot \"{2}\"", image.width, image.height,
+              options_.screenshotPath);
+    return true;
+}
+
+int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>& boot) {
+    ApplicationOptions options;
+    std::string error;
+    if (!ParseApplicationOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ApplicationUsage(), stdout);
+        return 0;
+    }
+    Application app(std::move(options));
+    if (!app.Start()) return 1;
+    if (boot) boot(app.GetRuntime());
+    return app.Run();
+}
+
+void Application::Quit() {
+    Global().quit = true;
+}
+bool Application::IsQuitRequested() {
+    return Global().quit;
+}
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    Global().targetFrameRate = framesPerSecond;
+}
+int Application::TargetFrameRate() {
+    return Global().targetFrameRate;
+}
+void Application::SetVSync(bool on) {
+    Global().vsync = on;
+}
+bool Application::VSync() {
+    return Global().vsync;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The program around the game: chooses the back end at start (a real window, an offscreen one
+// with real GL and no display, or headless with no drawing at all), runs the frame loop that
+// drives the runtime at the frame-rate target, and writes a screenshot at the end when asked.
+//
+//   torvy [--help] [--headless | --offscreen] [--frames N] [--screenshot out.png] [--size WxH]
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/FrameLimiter.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+
+namespace engine {
+
+struct ApplicationOptions {
+    std::string programName = "torvy";
+    PlatformBackend backend = PlatformBackend::Real;
+    int frames = -1;  // run this many frames then stop; -1 runs until quit
+    std::string screenshotPath;
+    int width = Screen::kDefaultWidth;
+    int height = Screen::kDefaultHeight;
+    bool help = false;  // print the usage and stop
+};
+
+// The usage text `--help` prints.
+const char* ApplicationUsage();
+
+// False, with one line in `error`, for an unknown or malformed argument.
+bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& out,
+                             std::string& error);
+
+class Application {
+  public:
+    explicit Application(ApplicationOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Opens the back end and makes the runtime; false after one line on stderr when it cannot.
+    bool Start();
+    Runtime& GetRuntime() { return *runtime_; }
+    // Runs frames until quit (or the frame count), then writes the screenshot. The exit code.
+    int Run();
+
+    // Parses the arguments, starts, lets `boot` build the first scene, and runs.
+    static int Main(int argc, char** argv, const std::function<void(Runtime&)>& boot);
+
+    // --- For game code
+    static void Quit();
+    static bool IsQuitRequested();
+    // Frames per second; zero or less means the platform's default (60).
+    static void SetTargetFrameRate(int framesPerSecond);
+    static int TargetFrameRate();
+    static void SetVSync(bool on);
+    static bool VSync();
+
+  private:
+    void PumpEvents();
+    bool WriteScreenshot();
+
+    ApplicationOptions options_;
+    std::shared_ptr<Window> window_;
+    std::unique_ptr<Runtime> runtime_;
+    FrameLimiter limiter_;
+    bool appliedVSync_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/platform/Screen.h"
+
+#include <algorithm>
+
+namespace engine::Screen {
+namespace {
+
+struct State {
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    bool fullScreen = false;
+    ScreenDriver* driver = nullptr;
+};
+
+State& Get() {
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+int Width() {
+    return Get().width;
+}
+int Height() {
+    return Get().height;
+}
+bool FullScreen() {
+    return Get().fullScreen;
+}
+
+void SetFullScreen(bool fullScreen) {
+    SetResolution(Width(), Height(), fullScreen);
+}
+
+void SetResolution(int width, int height, bool fullScreen) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    State& s = Get();
+    if (s.driver != nullptr) {
+        s.driver->ApplyResolution(width, height, fullScreen);
+        return;
+    }
+    s.width = width;
+    s.height = height;
+    s.fullScreen = fullScreen;
+}
+
+std::vector<Resolution> Resolutions() {
+    const State& s = Get();
+    if (s.driver != nullptr) return s.driver->AvailableResolutions();
+    return {Resolution{s.width, s.height}};
+}
+
+void SetDriver(ScreenDriver* driver) {
+    Get().driver = driver;
+}
+
+void ReportSize(int width, int height) {
+    Get().width = std::max(width, 1);
+    Get().height = std::max(height, 1);
+}
+
+void ReportFullScreen(bool fullScreen) {
+    Get().fullScreen = fullScreen;
+}
+
+}  // namespace engine::Screen

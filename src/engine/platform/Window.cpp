@@ -1,0 +1,204 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/log/Log.h"
+#include "engine/render/ForeignAllocations.h"
+
+namespace engine {
+namespace {
+
+// Drivers SDL falls back to when there is no display at all.
+bool IsDisplaylessDriver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+void SetContextAttributes(bool gles) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // We draw into our own multisampled framebuffer; the window's stays plain.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+}  // namespace
+
+std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    if (settings.backend == PlatformBackend::Headless) {
+        error = "a headless run has no window";
+        return nullptr;
+    }
+    bool offscreen = settings.backend == PlatformBackend::Offscreen;
+    const char* kNoDisplay = "no display found; run with --headless or --offscreen";
+#if defined(__linux__)
+    // Probing for a display without one makes the Wayland library print noise of its own.
+    if (!offscreen && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = kNoDisplay;
+        return nullptr;
+    }
+#endif
+    std::shared_ptr<Window> w(new Window());
+    if (offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    int started = 0;
+    {
+        ForeignAllocations foreign;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+        error = offscreen ? fmt::format("cannot start offscreen video: {0}", SDL_GetError())
+                          : fmt::format(
+                                "no display found ({0}); run with --headless or "
+                                "--offscreen",
+                                SDL_GetError());
+        return nullptr;
+    }
+    w->videoInitialised_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view driverName = driver != nullptr ? driver : "";
+    // With no display SDL quietly picks its offscreen driver, and the game would run unseen.
+    if (!offscreen && IsDisplaylessDriver(driverName)) {
+        error = kNoDisplay;
+        return nullptr;
+    }
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    for (bool gles : {false, true}) {
+        ForeignAllocations foreign;
+        SetContextAttributes(gles);
+        w->window_ =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
+        if (w->window_ == nullptr) continue;
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_ != nullptr) {
+            w->gles_ = gles;
+            break;
+        }
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+    }
+    if (w->context_ == nullptr) {
+        error = fmt::format("cannot create an OpenGL 3.3 or ES 3.0 context: {0}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    w->SetVSync(settings.vsync);
+    w->gl_ = GlRenderer::Create(w->gles_);
+    if (!w->gl_) {
+        error = "the OpenGL context cannot run the renderer";
+        return nullptr;
+    }
+    Log::Info("Video: {0}, {1} ({2})", driverName,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Screen::SetDriver(w.get());
+    w->drivesScreen_ = true;
+    Screen::ReportFullScreen(settings.fullScreen);
+    w->ReportSize();
+    return w;
+}
+
+Window::~Window() {
+    if (drivesScreen_) Screen::SetDriver(nullptr);
+    if (context_ != nullptr) SDL_GL_MakeCurrent(window_, context_);
+    gl_.reset();
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    ForeignAllocations foreign;
+    if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::ReportSize() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    Screen::ReportSize(w, h);
+}
+
+void Window::Render(const DrawFrame& frame) {
+    gl_->Render(frame);
+}
+
+void Window::Present() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    gl_->BlitToWindow(w, h);
+    ForeignAllocations foreign;
+    SDL_GL_SwapWindow(window_);
+}
+
+bool Window::ReadPixels(Image& out) {
+    return gl_->ReadPixels(out);
+}
+
+void Window::ApplyResolution(int width, int height, bool fullScreen) {
+    if (fullScreen) {
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    Screen::ReportFullScreen(fullScreen);
+    ReportSize();
+}
+
+std::vector<Resolution> Window::AvailableResolutions() const {
+    std::vector<Resolution> out;
+    int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+        Resolution r{mode.w, mode.h};
+        if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    }
+    if (out.empty()) out.push_back({Screen::Width(), Screen::Height()});
+    return out;
+}
+
+void Window::SetVSync(bool on) {
+    // Not every driver can change it (Xvfb cannot); the frame limiter paces frames anyway.
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
+        Log::Info("Cannot set vertical sync {0}: {1}", on ? "on" : "off", SDL_GetError());
+    }
+}
+
+bool Window::HandleEvent(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) {
+        return false;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ReportSize();
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace engine

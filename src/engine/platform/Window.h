@@ -1,0 +1,61 @@
+#pragma once
+// The SDL window with its GL context, as a render back end and the screen's driver. Real
+// windows need a display; offscreen ones use SDL's offscreen video driver (real GL, nothing on
+// any display), which is where screenshots and pixel tests come from.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Screen.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderBackend.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+enum class PlatformBackend { Real, Offscreen, Headless };
+
+struct WindowSettings {
+    PlatformBackend backend = PlatformBackend::Real;
+    int width = Screen::kDefaultWidth;
+    int height = Screen::kDefaultHeight;
+    bool fullScreen = false;
+    bool vsync = false;
+    std::string title = "Torvy";
+};
+
+class Window final : public RenderBackend, public ScreenDriver {
+  public:
+    // Null, with the reason in `error`, when there is no display (for a real window) or no GL.
+    static std::shared_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void Render(const DrawFrame& frame) override;
+    void Present() override;
+    bool ReadPixels(Image& out) override;
+
+    void ApplyResolution(int width, int height, bool fullScreen) override;
+    std::vector<Resolution> AvailableResolutions() const override;
+
+    void SetVSync(bool on);
+    // Window events: true when what is on screen was lost and must be drawn again.
+    bool HandleEvent(const SDL_Event& event);
+    bool IsGles() const { return gles_; }
+
+  private:
+    Window() = default;
+    void ReportSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GlRenderer> gl_;
+    bool gles_ = false;
+    bool videoInitialised_ = false;
+    bool drivesScreen_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// One frame's drawing as plain data: what each camera draws, in order, and the screen-space
+// overlay after it. Frames compare equal when drawing them would give the same pixels, which is
+// how an unchanged frame is skipped.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+struct ClipRect {
+    int x = 0;  // pixels from the bottom left
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ClipRect&) const = default;
+};
+
+struct DrawItem {
+    std::shared_ptr<const Mesh> mesh;
+    uint64_t meshVersion = 0;
+    glm::mat4 model{1.0f};  // mesh to world (world items) or to screen pixels (overlay items)
+    Color color{1.0f};
+    // Coverage texture (alpha times texel); none draws solid.
+    std::shared_ptr<const Texture> texture;
+    uint64_t textureVersion = 0;
+    int sortingLayer = 0;  // the layer's place in the sorting-layer order
+    int sortingOrder = 0;
+    int objectLayer = 0;  // matched against a camera's culling mask
+    bool clip = false;    // overlay items only: draw inside clipRect alone
+    ClipRect clipRect;
+
+    // Takes the mesh and texture versions as they stand now.
+    void Stamp() {
+        meshVersion = mesh ? mesh->version : 0;
+        textureVersion = texture ? texture->version : 0;
+    }
+    bool operator==(const DrawItem& other) const;
+};
+
+struct SortKey {
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    float depth = 0.0f;  // distance from the camera along its view
+};
+
+// Drawing order: sorting layer, then sorting order, then farther first; ties keep list order.
+void SortDrawOrder(const std::vector<SortKey>& keys, std::vector<uint32_t>& order);
+
+struct CameraPass {
+    glm::mat4 viewProjection{1.0f};
+    bool clear = true;
+    Color background{0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<uint32_t> order;  // indices into DrawFrame::items
+    bool operator==(const CameraPass&) const = default;
+};
+
+struct DrawFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<DrawItem> items;  // world items, in collection order
+    std::vector<CameraPass> cameras;
+    std::vector<DrawItem> overlay;  // screen pixels, bottom-left origin, drawn in list order
+
+    void Clear() {
+        items.clear();
+        cameras.clear();
+        overlay.clear();
+    }
+    bool operator==(const DrawFrame&) const = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,420 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/render/ForeignAllocations.h"
+
+namespace engine {
+namespace {
+
+// Shared by GLSL 3.30 core and GLSL ES 3.00; only the version line differs.
+const char* kVertexShader = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec3 a_fringe;
+uniform mat4 u_mvp;
+uniform vec2 u_viewport;
+uniform float u_fringePixels;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    vec4 clip = u_mvp * vec4(a_position, 1.0);
+    if (a_fringe.z > 0.0) {
+        // Push fringe vertices out by a fixed width in pixels, whatever the zoom.
+        vec2 dir = (u_mvp * vec4(a_fringe.xy, 0.0, 0.0)).xy * u_viewport;
+        float len = length(dir);
+        if (len > 0.0) {
+            clip.xy += dir / len * (a_fringe.z * u_fringePixels * 2.0) / u_viewport * clip.w;
+        }
+    }
+    v_uv = a_uv;
+    v_color = vec4(a_color.rgb, a_color.a * (1.0 - a_fringe.z));
+    gl_Position = clip;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    float coverage = texture(u_texture, v_uv).r;
+    o_color = vec4(u_color.rgb * v_color.rgb, u_color.a * v_color.a * coverage);
+}
+)";
+
+constexpr int kFloatsPerVertex = 12;
+
+GLuint Compile(GLenum type, const std::string& source) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error("Shader does not compile: {0}", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    uint64_t version = 0;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei count = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<const Texture> source;
+    uint64_t version = 0;
+    GLuint id = 0;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GLuint program = 0;
+    GLint uMvp = -1;
+    GLint uViewport = -1;
+    GLint uFringe = -1;
+    GLint uColor = -1;
+    GLint uTexture = -1;
+    GLuint white = 0;
+    GLuint msFbo = 0;
+    GLuint msColor = 0;
+    GLuint resolveFbo = 0;
+    GLuint resolveColor = 0;
+    int width = 0;
+    int height = 0;
+    int samples = kSamples;
+    bool rendered = false;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    std::vector<float> scratch;
+
+    ~Impl() {
+        for (auto& [key, m] : meshes) Release(m);
+        for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
+        ReleaseTargets();
+        if (white != 0) glDeleteTextures(1, &white);
+        if (program != 0) glDeleteProgram(program);
+    }
+
+    static void Release(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+
+    void ReleaseTargets() {
+        if (msFbo != 0) glDeleteFramebuffers(1, &msFbo);
+        if (resolveFbo != 0) glDeleteFramebuffers(1, &resolveFbo);
+        if (msColor != 0) glDeleteRenderbuffers(1, &msColor);
+        if (resolveColor != 0) glDeleteRenderbuffers(1, &resolveColor);
+        msFbo = resolveFbo = msColor = resolveColor = 0;
+    }
+
+    bool EnsureTargets(int w, int h) {
+        if (w == width && h == height && msFbo != 0) return true;
+        ReleaseTargets();
+        width = w;
+        height = h;
+        rendered = false;
+        glGenRenderbuffers(1, &msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glGenFramebuffers(1, &msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+        glGenRenderbuffers(1, &resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenFramebuffers(1, &resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolveColor);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ok) Log::Error("The {0}x{1} frame buffers are incomplete", w, h);
+        return ok;
+    }
+
+    // Drops the GPU copies of meshes and textures nobody holds any more.
+    void Collect() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                Release(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh) {
+        GpuMesh& g = meshes[mesh.get()];
+        bool fresh = g.vao == 0;
+        // A new mesh at the address of one that died keeps no stale buffers.
+        if (!fresh && g.source.lock() != mesh) g.version = ~uint64_t{0};
+        if (!fresh && g.version == mesh->version) return &g;
+        if (fresh) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            const GLsizei stride = kFloatsPerVertex * sizeof(float);
+            const GLint sizes[4] = {3, 2, 4, 3};
+            size_t offset = 0;
+            for (GLuint a = 0; a < 4; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(offset * sizeof(float)));
+                offset += static_cast<size_t>(sizes[a]);
+            }
+        } else {
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        }
+        g.source = mesh;
+        g.version = mesh->version;
+
+        const Mesh& m = *mesh;
+        size_t n = m.positions.size();
+        scratch.resize(n * kFloatsPerVertex);
+        for (size_t i = 0; i < n; ++i) {
+            float* v = &scratch[i * kFloatsPerVertex];
+            const glm::vec3& p = m.positions[i];
+            glm::vec2 uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0.0f);
+            glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1.0f);
+            glm::vec3 f = i < m.fringe.size() ? m.fringe[i] : glm::vec3(0.0f);
+            const float values[kFloatsPerVertex] = {p.x, p.y, p.z, uv.x, uv.y, c.x,
+                                                    c.y, c.z, c.w, f.x,  f.y,  f.z};
+            std::copy(values, values + kFloatsPerVertex, v);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
+                     scratch.data(), GL_DYNAMIC_DRAW);
+        // Indices past the vertices would read outside the buffer; such a mesh draws nothing.
+        bool valid =
+            std::all_of(m.indices.begin(), m.indices.end(), [n](uint32_t i) { return i < n; });
+        g.count = valid ? static_cast<GLsizei>(m.indices.size()) : 0;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                     GL_DYNAMIC_DRAW);
+        return &g;
+    }
+
+    GLuint TextureFor(const std::shared_ptr<const Texture>& texture) {
+        if (!texture || texture->width <= 0 || texture->height <= 0 ||
+            texture->pixels.size() <
+                static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height)) {
+            return white;
+        }
+        GpuTexture& g = textures[texture.get()];
+        bool fresh = g.id == 0;
+        if (!fresh && g.source.lock() == texture && g.version == texture->version) return g.id;
+        if (fresh) {
+            glGenTextures(1, &g.id);
+            glBindTexture(GL_TEXTURE_2D, g.id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, g.id);
+        }
+        g.source = texture;
+        g.version = texture->version;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width, texture->height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, texture->pixels.data());
+        return g.id;
+    }
+
+    void DrawOne(const engine::DrawItem& item, const glm::mat4& viewProjection) {
+        if (!item.mesh || item.mesh->indices.empty()) return;
+        GpuMesh* g = Upload(item.mesh);
+        if (g->count == 0) return;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
+        glm::mat4 mvp = viewProjection * item.model;
+        glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform4fv(uColor, 1, glm::value_ptr(item.color));
+        glBindVertexArray(g->vao);
+        ForeignAllocations foreign;
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
+    auto impl = std::make_unique<Impl>();
+    std::string header = gles ? "#version 300 es\n" : "#version 330 core\n";
+    GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentShader);
+    if (vs == 0 || fs == 0) {
+        if (vs != 0) glDeleteShader(vs);
+        if (fs != 0) glDeleteShader(fs);
+        return nullptr;
+    }
+    impl->program = glCreateProgram();
+    glAttachShader(impl->program, vs);
+    glAttachShader(impl->program, fs);
+    glLinkProgram(impl->program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(impl->program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetProgramInfoLog(impl->program, sizeof log, nullptr, log);
+        Log::Error("Shaders do not link: {0}", log);
+        return nullptr;
+    }
+    impl->uMvp = glGetUniformLocation(impl->program, "u_mvp");
+    impl->uViewport = glGetUniformLocation(impl->program, "u_viewport");
+    impl->uFringe = glGetUniformLocation(impl->program, "u_fringePixels");
+    impl->uColor = glGetUniformLocation(impl->program, "u_color");
+    impl->uTexture = glGetUniformLocation(impl->program, "u_texture");
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    impl->samples = std::clamp(maxSamples, 1, kSamples);
+
+    const uint8_t opaque = 255;
+    glGenTextures(1, &impl->white);
+    glBindTexture(GL_TEXTURE_2D, impl->white);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &opaque);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Error("The GL context cannot run the renderer");
+        return nullptr;
+    }
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::Render(const DrawFrame& frame) {
+    Impl& s = *impl_;
+    int w = std::max(frame.width, 1);
+    int h = std::max(frame.height, 1);
+    if (!s.EnsureTargets(w, h)) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, s.msFbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glUseProgram(s.program);
+    glUniform2f(s.uViewport, static_cast<float>(w), static_cast<float>(h));
+    glUniform1f(s.uFringe, kFringePixels);
+    glUniform1i(s.uTexture, 0);
+
+    for (const CameraPass& pass : frame.cameras) {
+        if (pass.clear) {
+            glClearColor(pass.background.x, pass.background.y, pass.background.z, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        for (uint32_t index : pass.order) {
+            if (index < frame.items.size()) s.DrawOne(frame.items[index], pass.viewProjection);
+        }
+    }
+
+    glm::mat4 screen =
+        glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
+    for (const engine::DrawItem& item : frame.overlay) {
+        if (item.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(item.clipRect.x, item.clipRect.y, std::max(item.clipRect.width, 0),
+                      std::max(item.clipRect.height, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        s.DrawOne(item, screen);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+    {
+        ForeignAllocations foreign;
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.rendered = true;
+    s.Collect();
+}
+
+void GlRenderer::BlitToWindow(int windowWidth, int windowHeight) {
+    Impl& s = *impl_;
+    if (!s.rendered) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadPixels(Image& out) {
+    Impl& s = *impl_;
+    if (!s.rendered) return false;
+    out.width = s.width;
+    out.height = s.height;
+    size_t row = static_cast<size_t>(s.width) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(s.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    {
+        ForeignAllocations foreign;
+        glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; images run top to bottom.
+    out.rgba.resize(bottomUp.size());
+    for (int y = 0; y < s.height; ++y) {
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (s.height - 1 - y)), row,
+                    out.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
+    }
+    return true;
+}
+
+}  // namespace engine
