@@ -141,8 +141,9 @@ TEST_F(SwipeBoard, RefusedSwipes_JiggleWithTheirSound) {
         {"empty slot", {1, 1}, PieceType::slot, true, false, 1, {"locked"}},
         {"locked piece", {1, 1}, PieceType::normal, true, true, 1, {"locked"}},
         {"long piece half off the track", {2, 1}, PieceType::normal, true, false, 1, {"stuck"}},
-        {"long piece on the track", {2, 1}, PieceType::normal, true, false, 2, {}},
-        {"filled slot", {1, 1}, PieceType::slot, false, false, 1, {}},
+        // These reach the move start, which finds no track to the north and refuses.
+        {"long piece on the track", {2, 1}, PieceType::normal, true, false, 2, {"stuck"}},
+        {"filled slot", {1, 1}, PieceType::slot, false, false, 1, {"stuck"}},
         // One cell never counts its corners.
         {"small piece without corners", {1, 1}, PieceType::normal, true, false, 0, {}},
     };
