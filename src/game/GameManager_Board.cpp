@@ -49,9 +49,47 @@ void GameManager::CalculateBoard() {
 
     LevelDesigner* ld = levelDesigner.Get();
     if (ld == nullptr) return;
-    // TODO: pieces find their cells (InitializePiece), bead chains are searched and the movers
-    // reset once the piece cells and the chains exist; until then pieces stand where they were
-    // built.
+    for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
+        Piece* piece = ref.Get();
+        if (piece == nullptr) continue;
+        engine::Object* pivot = piece->pivot.Get();
+        if (pivot == nullptr || !pivot->ActiveInHierarchy()) continue;
+        if (PieceMover* mover = piece->GetComponent<PieceMover>()) mover->InitializePiece();
+    }
+    if (engine::Object* ringPivot = ld->_currentRing.Get();
+        ringPivot != nullptr && ringPivot->GetTransform().ChildCount() > 0) {
+        engine::Object& ring = ringPivot->GetTransform().GetChild(0)->GetObject();
+        if (PieceMover* mover = ring.GetComponent<PieceMover>()) mover->InitializePiece();
+    }
+
+    std::vector<engine::Ref<Piece>> pieces = ld->_currentPieces;
+    for (const engine::Ref<Piece>& ref : pieces) {
+        Piece* piece = ref.Get();
+        if (piece == nullptr) continue;
+        PieceMover* mover = piece->GetComponent<PieceMover>();
+        if (mover == nullptr) continue;
+        bool inNoChain = piece->currentChain == nullptr || piece->currentChain->empty();
+        if (piece->pieceType == PieceType::bead && inNoChain && !mover->cornerWaypoints.empty()) {
+            WaypointPtr start = mover->cornerWaypoints.front();
+            // North, east, south, west, then no direction: the first search that finds a chain.
+            for (int d : {0, 2, 4, 6, 8}) {
+                PieceMover::SwipeDirections swipe;
+                swipe.primary = d;
+                WaypointPtr head = mover->CreateBeadChainFromSwipe(start, swipe, d, false, true);
+                Piece* headPiece = head ? head->piece.Get() : nullptr;
+                PieceMover* headMover =
+                    headPiece != nullptr ? headPiece->GetComponent<PieceMover>() : nullptr;
+                if (headMover == nullptr || !headMover->beadChain ||
+                    headMover->beadChain->empty()) {
+                    continue;
+                }
+                headPiece->CreateNewChain(*headMover->beadChain, true);
+                break;
+            }
+        }
+        mover->ResetPieces();
+    }
+
     // TODO: the goal marker marks its own waypoint once it exists; until then the waypoint
     // under the goal object is marked here.
     if (engine::Object* goal = ld->_currentGoal.Get()) {

@@ -13,6 +13,4 @@ void Piece::UnlockShapePiece() {}
 void Piece::UnlockBoltedPivot() {}
 void Piece::LockBoltedPivot() {}
 void Piece::UnlockBead() {}
-void Piece::RegisterPieceOnSplineGroup() {}
-void Piece::DeRegisterPieceFromSpline() {}
 void RingPiece::SetUpPiece(glm::vec2, engine::Color, bool) {}

@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "track/Enums.h"
 
@@ -80,11 +80,19 @@ class Piece : public engine::Component {
     void RegisterPieceOnSplineGroup();
     void DeRegisterPieceFromSpline();
 
+    // --- Bead chains
+    void HandleBeadCollision(Piece* a, Piece* b, bool isStartup);
+    void CreateNewChain(const std::vector<engine::Ref<Piece>>& beadsList, bool isStartup);
+    void CreateBeadConnection(const std::vector<engine::Ref<Piece>>& newChain, engine::Color col,
+                              float radius, bool isInner, bool isStartup);
+
   protected:
     void Start() override;
     engine::Color innerColor{0.0f};
 
   private:
+    friend class PieceFactoryWithPivot;
+
     glm::vec3 worldOffsetThickness{0.05f, -0.05f, 0.0f};
     glm::vec3 worldOffsetShadow{0.1f, -0.1f, 0.0f};
     float interpolationSpeed = 20.0f;
