@@ -235,7 +235,9 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("screenshot", [](const json&) {
         return Fail("screenshots need GL; the driver runs headless (use torvy --screenshot)");
     });
-    for (const char* name : {"swipe", "pointer", "turn", "slide"}) RegisterNotYet(name);
+    Register("swipe", [this](const json& a) { return Swipe(a); });
+    Register("pointer", [this](const json& a) { return Pointer(a); });
+    for (const char* name : {"turn", "slide"}) RegisterNotYet(name);
 }
 
 Driver::~Driver() {
@@ -412,6 +414,131 @@ json Driver::Press(const std::string& button) {
     input.FeedPointerUp(centre);
     StepFrames(1);
     return Ok();
+}
+
+glm::vec2 Driver::ToScreen(const glm::vec3& world) {
+    Runtime();
+    engine::Camera* cam = engine::Camera::Main();
+    if (cam == nullptr) throw ArgumentError("the scene has no main camera");
+    glm::vec3 screen = cam->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
+json Driver::Swipe(const json& a) {
+    engine::Runtime& rt = Runtime();
+    LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>();
+    if (ld == nullptr) return Fail("the scene has no board");
+
+    glm::vec3 centre(0.0f);
+    auto which = a.find("piece");
+    if (which != a.end() && which->is_string() && which->get<std::string>() == "ring") {
+        engine::Object* ring = ld->_currentRing.Get();
+        if (ring == nullptr || ring->GetTransform().ChildCount() == 0) {
+            return Fail("the level has no ring");
+        }
+        centre = ring->GetTransform().GetChild(0)->Position();
+    } else {
+        int index = IntArg(a, "piece");
+        if (index < 0 || index >= static_cast<int>(ld->_currentPieces.size())) {
+            throw ArgumentError("\"piece\" " + std::to_string(index) + " is not in the level (" +
+                                std::to_string(ld->_currentPieces.size()) + " pieces)");
+        }
+        Piece* p = ld->_currentPieces[static_cast<size_t>(index)].Get();
+        if (p == nullptr) return Fail("piece " + std::to_string(index) + " is gone");
+        // The body spans the cells up and right of the origin cell.
+        glm::vec3 local(0.5f * (p->size.x - 1.0f), 0.5f * (p->size.y - 1.0f), 0.0f);
+        centre = p->GetTransform().TransformPoint(local);
+    }
+
+    glm::vec2 screenDir(0.0f);
+    auto dir = a.find("dir");
+    if (dir == a.end()) throw ArgumentError("\"dir\" wants a compass name or [dx, dy]");
+    if (dir->is_string()) {
+        static const std::map<std::string, glm::vec2> compass = {
+            {"N", {0, 1}},  {"NE", {1, 1}},   {"E", {1, 0}},  {"SE", {1, -1}},
+            {"S", {0, -1}}, {"SW", {-1, -1}}, {"W", {-1, 0}}, {"NW", {-1, 1}}};
+        auto it = compass.find(dir->get<std::string>());
+        if (it == compass.end()) {
+            throw ArgumentError("\"dir\" " + dir->get<std::string>() +
+                                " is none of N, NE, E, SE, S, SW, W, NW");
+        }
+        screenDir = it->second;
+    } else if (dir->is_array() && dir->size() == 2 && (*dir)[0].is_number() &&
+               (*dir)[1].is_number()) {
+        screenDir = {(*dir)[0].get<float>(), (*dir)[1].get<float>()};
+    } else {
+        throw ArgumentError("\"dir\" wants a compass name or [dx, dy]");
+    }
+    if (glm::length(screenDir) <= 0.0f) throw ArgumentError("\"dir\" must not be [0, 0]");
+    screenDir = glm::normalize(screenDir);
+
+    float distance = 1.5f;
+    if (auto it = a.find("distance"); it != a.end()) {
+        if (!it->is_number() || it->get<double>() <= 0.0) {
+            throw ArgumentError("\"distance\" wants a positive number of world units");
+        }
+        distance = it->get<float>();
+    }
+
+    glm::vec2 start = ToScreen(centre);
+    float pixelsPerUnit = glm::length(ToScreen(centre + glm::vec3(1, 0, 0)) - start);
+    glm::vec2 end = start + screenDir * distance * pixelsPerUnit;
+
+    engine::InputSystem& input = rt.Service<engine::InputSystem>();
+    rt.Service<engine::PointerEvents>();
+    int frames = 0;
+    input.FeedPointerDown(start);
+    StepFrames(1);
+    ++frames;
+    constexpr int kDragSteps = 4;
+    for (int i = 1; i <= kDragSteps; ++i) {
+        input.FeedPointerMove(start + (end - start) * (static_cast<float>(i) / kDragSteps));
+        StepFrames(1);
+        ++frames;
+    }
+    input.FeedPointerUp(end);
+    StepFrames(1);
+    ++frames;
+    int settleFrames = 0;
+    if (!Settle(30.0f, settleFrames)) return Fail("the board did not settle within 30 s");
+    return Ok({{"frames", frames + settleFrames}});
+}
+
+json Driver::Pointer(const json& a) {
+    engine::Runtime& rt = Runtime();
+    auto phase = a.find("phase");
+    if (phase == a.end() || !phase->is_string()) {
+        throw ArgumentError("\"phase\" wants \"down\", \"drag\" or \"up\"");
+    }
+    std::string name = phase->get<std::string>();
+    if (name != "down" && name != "drag" && name != "up") {
+        throw ArgumentError("\"phase\" " + name + " is none of down, drag, up");
+    }
+    for (const char* axis : {"x", "y"}) {
+        auto it = a.find(axis);
+        if (it == a.end() || !it->is_number()) {
+            throw ArgumentError(std::string("\"") + axis + "\" wants a number");
+        }
+    }
+    glm::vec2 at(a["x"].get<float>(), a["y"].get<float>());
+    std::string space = a.value("space", std::string("screen"));
+    if (space == "world") {
+        at = ToScreen(glm::vec3(at, 0.0f));
+    } else if (space != "screen") {
+        throw ArgumentError("\"space\" " + space + " is neither world nor screen");
+    }
+    engine::InputSystem& input = rt.Service<engine::InputSystem>();
+    rt.Service<engine::PointerEvents>();
+    if (name == "down") {
+        input.FeedPointerDown(at);
+    } else if (name == "drag") {
+        input.FeedPointerMove(at);
+    } else {
+        input.FeedPointerUp(at);
+    }
+    // The event is applied in the input phase of the next frame.
+    StepFrames(1);
+    return Ok({{"frames", 1}, {"screen", json::array({at.x, at.y})}});
 }
 
 void Driver::Register(const std::string& name, Handler handler) {

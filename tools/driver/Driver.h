@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -54,6 +55,10 @@ class Driver {
     nlohmann::json State();
     nlohmann::json Waypoints();
     nlohmann::json Press(const std::string& button);
+    nlohmann::json Swipe(const nlohmann::json& args);
+    nlohmann::json Pointer(const nlohmann::json& args);
+    // Where the main camera shows a world point, in screen pixels.
+    glm::vec2 ToScreen(const glm::vec3& world);
     // Steps until nothing moves and no level change runs; false when max_seconds ran out.
     bool Settle(float maxSeconds, int& frames);
     void StepFrames(int frames);
