@@ -49,4 +49,82 @@ TEST(Driver, Options_RejectBadValues) {
     EXPECT_EQ(o.seed, 7u);
 }
 
+// A board for the pointer commands: the ring at the left end of a straight, one square above
+// a crossing, the goal far right.
+nlohmann::json PointerLevel() {
+    return nlohmann::json::parse(R"({
+        "levelName": "Pointer", "ringLoc": [0, 0, 0], "goalLoc": [4, 0, -1],
+        "splineInfoList": [
+            {"knots": [{"position": [0, 0, 0]}, {"position": [4, 0, 0]}]},
+            {"knots": [{"position": [2, 0, 0]}, {"position": [2, 3, 0]}]}],
+        "piecesList": [{"loc": [2, 1, -0.08], "size": [1, 1], "pieceShape": "square"}]})");
+}
+
+class DriverPointer : public ::testing::Test {
+  protected:
+    Driver driver{Options()};
+    static torvy::drive::DriverOptions Options() {
+        torvy::drive::DriverOptions o;
+        o.contentDir = TORVY_SOURCE_DIR "/content";
+        return o;
+    }
+    nlohmann::json Do(const nlohmann::json& command) {
+        nlohmann::json answer = driver.Execute(command);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    float PieceY() { return Do({{"cmd", "state"}})["pieces"][0]["pos"][1].get<float>(); }
+};
+
+TEST_F(DriverPointer, BadArguments_AnswerOkFalse) {
+    using nlohmann::json;
+    EXPECT_FALSE(driver.Execute({{"cmd", "swipe"}, {"piece", 0}, {"dir", "N"}})["ok"].get<bool>())
+        << "no level open";
+    Do({{"cmd", "level"}, {"level", PointerLevel()}});
+    struct Case {
+        json command;
+        const char* errorFragment;
+    };
+    const Case cases[] = {
+        {{{"cmd", "swipe"}, {"piece", 3}, {"dir", "N"}}, "not in the level"},
+        {{{"cmd", "swipe"}, {"piece", "left"}, {"dir", "N"}}, "\"piece\""},
+        {{{"cmd", "swipe"}, {"piece", 0}, {"dir", "UP"}}, "none of N"},
+        {{{"cmd", "swipe"}, {"piece", 0}, {"dir", {0, 0}}}, "must not be [0, 0]"},
+        {{{"cmd", "swipe"}, {"piece", 0}, {"dir", {1}}}, "\"dir\""},
+        {{{"cmd", "swipe"}, {"piece", 0}, {"dir", "N"}, {"distance", -1}}, "\"distance\""},
+        {{{"cmd", "pointer"}, {"phase", "hover"}, {"x", 1}, {"y", 1}}, "none of down"},
+        {{{"cmd", "pointer"}, {"phase", "down"}, {"x", 1}}, "\"y\""},
+        {{{"cmd", "pointer"}, {"phase", "down"}, {"x", 1}, {"y", 1}, {"space", "board"}},
+         "neither world nor screen"},
+    };
+    for (const Case& c : cases) {
+        json answer = driver.Execute(c.command);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << c.command.dump();
+        EXPECT_NE(answer.value("error", "").find(c.errorFragment), std::string::npos)
+            << c.command.dump() << " -> " << answer.dump();
+    }
+    EXPECT_FLOAT_EQ(PieceY(), 1.0f) << "a refused command moves nothing";
+}
+
+TEST_F(DriverPointer, Swipe_StartsAMoveOnlyBeyondTheDragDistance) {
+    Do({{"cmd", "level"}, {"level", PointerLevel()}});
+    // The piece itself asks for more than half a unit of drag before it moves.
+    Do({{"cmd", "swipe"}, {"piece", 0}, {"dir", "N"}, {"distance", 0.45}});
+    EXPECT_FLOAT_EQ(PieceY(), 1.0f);
+    Do({{"cmd", "swipe"}, {"piece", 0}, {"dir", {0.3, 1.0}}, {"distance", 0.6}});
+    EXPECT_NEAR(PieceY(), 3.0f, 1e-3f);
+}
+
+TEST_F(DriverPointer, RawEventsInWorldSpace_SwipeTheRingToTheGoal) {
+    Do({{"cmd", "level"}, {"level", PointerLevel()}});
+    Do({{"cmd", "pointer"}, {"phase", "down"}, {"x", 0}, {"y", 0}, {"space", "world"}});
+    Do({{"cmd", "pointer"}, {"phase", "drag"}, {"x", 0.4}, {"y", 0}, {"space", "world"}});
+    Do({{"cmd", "pointer"}, {"phase", "drag"}, {"x", 0.9}, {"y", 0.1}, {"space", "world"}});
+    Do({{"cmd", "pointer"}, {"phase", "up"}, {"x", 0.9}, {"y", 0.1}, {"space", "world"}});
+    Do({{"cmd", "step"}, {"frames", 60}});
+    nlohmann::json state = Do({{"cmd", "state"}});
+    EXPECT_TRUE(state["win"].get<bool>()) << state.dump();
+    EXPECT_NEAR(state["ring"]["pos"][0].get<float>(), 4.0f, 1e-3f);
+}
+
 }  // namespace
