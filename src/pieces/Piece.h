@@ -5,13 +5,14 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "track/Enums.h"
 
 namespace engine {
 class Animator;
+class Material;
 class SpriteRenderer;
 class Sprite;
 }  // namespace engine
@@ -82,9 +83,18 @@ class Piece : public engine::Component {
 
   protected:
     void Start() override;
+    // The palette entry that colours the current level.
+    engine::Color LevelColor() const;
+    bool DarkTheme() const;
     engine::Color innerColor{0.0f};
 
   private:
+    void SetUpSlot();
+    void SetUpMini();
+    // The tube material and end-cap colour of every track of the piece's group.
+    void PaintGroupTracks(const std::shared_ptr<engine::Material>& material,
+                          engine::Color capColor);
+
     glm::vec3 worldOffsetThickness{0.05f, -0.05f, 0.0f};
     glm::vec3 worldOffsetShadow{0.1f, -0.1f, 0.0f};
     float interpolationSpeed = 20.0f;
