@@ -16,6 +16,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
     rt.Service<engine::RenderSystem>().SetBackend(window);
     // Long enough for the open slot's halo to pop to its size.
     rt.Step(45);
-    engine::Image image;
+    engine::PixelImage image;
     if (!window->ReadPixels(image) || !engine::WritePng(image, out)) {
         std::fprintf(stderr, "piece_sheet: could not write %s\n", out.c_str());
         return 1;

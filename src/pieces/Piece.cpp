@@ -374,7 +374,3 @@ void Piece::UnlockBead() {
     SetActive(beadX, false);
     CreateCornerCirlces(glm::vec2(1.0f), false);
 }
-
-// Stand-ins until piece registration lands beside the cells.
-void Piece::RegisterPieceOnSplineGroup() {}
-void Piece::DeRegisterPieceFromSpline() {}

@@ -81,6 +81,12 @@ class Piece : public engine::Component {
     void RegisterPieceOnSplineGroup();
     void DeRegisterPieceFromSpline();
 
+    // --- Bead chains
+    void HandleBeadCollision(Piece* a, Piece* b, bool isStartup);
+    void CreateNewChain(const std::vector<engine::Ref<Piece>>& beadsList, bool isStartup);
+    void CreateBeadConnection(const std::vector<engine::Ref<Piece>>& newChain, engine::Color col,
+                              float radius, bool isInner, bool isStartup);
+
   protected:
     void Start() override;
     // The palette entry that colours the current level.
@@ -89,6 +95,8 @@ class Piece : public engine::Component {
     engine::Color innerColor{0.0f};
 
   private:
+    friend class PieceFactoryWithPivot;
+
     void SetUpSlot();
     void SetUpMini();
     // The tube material and end-cap colour of every track of the piece's group.

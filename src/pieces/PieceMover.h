@@ -1,19 +1,23 @@
 #pragma once
 // Turns a swipe on a piece into movement along the tracks: the mover beside every Piece.
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "pieces/LoopGuard.h"
+#include "pieces/MovingPieceInfo.h"
 #include "track/Enums.h"
 #include "track/Waypoint.h"
 
@@ -22,6 +26,7 @@ class AudioSource;
 }
 class GameManager;
 class Piece;
+class SplineObject;
 
 class PieceMover : public engine::Component,
                    public engine::PointerDownHandler,
@@ -93,11 +98,79 @@ class PieceMover : public engine::Component,
     static void SetUTurnWaypointsAtStart(Piece& p, const WaypointPtr& wp);
     static float FindTValue(const WaypointPtr& wp);
     static std::vector<int> GetSplineIndicesAt(const WaypointPtr& wp);
+    // The only way out of one right angle into another, by (previous turn, asked direction,
+    // turn of the next track).
+    static const std::map<std::tuple<float, int, int>, int>& TurnRules();
 
-    // --- Moves (start, execution, landing) and bead chains: declared where they are built.
+    // --- Move start and finish
     engine::Routine MoveInDirection(SwipeDirections swipeDirections);
+    void MoveForward(const WaypointPtr& nextWaypoint, SwipeDirections swipeDirections);
+    engine::Routine MovePiece(SwipeDirections swipeDirections);
+
+    // --- Move execution
+    engine::Routine MoveAlongSpline(SwipeDirections swipeDirections);
+    // Animates one step of every entry; the entries get their travelled track filled in.
+    engine::Routine IteratePiecesAlongSpline(std::vector<MovingPieceInfo>* movingPieces);
+    void HandleWaypoints(const WaypointPtr& nextWaypoint, SplineObject* currentSO);
+    void ResetPieces();
+
+    // --- Landing feedback
+    void StartSlideSound();
+    void StopSlideSound();
+    void Overshoot(glm::vec3 finalPosition, engine::Object& go, float pushDistance);
+    void ReturnToFinalPosition(glm::vec3 finalPosition, engine::Object& go);
+    void BumpPiece();
+    void CouplePieces(const WaypointPtr& targetWaypoint);
+
+    // --- Bead chains
+    using PieceList = std::vector<engine::Ref<Piece>>;
+    WaypointPtr CreateBeadChainFromSwipe(const WaypointPtr& testPoint,
+                                         SwipeDirections swipeDirections,
+                                         int originalSwipeDirection, bool isPerpendicular,
+                                         bool beadStartUp);
+    WaypointPtr FindHeadOfChain(WaypointPtr testPoint, SwipeDirections swipeDirections,
+                                bool isPerpendicular);
+    // The beads behind the head in walk order, the head left out; none when the locator finds
+    // no first step from the head.
+    std::optional<PieceList> CreateLocator(const WaypointPtr& headWaypoint,
+                                           SwipeDirections swipeDirections, bool beadStartUp);
+    WaypointPtr WaypointPerpendicularCheck(const WaypointPtr& testPoint,
+                                           SwipeDirections swipeDirections) const;
+    static SwipeDirections ReverseSwipeDirections(SwipeDirections swipe);
+    bool IsPieceOnNewChain(const WaypointPtr& wp) const;
+    bool IsPieceInBeadChain(const WaypointPtr& wp) const;
+    static bool CurvedChainCheck(const PieceList& beadChainComplete);
+    static bool IsStrictCardinal(glm::vec2 a, glm::vec2 b, float epsilon = 0.05f);
+    static SwipeDirections CardinalPairFromPositions(glm::vec2 a, glm::vec2 b, float eps = 0.001f,
+                                                     float minDiagRatio = 0.2f);
+    static bool IsSameDirEqualStep(glm::vec2 v, glm::vec2 w, float dirCos = 0.999f,
+                                   float relMagEps = 0.001f, float minStep = 0.00001f);
+    static bool AllParallelEqualStep(const std::vector<glm::vec2>& steps, float dirCos = 0.999f,
+                                     float relMagEps = 0.001f, float minStep = 0.00001f);
+    static bool AllParallelNow(const std::vector<MovingPieceInfo>& items);
 
   private:
+    // Reads and seeds the per-move state from outside a move.
+    friend struct PieceMoverProbe;
+
+    // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
+    int QuarterTurn() const;
+    void PlaySound(const engine::AudioClipPtr& clip) const;
+    bool InPlay() const;
+
+    friend class PieceFactoryWithPivot;
+    friend struct PieceMoverTestAccess;
+
+    // Plays a clip through the controller's sound pool, when there is one.
+    void PlaySound(const engine::AudioClipPtr& clip, float volume, float pitch) const;
+
+    // State of the move routine between frames, and of its step animation.
+    WaypointPtr nextWaypoint;
+    std::vector<MovingPieceInfo> movingPiecesInfoList;
+    std::vector<float> currentTs;
+    bool allArrived = false;
+    LoopGuard guard;
+
     engine::Tween slideFade;
     engine::Ref<Piece> bumpedPiece;
     float worldSpeed = 8.0f;

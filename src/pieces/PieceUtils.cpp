@@ -1,13 +1,68 @@
 #include "pieces/PieceUtils.h"
 
-#include "engine/core/Object.h"
+#include <algorithm>
+#include <limits>
 
-// TODO: the waypoint lookups come with the piece cells.
+#include "engine/core/Object.h"
+#include "engine/log/Log.h"
+#include "track/WaypointMaster.h"
+
 namespace PieceUtils {
 
-WaypointPtr FindNearestWaypoint(const glm::vec3&) { return nullptr; }
+namespace {
 
-std::vector<WaypointPtr> FindNearestWaypoints(const std::vector<glm::vec3>&, float) { return {}; }
+// The registered waypoint nearest the point, the earlier one on equal distances.
+WaypointPtr Nearest(const std::vector<WaypointPtr>& all, const glm::vec3& point, float& distance) {
+    WaypointPtr best;
+    distance = std::numeric_limits<float>::infinity();
+    for (const WaypointPtr& w : all) {
+        float d = glm::distance(w->position, point);
+        if (d < distance) {
+            distance = d;
+            best = w;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+WaypointPtr FindNearestWaypoint(const glm::vec3& pos) {
+    WaypointMaster* master = WaypointMaster::Instance();
+    if (master == nullptr) {
+        engine::Log::Warning(
+            "⚠️ PieceUtils.FindNearestWaypoint was invoked before WaypointMaster was ready – "
+            "returning null.");
+        return nullptr;
+    }
+    float distance = 0.0f;
+    // Cells are looked up on the board plane, whatever depth the piece stands at.
+    WaypointPtr best = Nearest(master->GetAllWaypoints(), {pos.x, pos.y, 0.0f}, distance);
+    return best && distance <= 0.1f ? best : nullptr;
+}
+
+std::vector<WaypointPtr> FindNearestWaypoints(const std::vector<glm::vec3>& positions,
+                                              float threshold) {
+    std::vector<WaypointPtr> found;
+    WaypointMaster* master = WaypointMaster::Instance();
+    if (master == nullptr) {
+        engine::Log::Warning(
+            "⚠️ PieceUtils.FindNearestWaypoints was invoked before WaypointMaster was ready "
+            "– "
+            "returning empty list.");
+        return found;
+    }
+    std::vector<WaypointPtr> all = master->GetAllWaypoints();
+    for (const glm::vec3& pos : positions) {
+        float distance = 0.0f;
+        WaypointPtr best = Nearest(all, pos, distance);
+        if (!best || !(distance < threshold)) continue;
+        // A taken nearest adds nothing: the second nearest is never tried.
+        if (std::find(found.begin(), found.end(), best) != found.end()) continue;
+        found.push_back(best);
+    }
+    return found;
+}
 
 void SetLayerRecursively(engine::Transform& root, int layer) {
     root.GetObject().layer = layer;

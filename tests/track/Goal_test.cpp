@@ -5,7 +5,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
-#include "pieces/PieceUtils.h"
 #include "scenes/PieceTemplates.h"
 #include "track/Goal.h"
 #include "track/SplineObject.h"
@@ -24,12 +23,6 @@ class GoalTest : public ::testing::Test {
                                    k + 1 < chain.size() ? chain[k + 1] : nullptr);
         }
         master.RegisterWaypoints(chain);
-    }
-
-    void SetUp() override {
-        if (!PieceUtils::FindNearestWaypoint({2, 3, 0})) {
-            GTEST_SKIP() << "the nearest-waypoint lookup the goal snaps with is not built yet";
-        }
     }
 
     Goal& Place(glm::vec3 at) {

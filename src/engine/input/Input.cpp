@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/input/InputActions.h"
+#include "engine/input/PointerEvents.h"
 
 namespace engine {
 
@@ -74,6 +75,9 @@ void InputSystem::UnregisterAction(const InputAction* action) {
 }
 
 void InputSystem::Input() {
+    // Pointer input is routed to objects in every runtime that has input, so the router joins
+    // before the first event is applied.
+    runtime_.Service<PointerEvents>();
     pointer_.wasPressedThisFrame = false;
     pointer_.wasReleasedThisFrame = false;
     frameStartPosition_ = pointer_.position;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics2d/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -11,6 +12,11 @@ PointerEvents::PointerEvents(Runtime& runtime) : RuntimeService(runtime) {
     // The input service must exist first, so its input phase runs before this one's.
     listenerId_ = runtime_.Service<InputSystem>().AddPointerListener(
         [this](const RawPointerEvent& e) { OnRaw(e); });
+    screenToWorld = [this](glm::vec2 screen) {
+        const Camera* camera = Camera::Main();
+        if (camera == nullptr) return screen;
+        return glm::vec2(camera->ScreenToWorldPoint({screen, screenToWorldDepth}));
+    };
 }
 
 PointerEvents::~PointerEvents() {

@@ -86,8 +86,11 @@ class PointerEvents : public RuntimeService {
 
     // Pixels the pointer must travel from the press before a drag begins.
     float dragThreshold = 10.0f;
-    // Set by whoever owns the camera; without it screen pixels are taken as world units.
+    // Where world hits are tested for a screen point. It starts as the main camera's
+    // conversion at `screenToWorldDepth` from the camera (screen pixels taken as world units
+    // while there is no camera); whoever owns another view may replace it.
     std::function<glm::vec2(glm::vec2 screen)> screenToWorld;
+    float screenToWorldDepth = 10.0f;
 
     // Everything under a screen point, in routing order: UI hits, then world hits.
     std::vector<Object*> RaycastAll(glm::vec2 screen);

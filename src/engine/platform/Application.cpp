@@ -8,11 +8,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerEvents.h"
 #include "engine/input/SdlInput.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Events.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiRenderBridge.h"
 
 namespace engine {
 namespace {
@@ -118,6 +122,8 @@ Application::~Application() {
     // The runtime's renderers go before the window and its GL context.
     runtime_.reset();
     window_.reset();
+    // Runtimes made after this program (tests) start silent again.
+    AudioSystem::SetDefaultBackend(AudioBackendKind::Null);
 }
 
 bool Application::Start() {
@@ -145,8 +151,18 @@ bool Application::Start() {
         Screen::ReportSize(options_.width, options_.height);
         Screen::ReportFullScreen(false);
     }
+    // Sound goes to the device only with a window a player sits at; offscreen and headless runs
+    // stay silent (and a machine with no sound card falls back to silence, saying so once).
+    AudioSystem::SetDefaultBackend(options_.backend == PlatformBackend::Real
+                                       ? AudioBackendKind::Device
+                                       : AudioBackendKind::Null);
     runtime_ = std::make_unique<Runtime>();
     runtime_->Service<RenderSystem>().SetBackend(window_);
+    runtime_->Service<UiRenderBridge>();
+    runtime_->Service<UiSystem>().SetScreenSize(
+        {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+    runtime_->Service<InputSystem>();
+    runtime_->Service<PointerEvents>();
     return true;
 }
 
@@ -184,6 +200,9 @@ int Application::Run() {
         if (!fixedStep && !first) dt = std::chrono::duration<float>(now - last).count();
         last = now;
         first = false;
+        // The UI lays out for the screen as it is now, resized or not.
+        runtime_->Service<UiSystem>().SetScreenSize(
+            {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
         runtime_->Frame(dt);
         ++frames;
         if (!fixedStep) limiter_.Wait(TargetFrameRate());
@@ -193,7 +212,7 @@ int Application::Run() {
 }
 
 bool Application::WriteScreenshot() {
-    Image image;
+    PixelImage image;
     if (!window_ || !window_->ReadPixels(image)) {
         Log::Error("No frame was drawn to write to \"{0}\"", options_.screenshotPath);
         return false;

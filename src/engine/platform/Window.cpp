@@ -146,7 +146,7 @@ void Window::Present() {
     SDL_GL_SwapWindow(window_);
 }
 
-bool Window::ReadPixels(Image& out) {
+bool Window::ReadPixels(PixelImage& out) {
     return gl_->ReadPixels(out);
 }
 

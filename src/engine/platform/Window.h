@@ -36,7 +36,7 @@ class Window final : public RenderBackend, public ScreenDriver {
 
     void Render(const DrawFrame& frame) override;
     void Present() override;
-    bool ReadPixels(Image& out) override;
+    bool ReadPixels(PixelImage& out) override;
 
     void ApplyResolution(int width, int height, bool fullScreen) override;
     std::vector<Resolution> AvailableResolutions() const override;

@@ -50,7 +50,8 @@ uniform vec4 u_color;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-    float coverage = texture(u_texture, v_uv).r;
+    // Glyphs drawn smaller than their atlas take the sharper of the two nearest mip levels.
+    float coverage = texture(u_texture, v_uv, -0.5).r;
     o_color = vec4(u_color.rgb * v_color.rgb, u_color.a * v_color.a * coverage);
 }
 )";
@@ -245,7 +246,7 @@ struct GlRenderer::Impl {
         if (fresh) {
             glGenTextures(1, &g.id);
             glBindTexture(GL_TEXTURE_2D, g.id);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -257,6 +258,7 @@ struct GlRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width, texture->height, 0, GL_RED,
                      GL_UNSIGNED_BYTE, texture->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
         return g.id;
     }
 
@@ -394,7 +396,7 @@ void GlRenderer::BlitToWindow(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GlRenderer::ReadPixels(Image& out) {
+bool GlRenderer::ReadPixels(PixelImage& out) {
     Impl& s = *impl_;
     if (!s.rendered) return false;
     out.width = s.width;

@@ -24,7 +24,7 @@ class GlRenderer {
     void Render(const DrawFrame& frame);
     // Copies the resolved frame onto the window's framebuffer (of the given size).
     void BlitToWindow(int windowWidth, int windowHeight);
-    bool ReadPixels(Image& out);
+    bool ReadPixels(PixelImage& out);
 
   private:
     struct Impl;

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-bool WritePng(const Image& image, const std::string& path) {
+bool WritePng(const PixelImage& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         Log::Error("Cannot write \"{0}\": no image", path);

@@ -8,14 +8,14 @@
 
 namespace engine {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // rows top to bottom
 };
 
 // Writes the image as an opaque PNG; false (and a logged error) when it cannot.
-bool WritePng(const Image& image, const std::string& path);
+bool WritePng(const PixelImage& image, const std::string& path);
 
 class RenderBackend {
   public:
@@ -25,7 +25,7 @@ class RenderBackend {
     // Shows the last rendered frame.
     virtual void Present() = 0;
     // The last rendered frame, resolved; false when there are no pixels to read.
-    virtual bool ReadPixels(Image& out) = 0;
+    virtual bool ReadPixels(PixelImage& out) = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // Pixel data the renderer uploads when it first draws with it and again after each change.
-// One channel (coverage, as a glyph atlas stores it): drawn colour alpha times the texel.
+// One channel (coverage, as a glyph atlas stores it): drawn colour alpha times the texel. The
+// first row is v = 0. The renderer samples it through mip levels, so a glyph drawn smaller than
+// it was rasterised stays smooth instead of dropping strokes.
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +11,7 @@ namespace engine {
 struct Texture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height bytes, rows bottom to top
+    std::vector<uint8_t> pixels;  // width * height bytes
     // Bumped on every change, so the renderer knows when to upload again.
     uint64_t version = 0;
 

@@ -13,7 +13,8 @@
 namespace engine {
 namespace {
 
-constexpr int kPadding = 2;
+// Wide enough that the smaller mip levels a small text samples keep neighbours apart.
+constexpr int kPadding = 4;
 
 // Started once and never shut down: fonts cached in statics may die at exit in any order, and
 // each needs the library alive to close its face.

@@ -10,16 +10,14 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/Texture.h"
+
 namespace engine {
 
-// One page of a font's glyph atlas: coverage, one byte a pixel, rows from the top.
-struct GlyphPage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    // Bumped whenever glyphs are added, so the renderer knows to upload the page again.
-    uint64_t version = 0;
-};
+// One page of a font's glyph atlas: coverage, one byte a pixel, rows from the top (v = 0). It is
+// the texture the renderer draws text with; adding glyphs bumps its version, so the renderer
+// uploads it again.
+struct GlyphPage : Texture {};
 
 // Metrics in pixels at the font's sampling size; y up from the baseline.
 struct Glyph {

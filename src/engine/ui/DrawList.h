@@ -27,6 +27,10 @@ struct UiVertex {
 struct UiDrawItem {
     // An image's sprite, drawn by name (sprites are vector shapes); empty for a plain quad.
     std::string sprite;
+    // Sliced sprites are built at the quad's size, so corners and outlines keep their width:
+    // `unitPixels` screen pixels to one unit of the sprite.
+    bool sliced = false;
+    float unitPixels = 0.0f;
     // Text: the 8-bit glyph atlas page the uvs point into (coverage in the red channel).
     std::shared_ptr<const GlyphPage> glyphs;
     // Four vertices a quad: bottom left, top left, top right, bottom right.
@@ -35,8 +39,9 @@ struct UiDrawItem {
     UiRect clip;  // screen pixels
 
     bool operator==(const UiDrawItem& o) const {
-        return sprite == o.sprite && glyphs == o.glyphs && vertices == o.vertices &&
-               clipped == o.clipped &&
+        return sprite == o.sprite && sliced == o.sliced &&
+               (!sliced || unitPixels == o.unitPixels) && glyphs == o.glyphs &&
+               vertices == o.vertices && clipped == o.clipped &&
                (!clipped || (clip.min == o.clip.min && clip.size == o.clip.size));
     }
 };

@@ -13,6 +13,12 @@ void Image::AppendDrawItems(const UiDrawContext& ctx, std::vector<UiDrawItem>& o
     auto corners = rect->WorldCorners();
     UiDrawItem item;
     item.sprite = sprite;
+    if (type == Type::Sliced && !sprite.empty()) {
+        item.sliced = true;
+        // Screen pixels per canvas unit, from the rectangle's own placement.
+        float canvasToScreen = glm::length(glm::vec3(GetTransform().LocalToWorldMatrix()[0]));
+        item.unitPixels = kPixelsPerUnit * pixelsPerUnitMultiplier * canvasToScreen;
+    }
     item.clipped = ctx.clipped;
     item.clip = ctx.clip;
     glm::u8vec4 c = ToBytes(WithAlpha(color, color.w * ctx.alpha));

@@ -29,8 +29,17 @@ class Graphic : public Component {
 
 class Image : public Graphic {
   public:
+    enum class Type {
+        Simple,  // the sprite stretched over the rectangle
+        Sliced,  // the sprite built at the rectangle's size: corners and outlines keep their width
+    };
+    // Canvas units to one unit of a sliced sprite, before the multiplier.
+    static constexpr float kPixelsPerUnit = 100.0f;
+
     // The sprite's name; empty draws a plain quad of the colour.
     std::string sprite;
+    Type type = Type::Simple;
+    float pixelsPerUnitMultiplier = 1.0f;
 
     void AppendDrawItems(const UiDrawContext& ctx, std::vector<UiDrawItem>& out) override;
 };

@@ -97,7 +97,7 @@ class GlPixelsTest : public ::testing::Test {
     std::shared_ptr<Window> window;
     Runtime rt;
     Camera* camera = nullptr;
-    Image image;
+    PixelImage image;
 };
 
 void ExpectColor(Rgb got, Rgb want, const char* where) {

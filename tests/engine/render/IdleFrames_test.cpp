@@ -20,7 +20,7 @@ class CountingBackend : public RenderBackend {
         lastOverlay = frame.overlay.size();
     }
     void Present() override { ++presented; }
-    bool ReadPixels(Image&) override { return false; }
+    bool ReadPixels(PixelImage&) override { return false; }
 
     int rendered = 0;
     int presented = 0;

@@ -1,0 +1,36 @@
+#pragma once
+// Copies of a piece template that carry the configuration of a live piece and its mover: the
+// locator of the bead-chain walk.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Runtime.h"
+
+class Piece;
+class PieceMover;
+
+class PieceFactoryWithPivot {
+  public:
+    struct Result {
+        engine::Object* gameObject = nullptr;
+        engine::Transform* transform = nullptr;
+        PieceMover* pieceMover = nullptr;
+        Piece* piece = nullptr;
+    };
+
+    // A copy of the template whose mover and piece take the source's fields, except the links
+    // that tie a mover, a piece and a pivot together.
+    static Result InstantiateLikeWithPivot(PieceMover* sourcePM, const engine::Prefab& templ,
+                                           glm::vec3 position, glm::quat rotation);
+
+    // Field-wise, shallow: lists of shared objects and references point at the same targets.
+    // Fields named in skipNames (compared exactly) stay as they are. Besides the fields, the
+    // component's enabled flag and its object's name and tag are copied.
+    static void CopyMembers(const PieceMover* src, PieceMover* dst,
+                            const std::vector<std::string>& skipNames = {});
+    static void CopyMembers(const Piece* src, Piece* dst,
+                            const std::vector<std::string>& skipNames = {});
+};

@@ -1,0 +1,189 @@
+// Bead chains on the piece: joining two beads or chains when one runs into the other, making a
+// chain found at level start, and the links drawn between neighbouring beads.
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Mesh.h"
+#include "engine/tween/Tween.h"
+#include "game/DestroyUtils.h"
+#include "game/GameManager.h"
+#include "game/LevelDesigner.h"
+#include "pieces/Piece.h"
+#include "pieces/PieceMover.h"
+#include "track/BeadLinkSpline.h"
+#include "track/CustomSplineExtrude.h"
+#include "track/DirectionUtils.h"
+#include "track/SplineObject.h"
+#include "track/WaypointMaster.h"
+
+namespace {
+
+using PieceList = std::vector<engine::Ref<Piece>>;
+constexpr glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+
+WaypointPtr FirstCorner(const Piece& p) {
+    if (!p.pieceMover || p.pieceMover->cornerWaypoints.empty()) return nullptr;
+    return p.pieceMover->cornerWaypoints[0];
+}
+
+// Takes the links of every bead of the chain off the registry and destroys them.
+void RemoveLinks(const PieceList& chain, LevelDesigner* designer) {
+    for (const engine::Ref<Piece>& bead : chain) {
+        if (!bead) continue;
+        for (const engine::Ref<BeadLinkSpline>& link : bead->beadLinkSpline) {
+            if (designer != nullptr) {
+                auto& all = designer->beadLinksList;
+                all.erase(std::remove(all.begin(), all.end(), link), all.end());
+            }
+            if (link) engine::Destroy(&link->GetObject());
+        }
+        bead->beadLinkSpline.clear();
+    }
+}
+
+}  // namespace
+
+void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
+    if (a == nullptr || b == nullptr) return;
+    WaypointMaster* master = WaypointMaster::Instance();
+    LevelDesigner* designer = levelDesigner.Get();
+    std::shared_ptr<PieceList> chainA = a->currentChain;
+    std::shared_ptr<PieceList> chainB = b->currentChain;
+    if (!chainA && !chainB) {
+        auto chain = std::make_shared<PieceList>(PieceList{a, b});
+        if (designer != nullptr) designer->beadChains.push_back(chain);
+        a->currentChain = chain;
+        b->currentChain = chain;
+    } else if (chainA && !chainB) {
+        RemoveLinks(*chainA, designer);
+        chainA->push_back(b);
+        b->currentChain = chainA;
+    } else if (!chainA && chainB) {
+        RemoveLinks(*chainB, designer);
+        chainB->push_back(a);
+        a->currentChain = chainB;
+    } else if (chainA != chainB) {
+        RemoveLinks(*chainA, designer);
+        RemoveLinks(*chainB, designer);
+        for (const engine::Ref<Piece>& bead : *chainB) {
+            chainA->push_back(bead);
+            if (bead) bead->currentChain = chainA;
+        }
+        if (designer != nullptr) {
+            auto& chains = designer->beadChains;
+            chains.erase(std::remove(chains.begin(), chains.end(), chainB), chains.end());
+        }
+    }
+
+    WaypointPtr cornerA = FirstCorner(*a);
+    WaypointPtr cornerB = FirstCorner(*b);
+    PieceMover* moverB = b->pieceMover.Get();
+    if (cornerA == nullptr || cornerB == nullptr || moverB == nullptr) return;
+    const int d = DirectionUtils::GetDirectionIndex(
+        DirectionUtils::GetDirectionAngle(cornerB->position - cornerA->position));
+    const int p = d + 4 < 8 ? d + 4 : d - 4;
+    const PieceMover::SwipeDirections back{p, std::nullopt};
+
+    WaypointPtr headWP = moverB->FindHeadOfChain(cornerB, back, false);
+    if (d % 2 != 0 && master != nullptr) {
+        for (const WaypointPtr& w : master->GetNearbyWaypoints(cornerB, 0.15f)) {
+            SplineObject* track = master->GetSplineByID(w->parentSplineID);
+            const float turn = track != nullptr ? static_cast<float>(track->turnDirection) : -1.0f;
+            moverB->previousMoveDirection = turn;
+            WaypointPtr h = moverB->FindHeadOfChain(w, back, false);
+            headWP = w;
+            if (h != w) {
+                headWP = h;
+                if (h->piece && h->piece->pieceMover)
+                    h->piece->pieceMover->previousPointTurnDirection = turn;
+                break;
+            }
+        }
+        if (headWP->piece) headWP->piece->isMovePerpendicular = false;
+        moverB->previousMoveDirection = -1.0f;
+    }
+    // The walk needs a bead to start from; a head search that ends off every bead starts from
+    // the bead that was hit.
+    if (!headWP->piece || !headWP->piece->pieceMover) headWP = cornerB;
+    Piece& head = *headWP->piece;
+    PieceMover& headMover = *head.pieceMover;
+
+    const PieceMover::SwipeDirections r = PieceMover::ReverseSwipeDirections(back);
+    headMover.currentMoveDirection = r.primary;
+    // No first step from the head means no bead behind it.
+    PieceList newChain = headMover.CreateLocator(headWP, r, false).value_or(PieceList{});
+    newChain.insert(newChain.begin(), engine::Ref<Piece>(&head));
+
+    b->CreateBeadConnection(newChain, b->innerColor, 0.15f, true, isStartup);
+    const bool dark = gameManager && gameManager->darkMode;
+    b->CreateBeadConnection(newChain, dark ? gameManager->darkestPurple : b->darkPurple, 0.23f,
+                            false, isStartup);
+
+    if (b->currentChain) {
+        moverB->beadChain->insert(moverB->beadChain->end(), b->currentChain->begin(),
+                                  b->currentChain->end());
+    }
+    moverB->CanPieceBeParented(headWP);
+    moverB->beadChain->clear();
+    if (designer != nullptr) DestroyUtils::DestroyAll(designer->locatorsList);
+}
+
+void Piece::CreateNewChain(const PieceList& beadsList, bool isStartup) {
+    for (const engine::Ref<Piece>& bead : beadsList) {
+        if (!bead) continue;
+        for (const engine::Ref<BeadLinkSpline>& link : bead->beadLinkSpline) {
+            if (link) engine::Destroy(&link->GetObject());
+        }
+        bead->beadLinkSpline.clear();
+    }
+    auto chain = std::make_shared<PieceList>(beadsList);
+    if (levelDesigner) levelDesigner->beadChains.push_back(chain);
+    for (const engine::Ref<Piece>& bead : *chain) {
+        if (bead) bead->currentChain = chain;
+    }
+    CreateBeadConnection(*chain, innerColor, 0.15f, true, isStartup);
+    const bool dark = gameManager && gameManager->darkMode;
+    CreateBeadConnection(*chain, dark ? gameManager->darkestPurple : darkPurple, 0.23f, false,
+                         isStartup);
+}
+
+void Piece::CreateBeadConnection(const PieceList& newChain, engine::Color col, float radius,
+                                 bool isInner, bool isStartup) {
+    if (newChain.size() < 2) return;
+    for (size_t k = 0; k + 1 < newChain.size(); ++k) {
+        engine::Object* made = engine::Instantiate(beadConnector, glm::vec3(0.0f), kNoRotation);
+        if (made == nullptr) return;
+        BeadLinkSpline* link = made->GetComponentInChildren<BeadLinkSpline>(true);
+        if (link == nullptr) return;
+        link->beadA = newChain[k] ? newChain[k]->centerPivot : nullptr;
+        link->beadB = newChain[k + 1] ? newChain[k + 1]->centerPivot : nullptr;
+        link->SetUpSplineConnector(col);
+        link->isInner = isInner;
+        if (CustomSplineExtrude* tube = link->customSplineExtrude.Get()) {
+            tube->SetRadius(radius);
+            tube->SetRange({0.0f, 0.0f});
+            if (!isStartup) {
+                // The link grows from bead k toward bead k + 1.
+                engine::Ref<CustomSplineExtrude> held(tube);
+                engine::Tweens::Float(tube->Range().y, 1.0f, 0.15f, [held](float v) {
+                    if (held) held->SetRange({held->Range().x, v});
+                }).SetTarget(*tube);
+            }
+            auto mesh = std::make_shared<engine::Mesh>();
+            mesh->name = "Bead Link Mesh";
+            engine::MeshFilter* filter = tube->GetComponent<engine::MeshFilter>();
+            if (filter == nullptr) filter = &tube->GetObject().AddComponent<engine::MeshFilter>();
+            filter->mesh = mesh;
+        }
+        link->UpdateSpline();
+        for (size_t side : {k, k + 1}) {
+            if (newChain[side]) newChain[side]->beadLinkSpline.push_back(link);
+        }
+        if (levelDesigner) {
+            levelDesigner->beadLinksList.push_back(link);
+            if (levelDesigner->_beadLinksGroup) {
+                made->GetTransform().SetParent(&levelDesigner->_beadLinksGroup->GetTransform());
+            }
+        }
+    }
+}

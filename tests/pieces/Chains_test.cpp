@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "pieces/MoveBoard.h"
+
+namespace {
+
+using engine::LogLevel;
+using PieceList = std::vector<engine::Ref<Piece>>;
+
+class ChainsTest : public ::testing::Test, public MoveBoard {
+  protected:
+    // What the board rebuild does for every bead outside a chain at level start.
+    void BuildStartupChains(const std::vector<Piece*>& beads) {
+        gm->currentBoardState = BoardState::initialize;
+        for (Piece* bead : beads) {
+            if (bead->currentChain) continue;
+            PieceMover& m = *bead->pieceMover;
+            for (int d : {0, 2, 4, 6, 8}) {
+                WaypointPtr head = m.CreateBeadChainFromSwipe(m.cornerWaypoints[0],
+                                                              {d, std::nullopt}, d, false, true);
+                Piece& headPiece = *head->piece;
+                if (headPiece.pieceMover->beadChain->empty()) continue;
+                headPiece.CreateNewChain(*headPiece.pieceMover->beadChain, true);
+                break;
+            }
+        }
+        for (Piece* bead : beads) bead->pieceMover->ResetPieces();
+        gm->currentBoardState = BoardState::play;
+    }
+
+    size_t LiveLinks(bool inner) const {
+        return std::count_if(designer->beadLinksList.begin(), designer->beadLinksList.end(),
+                             [&](const engine::Ref<BeadLinkSpline>& l) {
+                                 return l && !l->GetObject().IsDestroyed() && l->isInner == inner;
+                             });
+    }
+};
+
+TEST(ChainGeometryTest, CardinalPairs) {
+    struct Case {
+        glm::vec2 b;
+        int primary;
+        std::optional<int> secondary;
+    };
+    const Case cases[] = {
+        {{1, 0.1f}, 2, std::nullopt},   {{1, 0.5f}, 0, 2}, {{0.0005f, 0}, -1, std::nullopt},
+        {{-0.1f, -1}, 4, std::nullopt}, {{-1, 1}, 0, 6},   {{-3, 0.2f}, 6, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.b.x << "," << c.b.y);
+        PieceMover::SwipeDirections d =
+            PieceMover::CardinalPairFromPositions({0, 0}, c.b, 0.001f, 0.2f);
+        EXPECT_EQ(d.primary, c.primary);
+        EXPECT_EQ(d.secondary, c.secondary);
+    }
+}
+
+TEST(ChainGeometryTest, ParallelEqualSteps) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> steps;
+        bool parallel;
+    };
+    const Case cases[] = {{"all east", {{1, 0}, {1, 0}, {1, 0}}, true},
+                          {"one turns", {{1, 0}, {0.7071f, 0.7071f}}, false},
+                          {"one longer", {{1, 0}, {1.01f, 0}}, false},
+                          {"a standstill", {{1, 0}, {0, 0}}, false},
+                          {"nothing moves", {{0, 0}}, false},
+                          {"opposite", {{1, 0}, {-1, 0}}, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PieceMover::AllParallelEqualStep(c.steps), c.parallel) << c.name;
+    }
+    EXPECT_TRUE(PieceMover::IsStrictCardinal({0, 0}, {0, 1}));
+    EXPECT_FALSE(PieceMover::IsStrictCardinal({0, 0}, {1, 1}));
+    EXPECT_FALSE(PieceMover::IsStrictCardinal({0, 0}, {0.01f, 0.02f}));
+    PieceMover::SwipeDirections r = PieceMover::ReverseSwipeDirections({-1, 8});
+    EXPECT_EQ(r.primary, 3);
+    EXPECT_EQ(r.secondary, 4);
+}
+
+TEST_F(ChainsTest, CurvedChainCheckLooksAtNeighbouringPairs) {
+    Track({{0, 0, 0}, {3, 0, 0}});
+    Track({{2, 1, 0}, {2, 2, 0}});
+    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& c = MakePiece({2, 0}, {1, 1}, PieceType::bead);
+    Piece& d = MakePiece({2, 1}, {1, 1}, PieceType::bead);
+    EXPECT_FALSE(PieceMover::CurvedChainCheck({&a, &b, &c}));
+    EXPECT_TRUE(PieceMover::CurvedChainCheck({&a, &b, &d}));
+    EXPECT_FALSE(PieceMover::CurvedChainCheck({&a}));
+}
+
+TEST_F(ChainsTest, TwoBeadsAtLevelStartMakeOneChainWithOneLinkOfEachKind) {
+    Track({{0, 0, 0}, {4, 0, 0}});
+    Piece& a = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& b = MakePiece({2, 0}, {1, 1}, PieceType::bead);
+    BuildStartupChains({&a, &b});
+    ASSERT_TRUE(a.currentChain);
+    EXPECT_EQ(a.currentChain, b.currentChain);
+    EXPECT_EQ(a.currentChain->size(), 2u);
+    EXPECT_EQ(designer->beadChains.size(), 1u);
+    EXPECT_EQ(LiveLinks(true), 1u);
+    EXPECT_EQ(LiveLinks(false), 1u);
+    // Start-up links wait at zero length for the entry animation.
+    for (const auto& link : designer->beadLinksList) {
+        EXPECT_EQ(link->customSplineExtrude->Range(), glm::vec2(0, 0));
+    }
+    rt.Step();
+    EXPECT_TRUE(designer->locatorsList.empty());
+    EXPECT_EQ(rt.FindObjectsOfType<PieceMover>().size(), 2u) << "locators are gone";
+}
+
+TEST_F(ChainsTest, JoiningTwoChainsOfTwoGivesFourBeadsAndThreeLinksOfEachKind) {
+    Track({{0, 0, 0}, {7, 0, 0}});
+    Piece& a1 = MakePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& a2 = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& b1 = MakePiece({5, 0}, {1, 1}, PieceType::bead);
+    Piece& b2 = MakePiece({6, 0}, {1, 1}, PieceType::bead);
+    BuildStartupChains({&a1, &a2, &b1, &b2});
+    ASSERT_EQ(designer->beadChains.size(), 2u);
+    ASSERT_NE(a1.currentChain, b1.currentChain);
+
+    Swipe(a1, 2);
+    ASSERT_EQ(gm->currentBoardState, BoardState::pause);
+    StepUntilPlay();
+    rt.Step(20);
+    ASSERT_TRUE(a1.currentChain);
+    EXPECT_EQ(a1.currentChain->size(), 4u);
+    for (Piece* p : {&a2, &b1, &b2}) EXPECT_EQ(p->currentChain, a1.currentChain);
+    EXPECT_EQ(designer->beadChains.size(), 1u);
+    EXPECT_EQ(designer->beadLinksList.size(), 6u);
+    EXPECT_EQ(LiveLinks(true), 3u);
+    EXPECT_EQ(LiveLinks(false), 3u);
+    // Only the new links remain in the scene.
+    EXPECT_EQ(rt.FindObjectsOfType<BeadLinkSpline>().size(), 6u);
+    std::vector<std::string> sounds = Sounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "beadsLink"), sounds.end());
+    // The joined links grow to full length.
+    for (const auto& link : designer->beadLinksList) {
+        EXPECT_FLOAT_EQ(link->customSplineExtrude->Range().y, 1.0f);
+    }
+    // The moving chain kept its spacing: the leading bead stopped against the other chain.
+    EXPECT_NEAR(PivotAt(a2).x, 4.0f, 1e-5f);
+    EXPECT_NEAR(PivotAt(a1).x, 3.0f, 1e-5f);
+}
+
+TEST_F(ChainsTest, LoneBeadRunningIntoALoneBeadMakesANewChain) {
+    Track({{0, 0, 0}, {5, 0, 0}});
+    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = MakePiece({4, 0}, {1, 1}, PieceType::bead);
+    Swipe(a, 2);
+    StepUntilPlay();
+    ASSERT_TRUE(a.currentChain);
+    EXPECT_EQ(a.currentChain, b.currentChain);
+    ASSERT_EQ(designer->beadChains.size(), 1u);
+    EXPECT_EQ(*designer->beadChains[0], (PieceList{&a, &b}));
+    EXPECT_EQ(LiveLinks(true), 1u);
+    EXPECT_EQ(LiveLinks(false), 1u);
+}
+
+TEST_F(ChainsTest, ChainWhoseFollowerIsBlockedJigglesOnTheFirstStep) {
+    // Two chained beads lying across two tracks: the follower's track ends under it.
+    Track({{0, 0, 0}, {4, 0, 0}});
+    Track({{-1, 1, 0}, {0, 1, 0}});
+    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = MakePiece({0, 1}, {1, 1}, PieceType::bead);
+    auto chain = std::make_shared<PieceList>(PieceList{&a, &b});
+    a.currentChain = chain;
+    b.currentChain = chain;
+    designer->beadChains.push_back(chain);
+    Swipe(a, 2);
+    StepUntilPlay();
+    std::vector<std::string> sounds = Sounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "stuck"), sounds.end());
+    EXPECT_NEAR(PivotAt(a).x, 0.0f, 1e-5f);
+    EXPECT_NEAR(PivotAt(b).x, 0.0f, 1e-5f);
+}
+
+TEST_F(ChainsTest, HeadSearchOnAClosedRingOfBeadsEndsAtLevelStart) {
+    // Regression: at level start the head search had no visited set, so beads all round a
+    // loop kept it going until its guard tripped.
+    GTEST_SKIP() << "needs a loop the head search can run round; build it from U-turns under "
+                    "the turn rules";
+    Track({{0, 0, 0}, {2, 0, 0}});
+    Track({{2, 0, 0}, {2, 2, 0}});
+    Track({{2, 2, 0}, {0, 2, 0}});
+    Track({{0, 2, 0}, {0, 0, 0}});
+    DetectJunctions();
+    std::vector<Piece*> beads;
+    for (glm::vec2 c : {glm::vec2{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}) {
+        beads.push_back(&MakePiece(c, {1, 1}, PieceType::bead));
+    }
+    engine::LogCapture log;
+    gm->currentBoardState = BoardState::initialize;
+    PieceMover& m = *beads[1]->pieceMover;
+    WaypointPtr head = m.FindHeadOfChain(m.cornerWaypoints[0], {2, std::nullopt}, false);
+    EXPECT_NE(head, nullptr);
+    EXPECT_FALSE(log.Contains("LoopGuard tripped"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "FindHeadOfChain: cycle detected"));
+}
+
+TEST_F(ChainsTest, JoinWithNoStepBehindTheHeadStillLinksThePair) {
+    // The hit bead sits at a dead end, so the locator finds no first step back from it.
+    Track({{0, 0, 0}, {1, 0, 0}});
+    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    b.HandleBeadCollision(&a, &b, false);
+    ASSERT_TRUE(a.currentChain);
+    EXPECT_EQ(a.currentChain, b.currentChain);
+    EXPECT_EQ(designer->beadChains.size(), 1u);
+}
+
+TEST_F(ChainsTest, LocatorCopyCarriesTheSourceConfigurationButKeepsItsOwnLinks) {
+    Track({{0, 0, 0}, {3, 0, 0}});
+    Piece& src = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    src.pieceMover->currentMoveDirection = 6;
+    src.GetObject().tag = "Bead";
+    PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(
+        src.pieceMover.Get(), PieceTemplate(), {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(made.pieceMover, nullptr);
+    ASSERT_NE(made.piece, nullptr);
+    EXPECT_TRUE(made.gameObject->ActiveSelf());
+    EXPECT_EQ(made.pieceMover->piece.Get(), made.piece);
+    EXPECT_EQ(made.piece->pieceMover.Get(), made.pieceMover);
+    EXPECT_NE(made.piece->pivot.Get(), src.pivot.Get());
+    EXPECT_EQ(made.piece->pieceType, PieceType::bead);
+    EXPECT_EQ(made.pieceMover->currentMoveDirection, 6);
+    EXPECT_EQ(made.pieceMover->cornerWaypoints, src.pieceMover->cornerWaypoints);
+    // Shallow: the chain list is the same object.
+    EXPECT_EQ(made.pieceMover->beadChain, src.pieceMover->beadChain);
+    EXPECT_EQ(made.piece->GetObject().tag, "Bead");
+
+    engine::LogCapture log;
+    EXPECT_EQ(
+        PieceFactoryWithPivot::InstantiateLikeWithPivot(nullptr, PieceTemplate(), {}, {1, 0, 0, 0})
+            .gameObject,
+        nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "InstantiateLikeWithPivot: sourcePM is null"));
+}
+
+}  // namespace
