@@ -220,9 +220,10 @@ Object& BuildGoal() {
     // scale of a third: a socket a little wider than the ring.
     goal.shadow = &Sprite(root, "Shadow", PieceSprites::kGoal, Colors::kShadow, -2,
                           {0.3f, -0.3f, 0.0f}, 1.4f, simple);
-    goal.thickness = &Sprite(root, "Thickness", PieceSprites::kGoal, Colors::kEdge, -2,
+    goal.thickness = &Sprite(root, "Thickness", PieceSprites::kGoal, Colors::kOutline, -2,
                              {0.15f, -0.15f, 0.0f}, 1.4f, simple);
-    goal.outer = &Sprite(root, "Outer", PieceSprites::kGoal, Colors::kOutline, -1, glm::vec3(0.0f),
+    // Brighter than the pieces' rims, so the place the ring is going stands out.
+    goal.outer = &Sprite(root, "Outer", PieceSprites::kGoal, Colors::kBright, -1, glm::vec3(0.0f),
                          1.4f, simple);
     return root;
 }
