@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "piece_sheet: no offscreen GL: %s\n", error.c_str());
         return 1;
     }
-    engine::SortingLayers::Define({"Background", "Default", "Splines", "Pieces"});
+    engine::SortingLayers::Define(
+        {"Background", "Default", "Splines", "Aglets", "Goal", "Pieces", "Ring", "Foreground"});
     engine::Runtime rt;
     PieceSprites::Register();
 

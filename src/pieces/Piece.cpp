@@ -318,14 +318,15 @@ void Piece::UnlockShapePiece() {
 
 void Piece::PaintGroupTracks(const std::shared_ptr<engine::Material>& material,
                              engine::Color capColor) {
-    (void)capColor;
     if (!currentSplineGroup) return;
     for (const engine::Ref<SplineObject>& track : currentSplineGroup->splines) {
         if (!track) continue;
         if (auto* tube = track->GetObject().GetComponent<engine::MeshRenderer>()) {
             tube->material = material;
         }
-        // TODO: paint the track's end caps with capColor once tracks keep their caps.
+        for (const engine::Ref<engine::SpriteRenderer>& cap : track->agletsList) {
+            if (cap) cap->color = capColor;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "pieces/Piece.h"
@@ -36,13 +37,14 @@ Object& Child(Object& parent, const char* name, glm::vec3 at = glm::vec3(0.0f)) 
 
 SpriteRenderer& Sprite(Object& parent, const char* name, std::string_view sprite,
                        engine::Color color, int order, glm::vec3 at, float scale,
-                       engine::SpriteDrawMode mode = engine::SpriteDrawMode::Sliced) {
+                       engine::SpriteDrawMode mode = engine::SpriteDrawMode::Sliced,
+                       const char* layer = kSortingLayer) {
     Object& o = Child(parent, name, at);
     o.GetTransform().SetLocalScale(glm::vec3(scale));
     auto& sr = o.AddComponent<SpriteRenderer>();
     sr.sprite = PieceSprites::Get(sprite);
     sr.color = color;
-    sr.sortingLayerName = kSortingLayer;
+    sr.sortingLayerName = layer;
     sr.sortingOrder = order;
     sr.drawMode = mode;
     sr.size = glm::vec2(2.0f);
@@ -155,13 +157,15 @@ Object& BuildRing() {
     ring.animator = root.GetComponent<engine::Animator>();
     const auto simple = engine::SpriteDrawMode::Simple;
     ring.shadow = &Sprite(body, "Shadow", PieceSprites::kRingSolid, Colors::kShadow, 1,
-                          {0.1f, -0.1f, 0.0f}, kRimScale, simple);
+                          {0.1f, -0.1f, 0.0f}, kRimScale, simple, kRingSortingLayer);
     ring.thickness = &Sprite(body, "Thickness", PieceSprites::kRingSolid, Colors::kEdge, 1,
-                             {0.05f, -0.05f, 0.0f}, kRimScale, simple);
+                             {0.05f, -0.05f, 0.0f}, kRimScale, simple, kRingSortingLayer);
     ring.inner = &Sprite(body, "Inner", PieceSprites::kRingBand, Colors::kRingBand, 2,
-                         {0.0f, 0.0f, -0.2f}, kRimScale, simple);
+                         {0.0f, 0.0f, -0.2f}, kRimScale, simple, kRingSortingLayer);
     ring.outer = &Sprite(body, "Outer", PieceSprites::kRingOutline, Colors::kOutline, 3,
-                         {0.0f, 0.0f, -0.4f}, kRimScale, simple);
+                         {0.0f, 0.0f, -0.4f}, kRimScale, simple, kRingSortingLayer);
+    // The ring is pressed and dragged like any piece; its set-up adds no collider of its own.
+    root.AddComponent<engine::CircleCollider2D>().radius = 0.45f;
     AddPivots(root, ring);
     AssignSpriteSet(ring);
     ring.circle = CornerCircle();
@@ -219,12 +223,12 @@ Object& BuildGoal() {
     // Drawn under the pieces, so the ring settles into it. Two units a side at the goal's own
     // scale of a third: a socket a little wider than the ring.
     goal.shadow = &Sprite(root, "Shadow", PieceSprites::kGoal, Colors::kShadow, -2,
-                          {0.3f, -0.3f, 0.0f}, 1.4f, simple);
+                          {0.3f, -0.3f, 0.0f}, 1.4f, simple, kGoalSortingLayer);
     goal.thickness = &Sprite(root, "Thickness", PieceSprites::kGoal, Colors::kOutline, -2,
-                             {0.15f, -0.15f, 0.0f}, 1.4f, simple);
+                             {0.15f, -0.15f, 0.0f}, 1.4f, simple, kGoalSortingLayer);
     // Brighter than the pieces' rims, so the place the ring is going stands out.
     goal.outer = &Sprite(root, "Outer", PieceSprites::kGoal, Colors::kBright, -1, glm::vec3(0.0f),
-                         1.4f, simple);
+                         1.4f, simple, kGoalSortingLayer);
     return root;
 }
 

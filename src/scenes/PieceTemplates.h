@@ -7,8 +7,10 @@
 
 namespace PieceTemplates {
 
-// The sorting layer every piece, ring, goal and bead-link renderer draws on.
+// The sorting layers the pieces and bead links, the ring and the goal marker draw on.
 inline constexpr const char* kSortingLayer = "Pieces";
+inline constexpr const char* kRingSortingLayer = "Ring";
+inline constexpr const char* kGoalSortingLayer = "Goal";
 
 // The colours the templates are drawn in (the light theme's; the dark theme repaints them from
 // the controller's theme colours).

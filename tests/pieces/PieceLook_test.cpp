@@ -89,6 +89,9 @@ class PieceLookTest : public ::testing::Test {
         trackObject.AddComponent<engine::MeshFilter>();
         trackObject.AddComponent<engine::MeshRenderer>().material = ld->_splineMaterial;
         track.splineGroupType = SplineGroupType::bolted;
+        engine::Object& cap = rt.CreateObject("Aglet");
+        cap.GetTransform().SetParent(&trackObject.GetTransform());
+        track.agletsList.emplace_back(&cap.AddComponent<SpriteRenderer>());
         group.splines.emplace_back(&track);
         group.registeredPieces.emplace_back(&slot);
         slot.currentSplineGroup = &group;
@@ -424,6 +427,7 @@ TEST_F(PieceLookTest, BoltOpensAndClosesItsGroupInEitherTheme) {
         ExpectColor(socket.outer->color, open, theme + " open rim");
         ExpectColor(SpriteOf(socket.octogonCenter)->color, open, theme + " open centre");
         EXPECT_EQ(tube->material, ld->_movingSplineMaterial) << theme;
+        ExpectColor(track.agletsList.front()->color, open, theme + " open end cap");
         EXPECT_NEAR(halo.LocalScale().x, 0.0f, kEps) << theme;
 
         // The halo pops past its size (out-back) and settles on it after half a second.
@@ -445,6 +449,7 @@ TEST_F(PieceLookTest, BoltOpensAndClosesItsGroupInEitherTheme) {
         ExpectColor(socket.outer->color, closedRim, theme + " closed rim");
         ExpectColor(SpriteOf(socket.octogonCenter)->color, closed, theme + " closed centre");
         EXPECT_EQ(tube->material, ld->_splineMaterial) << theme;
+        ExpectColor(track.agletsList.front()->color, closed, theme + " closed end cap");
         rt.Step();
         EXPECT_EQ(socket.animator->PlayingClip(), "RotBack") << theme;
         EXPECT_NEAR(halo.LocalScale().x, 0.38f, kEps) << theme << ": the halo stays";
