@@ -18,6 +18,7 @@
 #include "pieces/PieceFactoryWithPivot.h"
 #include "pieces/PieceMover.h"
 #include "track/BeadLinkSpline.h"
+#include "track/CurveSpacingLibrary.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
@@ -70,6 +71,31 @@ class MoveBoard {
         auto& layer = o.AddComponent<SplineWaypointManager>();
         layer.splineObject = &track;
         layer.waypointSpacing = 1.0f;
+        layer.UpdateWaypoints();
+        track.splineLength =
+            static_cast<float>(master->GetWaypointsForSpline(track.splineIndex).size()) - 1.0f;
+        return track;
+    }
+
+    // A track of a given shape laid from its template's knots, moved to `at`, with waypoints at
+    // the spacing its shape takes.
+    SplineObject& Curve(const std::vector<engine::BezierKnot>& knots, SplineType type, int turn,
+                        glm::vec3 at) {
+        engine::Object& o = rt.CreateObject("Curve");
+        auto& container = o.AddComponent<engine::SplineContainer>();
+        auto& track = o.AddComponent<SplineObject>();
+        track.splineContainer = &container;
+        track.splineIndex = nextTrackId++;
+        track.splineType = type;
+        track.turnDirection = turn;
+        for (engine::BezierKnot k : knots) {
+            k.position += at;
+            container.GetSpline().Add(k);
+        }
+        master->RegisterSpline(&track);
+        auto& layer = o.AddComponent<SplineWaypointManager>();
+        layer.splineObject = &track;
+        layer.waypointSpacing = CurveSpacingLibrary::GetSpacing(type, track.curveSize);
         layer.UpdateWaypoints();
         track.splineLength =
             static_cast<float>(master->GetWaypointsForSpline(track.splineIndex).size()) - 1.0f;
