@@ -177,6 +177,37 @@ TEST_F(ChainsTest, ChainWhoseFollowerIsBlockedJigglesOnTheFirstStep) {
     EXPECT_NEAR(PivotAt(b).x, 0.0f, 1e-5f);
 }
 
+TEST(ChainBreak, OnlyTheFirstStepOfABrokenChainJiggles) {
+    // Two chained beads across two tracks, moving east; the upper track ends under the
+    // follower's path after `room` steps.
+    struct Case {
+        int room;
+        bool jiggles;
+    };
+    for (Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.room);
+        MoveBoard b;
+        b.Track({{0, 0, 0}, {4, 0, 0}});
+        b.Track({{-1, 1, 0}, {float(c.room), 1, 0}});
+        Piece& lead = b.MakePiece({0, 0}, {1, 1}, PieceType::bead);
+        Piece& follower = b.MakePiece({0, 1}, {1, 1}, PieceType::bead);
+        auto chain = std::make_shared<PieceList>(PieceList{&lead, &follower});
+        lead.currentChain = follower.currentChain = chain;
+        b.designer->beadChains.push_back(chain);
+        b.Swipe(lead, 2);
+        // The move starts either way: the break is found by the move, not by the swipe.
+        ASSERT_EQ(b.gm->currentBoardState, BoardState::pause);
+        while (lead.pieceMover->isMoving) b.rt.Step();
+        const std::vector<std::string> sounds = b.Sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stuck"), c.jiggles ? 1 : 0);
+        // A plain stop: the chain lands where the last whole step left it.
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "land"), 1);
+        b.StepUntilPlay();
+        EXPECT_NEAR(b.PivotAt(lead).x, float(c.room), 1e-5f);
+        EXPECT_NEAR(b.PivotAt(follower).x, float(c.room), 1e-5f);
+    }
+}
+
 // A straight that ends at the foot of a north U-turn, with chained beads at the foot (on the
 // straight's waypoint), the apex and the other foot. Entered from its foot with the U-turn's own
 // turn as the previous move, as a join's diagonal scan leaves the hit bead, the U-turn admits

@@ -111,8 +111,10 @@ class MoveBoard {
                     engine::Object& pivot = rt.CreateObject("Pivot Piece");
                     engine::Object& body = rt.CreateObject(ring ? "Ring" : "Piece");
                     body.GetTransform().SetParent(&pivot.GetTransform(), false);
-                    body.AddComponent<engine::Animator>();
+                    auto& animator = body.AddComponent<engine::Animator>();
+                    for (engine::AnimationClip& c : engine::FeedbackClips()) animator.AddClip(c);
                     Piece& p = ring ? body.AddComponent<RingPiece>() : body.AddComponent<Piece>();
+                    p.animator = &animator;
                     PieceMover& m = body.AddComponent<PieceMover>();
                     p.pieceMover = &m;
                     p.pivot = &pivot;
