@@ -1,22 +1,344 @@
+// The controller's start-up, level flow, stepping, progress and the game-screen buttons.
 #include "game/GameManager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveStore.h"
+#include "engine/text/Text.h"
+#include "engine/ui/Selectable.h"
+#include "frontend/AudioFader.h"
+#include "frontend/CanvasFadeUtility.h"
+#include "game/LevelDesigner.h"
+#include "game/SaveKeys.h"
+#include "pieces/Piece.h"
 
 GameManager* GameManager::Instance = nullptr;
 
-// TODO: the level flow comes with the game scene.
+namespace {
+
+constexpr int kBonusWorld = 99;
+
+void SetButtonComponentEnabled(const engine::Ref<engine::Object>& object, bool enabled) {
+    if (engine::Object* o = object.Get()) {
+        if (auto* button = o->GetComponent<engine::Button>()) button->SetEnabled(enabled);
+    }
+}
+
+void ShowText(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.Get()) t->text = text;
+}
+
+}  // namespace
+
 void GameManager::Awake() {
     Instance = this;
 }
-void GameManager::Start() {}
-void GameManager::Update() {}
 
-// TODO: progress, level stepping and going home come with the level flow; until then a win
-// hands over to these and nothing follows.
-void GameManager::SaveProgress() {}
-void GameManager::IncrementLevel(int, float, bool) {}
-void GameManager::HomeButton() {}
-int GameManager::CalculateLinearIndex() const {
-    return 0;
+void GameManager::Start() {
+    currentWorldInt = engine::Preferences::GetInt("Current World", 0);
+    currentLevelInt = engine::Preferences::GetInt("Current Level", 0);
+    LoadSound();
+    if (engine::SaveStore::Exists("DarkMode")) {
+        darkMode = engine::SaveStore::LoadBool("DarkMode", false);
+    } else {
+        engine::SaveStore::Save("DarkMode", false);
+    }
+    if (darkMode) {
+        ReColorScene(whitePurple, darkestPurple, LevelColor());
+    } else {
+        ReColorScene(darkPurple, darkPurple, brightPurple);
+    }
+    AskForFrameRate();
+    ChangeColorSet();
+    SetCurrentWorldAndLevel();
 }
+
+void GameManager::LoadSound() {
+    if (engine::SaveStore::Exists("Sound")) {
+        sound = engine::SaveStore::LoadBool("Sound", true);
+    } else {
+        engine::SaveStore::Save("Sound", true);
+        sound = true;
+    }
+    if (engine::Image* icon = soundButton.Get()) {
+        const auto& sprite = sound ? soundOn : soundOff;
+        if (sprite) icon->sprite = sprite->Name();
+    }
+    if (AudioFader* fader = sfxAudioFader.Get()) fader->FadeSoundEnabled(sound, false, 0.3f);
+
+    if (engine::SaveStore::Exists("Music")) {
+        music = engine::SaveStore::LoadBool("Music", true);
+    } else {
+        engine::SaveStore::Save("Music", true);
+        music = true;
+    }
+    if (engine::Image* icon = musicButton.Get()) {
+        const auto& sprite = music ? musicOn : musicOff;
+        if (sprite) icon->sprite = sprite->Name();
+    }
+    if (AudioFader* fader = musicAudioFader.Get()) fader->FadeSoundEnabled(music, false, 0.3f);
+}
+
+bool GameManager::ResolvePosition() {
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld == nullptr) return false;
+    if (currentWorldInt == kBonusWorld) {
+        return ld->bonusWorld != nullptr && !ld->bonusWorld->levels.empty();
+    }
+    return ld->worlds != nullptr && currentWorldInt >= 0 &&
+           currentWorldInt < static_cast<int>(ld->worlds->size()) && currentLevelInt >= 0 &&
+           currentLevelInt <
+               static_cast<int>((*ld->worlds)[static_cast<size_t>(currentWorldInt)].levels.size());
+}
+
+void GameManager::SetCurrentWorldAndLevel() {
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld == nullptr) {
+        engine::Log::Error("GameManager has no LevelDesigner to build levels with");
+        return;
+    }
+    if (!ResolvePosition()) {
+        engine::Log::Warning("No level at world {0} level {1}: starting at world 0 level 0",
+                             currentWorldInt, currentLevelInt);
+        currentWorldInt = 0;
+        currentLevelInt = 0;
+        if (!ResolvePosition()) {
+            engine::Log::Error("There is no level to play");
+            return;
+        }
+    }
+
+    engine::SaveStore::Save("CurrentLevel", currentWorldInt * 100 + currentLevelInt);
+    if (currentWorldInt == kBonusWorld) {
+        currentWorld = ld->bonusWorld;
+        currentLevel = &ld->bonusWorld->levels.front();
+    } else {
+        currentWorld = &(*ld->worlds)[static_cast<size_t>(currentWorldInt)];
+        currentLevel = &currentWorld->levels[static_cast<size_t>(currentLevelInt)];
+    }
+    if (currentWorld == ld->bonusWorld) {
+        if (engine::Button* b = incrementBackwardButton.Get()) b->interactable = false;
+        if (engine::Button* b = incrementForwardButton.Get()) b->interactable = false;
+    }
+    engine::Preferences::SetInt("Current World", currentWorldInt);
+    engine::Preferences::SetInt("Current Level", currentLevelInt);
+    SetButtonComponentEnabled(incrementBack, false);
+    SetButtonComponentEnabled(incrementForward, false);
+    if (currentWorldInt == 5 && currentLevelInt == 0) {
+        // TODO: the store review prompter comes with the review flow; this is where it asks.
+        engine::Log::Info("The review prompter would be asked now");
+    }
+
+    // One level begin at a time: a reset or a step during a begin replaces it, with everything
+    // it started, before the next one builds on the same board.
+    StopLevelBegin();
+    levelBegin_ = StartRoutine(BeginNextLevel());
+}
+
+void GameManager::StopLevelBegin() {
+    if (levelBegin_.IsRunning()) StopRoutine(levelBegin_);
+    for (const engine::RoutineHandle& h : levelBeginOwned_) {
+        if (!h.IsRunning()) continue;
+        if (h.State()->owner != nullptr) h.State()->owner->StopRoutine(h);
+    }
+    levelBeginOwned_.clear();
+    levelBegin_ = {};
+}
+
+engine::Routine GameManager::BeginNextLevel() {
+    LevelDesigner* ld = levelDesigner.Get();
+    currentBoardState = BoardState::pause;
+    if (ld != nullptr) ShowText(ld->_boardStateText, "Pause");
+    CanvasFadeUtility* newLevelOverlay = overlayNewLevelFadeUtility.Get();
+    if (newLevelOverlay != nullptr && !newLevelOverlay->canvasOn) {
+        newLevelOverlay->TurnOnCanvas(1.0f, 0.0f);
+    }
+    co_await engine::WaitForSeconds{1.0f};
+
+    ld = levelDesigner.Get();
+    if (ld == nullptr) co_return;
+    if (CanvasFadeUtility* overlay = overlayFadeUtility.Get()) overlay->TurnOffCanvas(0.01f, 0.0f);
+
+    engine::Color levelColor = LevelColor();
+    if (engine::Image* image = fade.Get()) image->color = darkMode ? darkPurple : levelColor;
+    if (mMoveableSpline) mMoveableSpline->color = darkMode ? levelColor : brightPurple;
+    if (m_trackSpline) m_trackSpline->color = engine::Color(0.0f);
+    if (engine::SpriteRenderer* bg = ld->_bg.Get()) bg->color = darkMode ? darkPurple : levelColor;
+
+    ld->ClearEditor();
+    ld->currentWorld = currentWorld;
+    ld->currentLevel = currentLevel;
+    if (engine::Object* dot = currentTutorialDot.Get()) engine::Destroy(dot);
+    ld->LoadLevel();
+    InitializeGame();
+    ld->SetSplinesToZero();
+
+    for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
+        Piece* piece = ref.Get();
+        if (piece == nullptr) continue;
+        engine::Transform& t = piece->GetTransform();
+        t.SetLocalScale(glm::vec3(0.0f));
+        t.SetLocalPosition(t.LocalPosition() + glm::vec3(0.0f, 0.0f, -0.04f));
+    }
+    // TODO: sliding groups' boxes are hidden here once sliding groups exist.
+    if (engine::Object* goal = ld->_currentGoal.Get()) goal->GetTransform().SetLocalScale({});
+    if (engine::Object* ring = ld->_currentRing.Get()) ring->GetTransform().SetLocalScale({});
+
+    if (newLevelOverlay != nullptr) newLevelOverlay->TurnOffCanvas(0.1f, 0.0f);
+    if (currentWorldInt == 0 && currentLevelInt == 0) {
+        levelBeginOwned_.push_back(StartRoutine(SpawnTutorialDot()));
+    }
+    levelBeginOwned_.push_back(StartRoutine(AnimatePieces()));
+    levelBeginOwned_.push_back(
+        StartRoutine(FadeInMaterial(m_trackSpline, engine::Color(0.0f), 0.15f, 0.75f, 0.5f)));
+
+    engine::RoutineHandle drawOn = ld->StartRoutine(ld->DrawOnSplines());
+    levelBeginOwned_.push_back(drawOn);
+    co_await drawOn;
+
+    ld = levelDesigner.Get();
+    if (ld == nullptr) co_return;
+    if (engine::Object* ring = ld->_currentRing.Get();
+        ring != nullptr && ring->GetTransform().ChildCount() > 0) {
+        ring->GetTransform().GetChild(0)->SetLocalPosition(glm::vec3(0.0f, 0.0f, -0.01f));
+    }
+    win = false;
+    currentBoardState = BoardState::play;
+    ShowText(ld->_boardStateText, "Play");
+    SetButtonComponentEnabled(incrementBack, true);
+    SetButtonComponentEnabled(incrementForward, true);
+}
+
+void GameManager::Update() {
+    if (!timerActive) return;
+    timer -= engine::Runtime::Current().GetClock().deltaTime;
+    if (timer <= 0.0f) {
+        if (!resetTimerActive) SetCurrentWorldAndLevel();
+        timerActive = false;
+        resetTimerActive = false;
+    }
+}
+
+void GameManager::IncrementLevel(int dir, float fadeSpeed, bool fromButton) {
+    if (fromButton) {
+        CanvasFadeUtility* overlay = overlayFadeUtility.Get();
+        if (overlay != nullptr && !overlay->canvasOn) overlay->TurnOnCanvas(fadeSpeed, 0.0f);
+    }
+    int total = CalculateLevelTotal();
+    int i = CalculateLinearIndex() + dir;
+    if (dir > 0 && i >= total) i = 0;
+    if (dir < 0 && i < 0) i = 0;
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld != nullptr && ld->worlds != nullptr) {
+        for (size_t w = 0; w < ld->worlds->size(); ++w) {
+            int n = static_cast<int>((*ld->worlds)[w].levels.size());
+            if (i < n) {
+                currentWorldInt = static_cast<int>(w);
+                currentLevelInt = i;
+                break;
+            }
+            i -= n;
+        }
+    }
+    ShowText(gameNum, std::to_string(currentWorldInt * 6 + currentLevelInt + 1));
+    timer = 1.0f;
+    timerActive = true;
+    if (fromButton) ChangeColorSet();
+}
+
+void GameManager::IncrementLevelForward() {
+    IncrementLevel(1, 0.2f, true);
+}
+
+void GameManager::IncrementLevelBack() {
+    IncrementLevel(-1, 0.2f, true);
+}
+
+void GameManager::Reset() {
+    if (resetTimerActive) return;
+    timer = 2.0f;
+    timerActive = true;
+    resetTimerActive = true;
+    SetCurrentWorldAndLevel();
+}
+
 int GameManager::CalculateLevelTotal() const {
-    return 0;
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld == nullptr || ld->worlds == nullptr) return 0;
+    int total = 0;
+    for (const World& w : *ld->worlds) total += static_cast<int>(w.levels.size());
+    return total;
+}
+
+int GameManager::CalculateLinearIndex() const {
+    LevelDesigner* ld = levelDesigner.Get();
+    int index = 0;
+    if (ld != nullptr && ld->worlds != nullptr) {
+        for (int w = 0; w < currentWorldInt && w < static_cast<int>(ld->worlds->size()); ++w) {
+            index += static_cast<int>((*ld->worlds)[static_cast<size_t>(w)].levels.size());
+        }
+    }
+    return index + currentLevelInt;
+}
+
+void GameManager::SaveProgress() {
+    int stored = SaveKeys::HighestLevelPassed();
+    int v = currentWorldInt * 6 + currentLevelInt;
+    if (v >= stored) engine::SaveStore::Save("HighestLevelPassed", v);
+    engine::SaveStore::Save("Current Level", v + 1);
+}
+
+void GameManager::MenuButton() {
+    if (engine::Object* b = menuButton.Get()) b->SetActive(false);
+    if (engine::Object* bar = menuBar.Get()) bar->SetActive(true);
+}
+
+void GameManager::ToggleSound() {
+    sound = !sound;
+    engine::SaveStore::Save("Sound", sound);
+    if (engine::Image* icon = soundButton.Get()) {
+        const auto& sprite = sound ? soundOn : soundOff;
+        if (sprite) icon->sprite = sprite->Name();
+    }
+    if (AudioFader* fader = sfxAudioFader.Get()) fader->FadeSoundEnabled(sound, true, 0.3f);
+}
+
+void GameManager::ToggleMusic() {
+    music = !music;
+    engine::SaveStore::Save("Music", music);
+    if (engine::Image* icon = musicButton.Get()) {
+        const auto& sprite = music ? musicOn : musicOff;
+        if (sprite) icon->sprite = sprite->Name();
+    }
+    if (AudioFader* fader = musicAudioFader.Get()) fader->FadeSoundEnabled(music, true, 0.3f);
+}
+
+void GameManager::HomeButton() {
+    bool dark = engine::SaveStore::LoadBool("DarkMode", false);
+    engine::Color color(0.0f, 0.0f, 0.0f, 1.0f);
+    if (uiColors != nullptr && uiColors->colorList.size() > 4) {
+        color = uiColors->colorList[dark ? 1 : 4];
+    }
+    (void)color;
+    // TODO: the home button fades to "Menu" through the scene fader with this colour; with
+    // neither the fader nor the menu yet, it leaves the game scene by loading it afresh.
+    auto& scenes = engine::SceneManager::Get();
+    scenes.LoadScene(scenes.HasScene("Menu") ? "Menu" : "Game");
+}
+
+engine::Color GameManager::LevelColor() const {
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld == nullptr || ld->colorSets == nullptr || ld->colorSets->empty() ||
+        levelColorsInts.empty()) {
+        return engine::Color(1.0f);
+    }
+    const auto& list = ld->colorSets->front().colorList;
+    int index = levelColorsInts.front();
+    if (index < 0 || index >= static_cast<int>(list.size())) return engine::Color(1.0f);
+    return list[static_cast<size_t>(index)];
 }

@@ -8,8 +8,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
 #include "game/BoardState.h"
@@ -109,6 +109,15 @@ class GameManager : public engine::Component {
     engine::Routine FadeInMaterial(std::shared_ptr<engine::Material> material, engine::Color from,
                                    float toAlpha, float duration, float delay);
 
+    // The camera size that shows a board of w by h units on a screen of this aspect.
+    static float CameraSizeFor(float w, float h, float aspect);
+    // The level colour: entry levelColorsInts[0] of the level palette.
+    engine::Color LevelColor() const;
+    // The routine of the level begin in progress, if any.
+    const engine::RoutineHandle& LevelBeginRoutine() const { return levelBegin_; }
+    // A level-change countdown runs (not a reset lock-out).
+    bool LevelChangePending() const { return timerActive && !resetTimerActive; }
+
   protected:
     void Awake() override;
     void Start() override;
@@ -116,6 +125,17 @@ class GameManager : public engine::Component {
 
   private:
     void LoadSound();
+    // 60 frames per second, vertical sync off.
+    static void AskForFrameRate();
+    // Whether currentWorldInt and currentLevelInt name a level that exists.
+    bool ResolvePosition();
+    void StopLevelBegin();
+    void PlayPieceNote(float delay);
+    engine::Routine SpawnTutorialDot();
+
+    engine::RoutineHandle levelBegin_;
+    // The routines the running level begin started, stopped with it.
+    std::vector<engine::RoutineHandle> levelBeginOwned_;
     void CenterCameraOnBoard();
     void CalculateBoardBounds();
     void AdjustCameraSize();

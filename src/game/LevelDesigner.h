@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
 #include "track/ColorSet.h"
@@ -97,6 +97,11 @@ class LevelDesigner : public engine::Component {
     void ClearBeadLinks();
     void ClearRingButton();
     static void ClearSceneObjects(engine::Object* parent);
+    // A grouped track's box for presses on its group: the box the track draws, each side under
+    // one unit widened or narrowed to half a unit.
+    static void FitGroupTrackCollider(engine::Object& trackObject);
+    // Level colour (k = 0) or the colour of the k-th piece kind, by the controller's order.
+    engine::Color KindColor(int k) const;
 
     // --- Track draw-on
     void SetSplinesToZero();

@@ -1,5 +1,7 @@
 #include "track/SplineShapeCreator.h"
 
+#include "engine/render/Renderer.h"
+
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -35,11 +37,11 @@ CustomSplineExtrude* SplineShapeCreator::ExtrudeSpline(
     if (filter == nullptr) filter = &object.AddComponent<engine::MeshFilter>();
     auto& extrude = object.AddComponent<CustomSplineExtrude>();
     filter->mesh = extrude.CreateMeshAsset();
-    // TODO: give the object's mesh renderer splineMaterial, sortingLayer and sortingOrder once
-    // the engine has mesh renderers.
-    (void)splineMaterial;
-    (void)sortingLayer;
-    (void)sortingOrder;
+    auto* renderer = object.GetComponent<engine::MeshRenderer>();
+    if (renderer == nullptr) renderer = &object.AddComponent<engine::MeshRenderer>();
+    renderer->material = std::move(splineMaterial);
+    renderer->sortingLayerName = sortingLayer;
+    renderer->sortingOrder = sortingOrder;
 
     extrude.m_Container = container;
     extrude.m_Capped = true;

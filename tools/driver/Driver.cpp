@@ -1,7 +1,32 @@
 #include "driver/Driver.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameManager.h"
+#include "game/LevelDesigner.h"
+#include "pieces/Piece.h"
+#include "pieces/PieceMover.h"
+#include "scenes/Content.h"
+#include "scenes/GameScene.h"
+#include "track/ContentLoader.h"
+#include "track/Enums.h"
+#include "track/WaypointMaster.h"
 
 namespace torvy::drive {
 namespace {
@@ -21,6 +46,50 @@ json Fail(const std::string& error) {
 struct ArgumentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+json Vec(const glm::vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
+
+int IntArg(const json& args, const char* name) {
+    auto it = args.find(name);
+    if (it == args.end() || !it->is_number_integer()) {
+        throw ArgumentError(std::string("\"") + name + "\" wants a whole number");
+    }
+    return it->get<int>();
+}
+
+const char* BoardStateName(BoardState state) {
+    switch (state) {
+        case BoardState::initialize:
+            return "initialize";
+        case BoardState::play:
+            return "play";
+        case BoardState::pause:
+            return "pause";
+        case BoardState::dragging:
+            return "dragging";
+        case BoardState::win:
+            return "win";
+    }
+    return "unknown";
+}
+
+json ReadStoreFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) return json::object();
+    json values = json::parse(in, nullptr, false);
+    return values.is_object() ? values : json::object();
+}
+
+// The game-screen buttons by the names the driver knows them.
+const std::map<std::string, std::string>& ButtonObjects() {
+    static const std::map<std::string, std::string> names = {
+        {"previous", "Previous Button"}, {"next", "Next Button"},         {"reset", "Reset Button"},
+        {"home", "Home Button"},         {"menu", "Menu Button"},         {"sound", "Sound Button"},
+        {"music", "Music Button"},       {"darkmode", "Dark Mode Button"}};
+    return names;
+}
 
 bool ParseInt(const char* text, long& out) {
     char* end = nullptr;
@@ -64,18 +133,286 @@ std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& o)
 }
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
+    logCapture_ = std::make_unique<engine::LogCapture>();
+    if (options_.storesDir.empty()) {
+        std::string dir = (std::filesystem::temp_directory_path() / "torvy-drive-XXXXXX").string();
+        if (mkdtemp(dir.data()) != nullptr) {
+            storesDir_ = dir;
+            ownStoresDir_ = true;
+        }
+    } else {
+        storesDir_ = options_.storesDir;
+        std::error_code ec;
+        std::filesystem::create_directories(storesDir_, ec);
+    }
+    engine::SetDataFolder(storesDir_);
+    if (!options_.contentDir.empty()) SceneContent::UseFolder(options_.contentDir);
+
     Register("quit", [this](const json&) {
         quit_ = true;
         return Ok();
     });
-    for (const char* name :
-         {"open", "level", "step", "settle", "swipe", "pointer", "turn", "slide", "state",
-          "waypoints", "sounds", "log", "store", "press", "screenshot"}) {
-        RegisterNotYet(name);
+    Register("open", [this](const json& a) {
+        SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
+                                                            : options_.contentDir);
+        return OpenGame(IntArg(a, "world"), IntArg(a, "level"));
+    });
+    Register("level", [this](const json& a) {
+        json level;
+        if (auto file = a.find("file"); file != a.end() && file->is_string()) {
+            std::ifstream in(file->get<std::string>());
+            if (!in) throw ArgumentError("cannot read the level file " + file->get<std::string>());
+            level = json::parse(in, nullptr, false);
+            if (level.is_discarded()) throw ArgumentError("the level file is not JSON");
+        } else if (auto inline_ = a.find("level"); inline_ != a.end() && inline_->is_object()) {
+            level = *inline_;
+        } else {
+            throw ArgumentError("\"level\" wants \"file\" (a path) or \"level\" (an object)");
+        }
+        SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
+                                                            : options_.contentDir);
+        SceneContent& content = SceneContent::Get();
+        int paletteSize =
+            content.records.palettes.colorSets.empty()
+                ? 0
+                : static_cast<int>(content.records.palettes.colorSets[0].colorList.size());
+        json document = {{"worlds", json::array({{{"levels", json::array({level})}}})},
+                         {"bonusWorld", {{"levels", json::array({level})}}}};
+        WorldContent parsed = ContentLoader::ParseWorlds(document.dump(), "level", paletteSize);
+        if (!parsed.errors.empty() || parsed.worlds.empty() || parsed.worlds[0].levels.empty()) {
+            return Fail(parsed.errors.empty() ? "the level did not load" : parsed.errors.front());
+        }
+        SceneContent::UseSingleLevel(parsed.worlds[0].levels[0]);
+        return OpenGame(0, 0);
+    });
+    Register("step", [this](const json& a) {
+        int frames = IntArg(a, "frames");
+        if (frames < 0) throw ArgumentError("\"frames\" must not be negative");
+        StepFrames(frames);
+        return Ok({{"frames", frames}});
+    });
+    Register("settle", [this](const json& a) {
+        float maxSeconds = 30.0f;
+        if (auto it = a.find("max_seconds"); it != a.end()) {
+            if (!it->is_number() || it->get<double>() <= 0.0) {
+                throw ArgumentError("\"max_seconds\" wants a positive number");
+            }
+            maxSeconds = it->get<float>();
+        }
+        int frames = 0;
+        bool settled = Settle(maxSeconds, frames);
+        json answer = State();
+        if (!settled) return Fail("the board did not settle within max_seconds");
+        return Ok({{"frames", frames}, {"board_state", answer["board_state"]}});
+    });
+    Register("state", [this](const json&) { return Ok(State()); });
+    Register("waypoints", [this](const json&) { return Ok(Waypoints()); });
+    Register("sounds", [this](const json&) {
+        json list = json::array();
+        for (const engine::PlayedSound& s : Runtime().Service<engine::AudioSystem>().TakePlayed()) {
+            list.push_back(
+                {{"clip", s.clip}, {"volume", s.volume}, {"pitch", s.pitch}, {"delay", s.delay}});
+        }
+        return Ok({{"sounds", list}});
+    });
+    Register("log", [this](const json&) {
+        json lines = json::array();
+        for (const engine::LogLine& line : logCapture_->Take()) {
+            lines.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
+        }
+        return Ok({{"lines", lines}});
+    });
+    Register("store", [this](const json&) {
+        engine::Preferences::Save();
+        return Ok({{"save", ReadStoreFile(storesDir_ / "save.json")},
+                   {"prefs", ReadStoreFile(storesDir_ / "preferences.json")}});
+    });
+    Register("press", [this](const json& a) {
+        auto it = a.find("button");
+        if (it == a.end() || !it->is_string()) throw ArgumentError("\"button\" wants a name");
+        return Press(it->get<std::string>());
+    });
+    Register("screenshot", [](const json&) {
+        return Fail("screenshots need GL; the driver runs headless (use torvy --screenshot)");
+    });
+    for (const char* name : {"swipe", "pointer", "turn", "slide"}) RegisterNotYet(name);
+}
+
+Driver::~Driver() {
+    runtime_.reset();
+    if (ownStoresDir_) {
+        engine::Preferences::Save();
+        engine::SetDataFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(storesDir_, ec);
     }
 }
 
-Driver::~Driver() = default;
+engine::Runtime& Driver::Runtime() {
+    if (!runtime_) throw ArgumentError("no level is open: send \"open\" or \"level\" first");
+    return *runtime_;
+}
+
+void Driver::StepFrames(int frames) {
+    Runtime().Step(frames, 1.0f / static_cast<float>(options_.fps));
+}
+
+json Driver::OpenGame(int world, int level) {
+    runtime_.reset();
+    engine::Random::Seed(options_.seed);
+    engine::Screen::ReportSize(options_.screenWidth, options_.screenHeight);
+    engine::Preferences::SetInt("Current World", world);
+    engine::Preferences::SetInt("Current Level", level);
+    if (!engine::SaveStore::Exists("FirstTimeStartUpComplete")) {
+        engine::SaveStore::Save("FirstTimeStartUpComplete", true);
+        engine::SaveStore::Save("HighestLevelPassed", -1);
+        engine::SaveStore::Save("CurrentLevel", 0);
+        engine::SaveStore::Save("ReviewAsked", false);
+    }
+    runtime_ = std::make_unique<engine::Runtime>();
+    auto& scenes = runtime_->Service<engine::SceneManager>();
+    GameScene::Register(scenes);
+    scenes.LoadSceneImmediate(GameScene::kName);
+    int frames = 0;
+    int limit = 30 * options_.fps;
+    GameManager* gm = runtime_->FindObjectOfType<GameManager>();
+    while (frames < limit) {
+        StepFrames(1);
+        ++frames;
+        gm = runtime_->FindObjectOfType<GameManager>();
+        if (gm != nullptr && gm->currentBoardState == BoardState::play) break;
+    }
+    if (gm == nullptr || gm->currentBoardState != BoardState::play) {
+        return Fail("the level did not reach play within 30 s");
+    }
+    return Ok({{"frames", frames}});
+}
+
+bool Driver::Settle(float maxSeconds, int& frames) {
+    int limit = static_cast<int>(maxSeconds * static_cast<float>(options_.fps));
+    frames = 0;
+    auto settled = [this] {
+        GameManager* gm = Runtime().FindObjectOfType<GameManager>();
+        if (gm == nullptr) return false;
+        if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
+        for (PieceMover* mover : Runtime().FindObjectsOfType<PieceMover>()) {
+            if (mover->isMoving) return false;
+        }
+        return gm->currentBoardState == BoardState::play || gm->win;
+    };
+    while (!settled()) {
+        if (frames >= limit) return false;
+        StepFrames(1);
+        ++frames;
+    }
+    return true;
+}
+
+json Driver::State() {
+    engine::Runtime& rt = Runtime();
+    GameManager* gm = rt.FindObjectOfType<GameManager>();
+    LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>();
+    json state;
+    state["board_state"] = gm ? BoardStateName(gm->currentBoardState) : "none";
+    state["win"] = gm ? gm->win : false;
+    state["world"] = gm ? gm->currentWorldInt : 0;
+    state["level"] = gm ? gm->currentLevelInt : 0;
+    json pieces = json::array();
+    if (ld != nullptr) {
+        int index = 0;
+        for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
+            Piece* p = ref.Get();
+            if (p == nullptr) {
+                ++index;
+                continue;
+            }
+            engine::Object* pivot = p->pivot.Get();
+            pieces.push_back({{"index", index},
+                              {"type", EnumName(p->pieceType)},
+                              {"shape", EnumName(p->pieceShape)},
+                              {"size", json::array({p->size.x, p->size.y})},
+                              {"pos", Vec(p->GetTransform().Position())},
+                              {"active", pivot != nullptr && pivot->ActiveInHierarchy()},
+                              {"locked", p->isLocked},
+                              {"slot_empty", p->slotEmpty},
+                              {"chain", p->currentChain ? p->currentChain->size() : 0}});
+            ++index;
+        }
+    }
+    state["pieces"] = pieces;
+    state["ring"] = nullptr;
+    state["goal"] = nullptr;
+    if (ld != nullptr) {
+        if (engine::Object* ring = ld->_currentRing.Get();
+            ring != nullptr && ring->GetTransform().ChildCount() > 0) {
+            state["ring"] = {{"pos", Vec(ring->GetTransform().GetChild(0)->Position())}};
+        }
+        if (engine::Object* goal = ld->_currentGoal.Get()) {
+            json wp = nullptr;
+            if (WaypointMaster* master = WaypointMaster::Instance()) {
+                for (const WaypointPtr& w : master->GetAllWaypoints()) {
+                    if (w->isGoal) {
+                        wp = {{"track", w->parentSplineID}, {"index", w->index}};
+                        break;
+                    }
+                }
+            }
+            state["goal"] = {{"pos", Vec(goal->GetTransform().Position())}, {"waypoint", wp}};
+        }
+    }
+    state["groups"] = json::array();
+    if (engine::Camera* cam = engine::Camera::Main()) {
+        state["camera"] = {{"pos", Vec(cam->GetTransform().Position())},
+                           {"size", cam->orthographicSize}};
+    }
+    state["screen"] = json::array({engine::Screen::Width(), engine::Screen::Height()});
+    return state;
+}
+
+json Driver::Waypoints() {
+    Runtime();
+    json list = json::array();
+    if (WaypointMaster* master = WaypointMaster::Instance()) {
+        for (const WaypointPtr& w : master->GetAllWaypoints()) {
+            json piece = nullptr;
+            if (Piece* p = w->piece.Get()) piece = p->GetObject().name;
+            list.push_back({{"track", w->parentSplineID},
+                            {"index", w->index},
+                            {"pos", Vec(w->position)},
+                            {"junction", w->isJunction},
+                            {"occupied", w->occupied},
+                            {"goal", w->isGoal},
+                            {"piece", piece}});
+        }
+    }
+    return {{"waypoints", list}};
+}
+
+json Driver::Press(const std::string& button) {
+    engine::Runtime& rt = Runtime();
+    auto name = ButtonObjects().find(button);
+    if (name == ButtonObjects().end()) {
+        std::string known;
+        for (const auto& [key, value] : ButtonObjects()) known += (known.empty() ? "" : ", ") + key;
+        throw ArgumentError("no button \"" + button + "\"; the buttons are " + known);
+    }
+    engine::Object* object = rt.FindObject(name->second);
+    if (object == nullptr || !object->ActiveInHierarchy()) {
+        return Fail("the button \"" + button + "\" is not on the screen");
+    }
+    rt.Service<engine::UiSystem>().UpdateLayout();
+    auto* rect = object->GetComponent<engine::RectTransform>();
+    if (rect == nullptr) return Fail("the button \"" + button + "\" has no rectangle");
+    auto corners = rect->WorldCorners();
+    glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    engine::InputSystem& input = rt.Service<engine::InputSystem>();
+    rt.Service<engine::PointerEvents>();
+    input.FeedPointerDown(centre);
+    StepFrames(1);
+    input.FeedPointerUp(centre);
+    StepFrames(1);
+    return Ok();
+}
 
 void Driver::Register(const std::string& name, Handler handler) {
     handlers_[name] = std::move(handler);

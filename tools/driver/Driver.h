@@ -2,12 +2,19 @@
 // The headless driver: plays the real game as a player would, one JSON command per line in,
 // one JSON answer per line out. A line names its command in "cmd", beside its arguments:
 //   {"cmd": "swipe", "piece": 0, "dir": "E"}
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+namespace engine {
+class Runtime;
+class LogCapture;
+}  // namespace engine
 
 namespace torvy::drive {
 
@@ -34,15 +41,31 @@ class Driver {
     nlohmann::json Handle(const std::string& line);
     nlohmann::json Execute(const nlohmann::json& command);
     bool QuitRequested() const { return quit_; }
+    // The game's runtime, once a level was opened (for in-process scenario tests).
+    engine::Runtime* GetRuntime() { return runtime_.get(); }
 
   private:
     using Handler = std::function<nlohmann::json(const nlohmann::json& args)>;
     void Register(const std::string& name, Handler handler);
     void RegisterNotYet(const std::string& name);
 
+    // Opens "Game" afresh at the stored position and steps until the board is in play.
+    nlohmann::json OpenGame(int world, int level);
+    nlohmann::json State();
+    nlohmann::json Waypoints();
+    nlohmann::json Press(const std::string& button);
+    // Steps until nothing moves and no level change runs; false when max_seconds ran out.
+    bool Settle(float maxSeconds, int& frames);
+    void StepFrames(int frames);
+    engine::Runtime& Runtime();
+
     DriverOptions options_;
     std::map<std::string, Handler> handlers_;
     bool quit_ = false;
+    std::filesystem::path storesDir_;
+    bool ownStoresDir_ = false;
+    std::unique_ptr<engine::LogCapture> logCapture_;
+    std::unique_ptr<engine::Runtime> runtime_;
 };
 
 }  // namespace torvy::drive

@@ -161,10 +161,11 @@ class OpenAlVoices {
     VoiceId next_ = 1;
 };
 
-class DeviceBackend : public AudioBackend {
+// The voice calls of a back end that plays through OpenAL sources, whatever else it adds.
+template <typename Base>
+class OpenAlVoiceBackend : public Base {
   public:
-    DeviceBackend(ALCdevice* device, ALCcontext* context) : voices_(device, context) {}
-    const char* Name() const override { return "device"; }
+    OpenAlVoiceBackend(ALCdevice* device, ALCcontext* context) : voices_(device, context) {}
     VoiceId Start(const AudioClip& c, const VoiceParams& p, float o) override {
         return voices_.Start(c, p, o);
     }
@@ -173,29 +174,26 @@ class DeviceBackend : public AudioBackend {
     void Stop(VoiceId v) override { voices_.Stop(v); }
     bool IsPlaying(VoiceId v) const override { return voices_.IsPlaying(v); }
     float Offset(VoiceId v) const override { return voices_.Offset(v); }
-    void Advance(float) override { voices_.ForgetEnded(); }
     size_t VoiceCount() const override { return voices_.Count(); }
 
-  private:
+  protected:
     OpenAlVoices voices_;
 };
 
-class LoopbackBackend : public LoopbackAudioBackend {
+class DeviceBackend : public OpenAlVoiceBackend<AudioBackend> {
+  public:
+    using OpenAlVoiceBackend::OpenAlVoiceBackend;
+    const char* Name() const override { return "device"; }
+    void Advance(float) override { voices_.ForgetEnded(); }
+};
+
+class LoopbackBackend : public OpenAlVoiceBackend<LoopbackAudioBackend> {
   public:
     LoopbackBackend(ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render,
                     int sampleRate)
-        : voices_(device, context), render_(render), sampleRate_(sampleRate) {}
+        : OpenAlVoiceBackend(device, context), render_(render), sampleRate_(sampleRate) {}
 
     const char* Name() const override { return "loopback"; }
-    VoiceId Start(const AudioClip& c, const VoiceParams& p, float o) override {
-        return voices_.Start(c, p, o);
-    }
-    void Update(VoiceId v, const VoiceParams& p) override { voices_.Update(v, p); }
-    void Seek(VoiceId v, float s) override { voices_.Seek(v, s); }
-    void Stop(VoiceId v) override { voices_.Stop(v); }
-    bool IsPlaying(VoiceId v) const override { return voices_.IsPlaying(v); }
-    float Offset(VoiceId v) const override { return voices_.Offset(v); }
-    size_t VoiceCount() const override { return voices_.Count(); }
 
     void Advance(float dt) override {
         // Whole sample frames per frame, carrying the remainder, so no time is lost over a run.
@@ -228,7 +226,6 @@ class LoopbackBackend : public LoopbackAudioBackend {
   private:
     // Two minutes at 48 kHz; a test never needs more, and a long headless run must not grow.
     static constexpr size_t kMaxCapture = 48000 * 120;
-    OpenAlVoices voices_;
     LPALCRENDERSAMPLESSOFT render_;
     int sampleRate_;
     double owed_ = 0.0;

@@ -1,0 +1,90 @@
+// The level entry animation: pieces, goal and ring pop in, the track shadow fades in.
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Random.h"
+#include "engine/render/Material.h"
+#include "engine/tween/NamedTween.h"
+#include "frontend/SFXPool.h"
+#include "game/GameManager.h"
+#include "game/LevelDesigner.h"
+#include "pieces/Piece.h"
+
+namespace {
+
+void PopTo(engine::Object& object, float s, float time, float delay = 0.0f) {
+    engine::TweenArgs args{
+        {"x", s}, {"y", s}, {"z", s}, {"time", time}, {"easetype", "easeinoutquad"}};
+    if (delay > 0.0f) args.insert_or_assign("delay", engine::TweenArg(delay));
+    engine::NamedTweens::ScaleTo(object, args);
+}
+
+}  // namespace
+
+engine::Routine GameManager::AnimatePieces() {
+    co_await engine::WaitForSeconds{0.5f};
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld == nullptr) co_return;
+    // TODO: sliding groups' boxes fade and grow in here once sliding groups exist.
+    int counter = 0;
+    std::vector<engine::Ref<Piece>> pieces = ld->_currentPieces;
+    for (const engine::Ref<Piece>& ref : pieces) {
+        Piece* piece = ref.Get();
+        if (piece == nullptr) continue;
+        PopTo(piece->GetObject(), piece->pieceType == PieceType::mini ? miniPieceSize : pieceSize,
+              0.25f);
+        if (counter % 2 == 0) PlayPieceNote(0.0f);
+        ++counter;
+        co_await engine::WaitForSeconds{0.1f};
+    }
+    ld = levelDesigner.Get();
+    if (ld == nullptr) co_return;
+    // TODO: unbolted turning groups' centre marks and the bead links grow here once they exist.
+    if (engine::Object* goal = ld->_currentGoal.Get()) PopTo(*goal, goalSize, 0.2f);
+    if (engine::Object* ring = ld->_currentRing.Get()) PopTo(*ring, pieceSize, 0.2f, 0.1f);
+    PlayPieceNote(0.1f);
+}
+
+void GameManager::PlayPieceNote(float delay) {
+    int count = static_cast<int>(quarterNotes.size());
+    if (count < 2) return;
+    int i = engine::Random::Range(0, count);
+    while (i == previousNote) i = engine::Random::Range(0, count);
+    previousNote = i;
+    if (SFXPool* pool = sfxPool.Get()) {
+        pool->Play(quarterNotes[static_cast<size_t>(i)], 0.2f, 1.0f, delay);
+    }
+}
+
+engine::Routine GameManager::SpawnTutorialDot() {
+    co_await engine::WaitForSeconds{1.0f};
+    if (!tutorialDot) co_return;
+    currentTutorialDot =
+        engine::Instantiate(tutorialDot, glm::vec3(0.0f, 0.0f, -1.0f), glm::quat(1, 0, 0, 0));
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld == nullptr) co_return;
+    if (engine::Object* pivot = ld->_currentRing.Get();
+        pivot != nullptr && pivot->GetTransform().ChildCount() > 0) {
+        if (auto* ring = pivot->GetTransform().GetChild(0)->GetObject().GetComponent<RingPiece>()) {
+            ring->tutorialDot = currentTutorialDot;
+        }
+    }
+}
+
+engine::Routine GameManager::FadeInMaterial(std::shared_ptr<engine::Material> material,
+                                            engine::Color from, float toAlpha, float duration,
+                                            float delay) {
+    co_await engine::WaitForSeconds{delay};
+    if (!material) co_return;
+    material->color = from;
+    engine::Color end(from.x, from.y, from.z, toAlpha);
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        float k = std::clamp(elapsed / duration, 0.0f, 1.0f);
+        material->color = from + (end - from) * k;
+        elapsed += engine::Runtime::Current().GetClock().deltaTime;
+        co_await engine::NextFrame{};
+    }
+    material->color = end;
+}

@@ -1,0 +1,50 @@
+#include "scenes/Content.h"
+
+#include "engine/log/Log.h"
+
+namespace {
+
+std::string& FolderInForce() {
+    static std::string folder = TORVY_CONTENT_DIR;
+    return folder;
+}
+
+std::unique_ptr<SceneContent>& Loaded() {
+    static std::unique_ptr<SceneContent> content;
+    return content;
+}
+
+}  // namespace
+
+SceneContent& SceneContent::Get() {
+    auto& content = Loaded();
+    if (!content) {
+        content = std::make_unique<SceneContent>();
+        content->records = ContentLoader::LoadContent(FolderInForce());
+        content->sounds = engine::LoadSoundBank(FolderInForce() + "/sounds.json");
+    }
+    return *content;
+}
+
+void SceneContent::UseFolder(std::string folder) {
+    FolderInForce() = std::move(folder);
+    Loaded().reset();
+}
+
+void SceneContent::UseSingleLevel(const Level& level) {
+    SceneContent& content = Get();
+    World world;
+    world.levels.push_back(level);
+    content.records.worlds.worlds = {world};
+}
+
+const std::string& SceneContent::Folder() {
+    return FolderInForce();
+}
+
+engine::AudioClipPtr SceneContent::Clip(const std::string& name,
+                                        const std::string& fieldName) const {
+    engine::AudioClipPtr clip = sounds.Get(name);
+    if (!clip || fieldName.empty() || fieldName == name) return clip;
+    return clip->Renamed(fieldName);
+}

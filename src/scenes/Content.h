@@ -1,0 +1,27 @@
+#pragma once
+// The authored content of the run: worlds, palettes, languages, instruments and the synthesised
+// clips, read once from a content folder and shared by every scene built after.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Synth.h"
+#include "track/ContentLoader.h"
+
+class SceneContent {
+  public:
+    Content records;
+    engine::SoundBank sounds;
+
+    // The content of the run, read from the folder in force at the first call.
+    static SceneContent& Get();
+    // Reads this folder from now on (the next Get reads it afresh).
+    static void UseFolder(std::string folder);
+    // Replaces the worlds by one world of just this level, keeping the rest (for trying a level).
+    static void UseSingleLevel(const Level& level);
+    static const std::string& Folder();
+
+    // The clip of that name, or null (logged) when the bank has none; named like the scene field
+    // that holds it.
+    engine::AudioClipPtr Clip(const std::string& name, const std::string& fieldName = "") const;
+};

@@ -1,0 +1,150 @@
+#include "scenes/GameSceneTemplates.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics2d/Collider2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingLayers.h"
+#include "pieces/Piece.h"
+#include "pieces/PieceMover.h"
+
+namespace GameSceneTemplates {
+namespace {
+
+using engine::Color;
+
+engine::SpriteRenderer& Layer(engine::Object& parent, const char* name, const char* sprite,
+                              glm::vec3 offset, float scale, Color color, const char* sortingLayer,
+                              int order) {
+    engine::Object& o = engine::CreateObject(name);
+    o.GetTransform().SetParent(&parent.GetTransform(), false);
+    o.GetTransform().SetLocalPosition(offset);
+    o.GetTransform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+    auto& sr = o.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = engine::SpriteLibrary::Get(sprite);
+    sr.color = color;
+    sr.sortingLayerName = sortingLayer;
+    sr.sortingOrder = order;
+    return sr;
+}
+
+const Color kInk(0.227f, 0.169f, 0.361f, 1.0f);
+
+}  // namespace
+
+void DefineSortingLayers() {
+    engine::SortingLayers::Define(
+        {"Background", "Default", "Splines", "Aglets", "Goal", "Pieces", "Ring", "Foreground"});
+}
+
+engine::Prefab Piece() {
+    return {
+        "Piece", []() -> engine::Object& {
+            engine::Object& root = engine::CreateObject("Piece");
+            root.layer = 6;
+            auto& piece = root.AddComponent<::Piece>();
+            auto& mover = root.AddComponent<PieceMover>();
+            mover.piece = &piece;
+            piece.pieceMover = &mover;
+            root.AddComponent<engine::BoxCollider2D>().size = glm::vec2(1.0f);
+            piece.shadow = &Layer(root, "shadow", "roundedRect", {0.1f, -0.1f, 0.02f}, 0.92f,
+                                  engine::WithAlpha(kInk, 0.25f), "Pieces", 0);
+            piece.thickness = &Layer(root, "thickness", "roundedRect", {0.05f, -0.05f, 0.01f},
+                                     0.92f, kInk, "Pieces", 1);
+            piece.outer = &Layer(root, "outer", "roundedRect", {0, 0, 0}, 0.92f, kInk, "Pieces", 2);
+            piece.inner = &Layer(root, "inner", "roundedRect", {0, 0, -0.005f}, 0.72f, Color(1.0f),
+                                 "Pieces", 3);
+            return root;
+        }};
+}
+
+engine::Prefab Ring() {
+    return {"Ring", []() -> engine::Object& {
+                engine::Object& root = engine::CreateObject("Ring");
+                root.layer = 6;
+                auto& ring = root.AddComponent<RingPiece>();
+                auto& mover = root.AddComponent<PieceMover>();
+                mover.piece = &ring;
+                mover.isRing = true;
+                ring.pieceMover = &mover;
+                root.AddComponent<engine::CircleCollider2D>();
+                ring.shadow = &Layer(root, "shadow", "ring", {0.1f, -0.1f, 0.02f}, 0.8f,
+                                     engine::WithAlpha(kInk, 0.25f), "Ring", 0);
+                ring.thickness = &Layer(root, "thickness", "ring", {0.05f, -0.05f, 0.01f}, 0.8f,
+                                        Color(0.133f, 0.098f, 0.216f, 1.0f), "Ring", 1);
+                ring.outer = &Layer(root, "outer", "ring", {0, 0, 0}, 0.8f, kInk, "Ring", 2);
+                return root;
+            }};
+}
+
+engine::Prefab Goal() {
+    return {"Goal", []() -> engine::Object& {
+                engine::Object& root = engine::CreateObject("Goal");
+                Layer(root, "shadow", "circle", {0.15f, -0.15f, 0.02f}, 1.0f,
+                      engine::WithAlpha(kInk, 0.25f), "Goal", 0);
+                Layer(root, "thickness", "circle", {0.08f, -0.08f, 0.01f}, 1.0f, kInk, "Goal", 1);
+                Layer(root, "outer", "circle", {0, 0, 0}, 1.0f, Color(1.0f), "Goal", 2);
+                Layer(root, "center", "circle", {0, 0, -0.005f}, 0.45f, kInk, "Goal", 3);
+                return root;
+            }};
+}
+
+engine::Prefab Aglet() {
+    return {"Aglet", []() -> engine::Object& {
+                engine::Object& root = engine::CreateObject("Aglet");
+                root.layer = 8;
+                auto& sr = root.AddComponent<engine::SpriteRenderer>();
+                sr.sprite = engine::SpriteLibrary::Get("circle");
+                sr.sortingLayerName = "Aglets";
+                sr.color = kInk;
+                return root;
+            }};
+}
+
+engine::Prefab TutorialDot() {
+    return {"Tutorial Dot", []() -> engine::Object& {
+                engine::Object& root = engine::CreateObject("Tutorial Dot");
+                Layer(root, "dot", "circle", {0, 0, 0}, 0.35f, engine::WithAlpha(Color(1.0f), 0.8f),
+                      "Foreground", 0);
+                return root;
+            }};
+}
+
+std::shared_ptr<const engine::Sprite> Icon(const std::string& name) {
+    if (auto known =
+            engine::SpriteLibrary::Contains(name) ? engine::SpriteLibrary::Get(name) : nullptr) {
+        return known;
+    }
+    using engine::ShapeKind;
+    engine::ShapeSpec spec;
+    if (name == "soundOn") {
+        spec = {ShapeKind::Ellipse, 0, 0, 0, 0, 0};
+    } else if (name == "soundOff") {
+        spec = {ShapeKind::Ellipse, 0, 0, 0, 0.14f, 0};
+    } else if (name == "musicOn") {
+        spec = {ShapeKind::Polygon, 6, 0, 0, 0, 0};
+    } else if (name == "musicOff") {
+        spec = {ShapeKind::Polygon, 6, 0, 0, 0.14f, 0};
+    } else if (name == "sun") {
+        spec = {ShapeKind::Polygon, 8, 22.5f, 0, 0, 0};
+    } else if (name == "moon") {
+        spec = {ShapeKind::HalfEllipse, 0, 0, 0, 0, 0};
+    } else if (name == "icon_home") {
+        spec = {ShapeKind::Polygon, 5, 0, 0, 0, 0};
+    } else if (name == "icon_menu") {
+        spec = {ShapeKind::RoundedRect, 4, 0, 0.3f, 0.16f, 0};
+    } else if (name == "icon_next") {
+        spec = {ShapeKind::Polygon, 3, -90.0f, 0, 0, 0};
+    } else if (name == "icon_previous") {
+        spec = {ShapeKind::Polygon, 3, 90.0f, 0, 0, 0};
+    } else if (name == "icon_reset") {
+        spec = {ShapeKind::Ellipse, 0, 0, 0, 0.2f, 0};
+    } else {
+        return engine::SpriteLibrary::Get(name);
+    }
+    auto sprite = engine::Sprite::Create(name, spec);
+    engine::SpriteLibrary::Add(sprite);
+    return sprite;
+}
+
+}  // namespace GameSceneTemplates
