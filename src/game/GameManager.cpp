@@ -1,6 +1,8 @@
 // The controller's start-up, level flow, stepping, progress and the game-screen buttons.
 #include "game/GameManager.h"
 
+#include "engine/platform/Application.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/log/Log.h"
@@ -341,4 +343,9 @@ engine::Color GameManager::LevelColor() const {
     int index = levelColorsInts.front();
     if (index < 0 || index >= static_cast<int>(list.size())) return engine::Color(1.0f);
     return list[static_cast<size_t>(index)];
+}
+
+void GameManager::AskForFrameRate() {
+    engine::Application::SetTargetFrameRate(60);
+    engine::Application::SetVSync(false);
 }

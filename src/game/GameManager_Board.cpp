@@ -8,6 +8,7 @@
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "track/Goal.h"
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
 #include "track/WaypointMaster.h"
@@ -90,25 +91,7 @@ void GameManager::CalculateBoard() {
         mover->ResetPieces();
     }
 
-    // TODO: the goal marker marks its own waypoint once it exists; until then the waypoint
-    // under the goal object is marked here.
-    if (engine::Object* goal = ld->_currentGoal.Get()) {
-        glm::vec3 at = goal->GetTransform().Position();
-        at.z = 0.0f;
-        WaypointPtr nearest;
-        float best = 0.1f;
-        for (const WaypointPtr& wp : master->GetAllWaypoints()) {
-            float d = glm::distance(wp->position, at);
-            if (d < best) {
-                best = d;
-                nearest = wp;
-            }
-        }
-        if (nearest) {
-            master->SetWayPointGoal(nearest);
-            goal->GetTransform().SetPosition(nearest->position + glm::vec3(0.0f, 0.0f, -1.0f));
-        }
-    }
+    for (Goal* goal : engine::FindObjectsOfType<Goal>(true)) goal->InitializeGoal();
 }
 
 void GameManager::CenterCameraOnBoard() {

@@ -95,6 +95,10 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
         }
     }
     if (engine::Text* t = levelNumText.Get()) t->color = darkMode ? whitePurple : darkPurple;
+    // The level's name sits under its number and would vanish into the dark background.
+    if (ld != nullptr) {
+        if (engine::Text* t = ld->_levelText.Get()) t->color = darkMode ? whitePurple : darkPurple;
+    }
     engine::Color overlay = darkMode ? darkPurple : levelColor;
     if (engine::Image* image = levelFade.Get()) image->color = overlay;
     if (engine::Image* image = fade.Get()) image->color = overlay;

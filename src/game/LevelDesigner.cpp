@@ -1,4 +1,5 @@
 #include "game/LevelDesigner.h"
+#include "track/Goal.h"
 
 #include <algorithm>
 
@@ -231,17 +232,11 @@ void LevelDesigner::CreateRingButton() {
 
     GameManager* gm = gameManager.Get();
     if (gm != nullptr && gm->darkMode) {
-        // TODO: the goal's own renderers (outer, thickness, shadow) come with the goal marker;
-        // until then its renderers are found by the names the template gives them.
-        if (engine::Object* goal = _currentGoal.Get()) {
-            for (auto* sprite : goal->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-                const std::string& name = sprite->GetObject().name;
-                if (name == "outer" || name == "thickness") {
-                    sprite->color = gm->darkestPurple;
-                } else if (name == "shadow") {
-                    sprite->color = engine::WithAlpha(gm->darkestPurple, 0.25f);
-                }
-            }
+        Goal* goal = _currentGoal ? _currentGoal->GetComponent<Goal>() : nullptr;
+        if (goal != nullptr) {
+            if (goal->outer) goal->outer->color = gm->darkestPurple;
+            if (goal->thickness) goal->thickness->color = gm->darkestPurple;
+            if (goal->shadow) goal->shadow->color = engine::WithAlpha(gm->darkestPurple, 0.25f);
         }
     }
 }

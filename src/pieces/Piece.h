@@ -12,6 +12,7 @@
 
 namespace engine {
 class Animator;
+class Material;
 class SpriteRenderer;
 class Sprite;
 }  // namespace engine
@@ -88,10 +89,19 @@ class Piece : public engine::Component {
 
   protected:
     void Start() override;
+    // The palette entry that colours the current level.
+    engine::Color LevelColor() const;
+    bool DarkTheme() const;
     engine::Color innerColor{0.0f};
 
   private:
     friend class PieceFactoryWithPivot;
+
+    void SetUpSlot();
+    void SetUpMini();
+    // The tube material and end-cap colour of every track of the piece's group.
+    void PaintGroupTracks(const std::shared_ptr<engine::Material>& material,
+                          engine::Color capColor);
 
     glm::vec3 worldOffsetThickness{0.05f, -0.05f, 0.0f};
     glm::vec3 worldOffsetShadow{0.1f, -0.1f, 0.0f};

@@ -28,6 +28,7 @@
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
 #include "scenes/GameSceneTemplates.h"
+#include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
@@ -229,9 +230,9 @@ void Build() {
         ld.xylophone = &content.records.instruments.instruments.front();
     }
     ld._bg = &bg;
-    ld._piece = GameSceneTemplates::Piece();
-    ld._ring = GameSceneTemplates::Ring();
-    ld._goal = GameSceneTemplates::Goal();
+    ld._piece = PieceTemplates::Piece();
+    ld._ring = PieceTemplates::Ring();
+    ld._goal = PieceTemplates::Goal();
     ld._splineAglet = GameSceneTemplates::Aglet();
     ld.tightRectSprite = engine::SpriteLibrary::Get("roundedRect");
     engine::Object& groups = engine::CreateObject("Level");

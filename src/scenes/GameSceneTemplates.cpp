@@ -37,58 +37,6 @@ void DefineSortingLayers() {
         {"Background", "Default", "Splines", "Aglets", "Goal", "Pieces", "Ring", "Foreground"});
 }
 
-engine::Prefab Piece() {
-    return {
-        "Piece", []() -> engine::Object& {
-            engine::Object& root = engine::CreateObject("Piece");
-            root.layer = 6;
-            auto& piece = root.AddComponent<::Piece>();
-            auto& mover = root.AddComponent<PieceMover>();
-            mover.piece = &piece;
-            piece.pieceMover = &mover;
-            root.AddComponent<engine::BoxCollider2D>().size = glm::vec2(1.0f);
-            piece.shadow = &Layer(root, "shadow", "roundedRect", {0.1f, -0.1f, 0.02f}, 0.92f,
-                                  engine::WithAlpha(kInk, 0.25f), "Pieces", 0);
-            piece.thickness = &Layer(root, "thickness", "roundedRect", {0.05f, -0.05f, 0.01f},
-                                     0.92f, kInk, "Pieces", 1);
-            piece.outer = &Layer(root, "outer", "roundedRect", {0, 0, 0}, 0.92f, kInk, "Pieces", 2);
-            piece.inner = &Layer(root, "inner", "roundedRect", {0, 0, -0.005f}, 0.72f, Color(1.0f),
-                                 "Pieces", 3);
-            return root;
-        }};
-}
-
-engine::Prefab Ring() {
-    return {"Ring", []() -> engine::Object& {
-                engine::Object& root = engine::CreateObject("Ring");
-                root.layer = 6;
-                auto& ring = root.AddComponent<RingPiece>();
-                auto& mover = root.AddComponent<PieceMover>();
-                mover.piece = &ring;
-                mover.isRing = true;
-                ring.pieceMover = &mover;
-                root.AddComponent<engine::CircleCollider2D>();
-                ring.shadow = &Layer(root, "shadow", "ring", {0.1f, -0.1f, 0.02f}, 0.8f,
-                                     engine::WithAlpha(kInk, 0.25f), "Ring", 0);
-                ring.thickness = &Layer(root, "thickness", "ring", {0.05f, -0.05f, 0.01f}, 0.8f,
-                                        Color(0.133f, 0.098f, 0.216f, 1.0f), "Ring", 1);
-                ring.outer = &Layer(root, "outer", "ring", {0, 0, 0}, 0.8f, kInk, "Ring", 2);
-                return root;
-            }};
-}
-
-engine::Prefab Goal() {
-    return {"Goal", []() -> engine::Object& {
-                engine::Object& root = engine::CreateObject("Goal");
-                Layer(root, "shadow", "circle", {0.15f, -0.15f, 0.02f}, 1.0f,
-                      engine::WithAlpha(kInk, 0.25f), "Goal", 0);
-                Layer(root, "thickness", "circle", {0.08f, -0.08f, 0.01f}, 1.0f, kInk, "Goal", 1);
-                Layer(root, "outer", "circle", {0, 0, 0}, 1.0f, Color(1.0f), "Goal", 2);
-                Layer(root, "center", "circle", {0, 0, -0.005f}, 0.45f, kInk, "Goal", 3);
-                return root;
-            }};
-}
-
 engine::Prefab Aglet() {
     return {"Aglet", []() -> engine::Object& {
                 engine::Object& root = engine::CreateObject("Aglet");

@@ -13,9 +13,6 @@ namespace GameSceneTemplates {
 void DefineSortingLayers();
 
 // TODO: the piece, ring and goal templates with their full looks replace these stand-ins.
-engine::Prefab Piece();
-engine::Prefab Ring();
-engine::Prefab Goal();
 engine::Prefab Aglet();
 engine::Prefab TutorialDot();
 

@@ -1,5 +1,31 @@
 #include "track/BeadLinkSpline.h"
 
-// TODO: the link's material and curve come with the link itself.
-void BeadLinkSpline::SetUpSplineConnector(engine::Color) {}
-void BeadLinkSpline::UpdateSpline() {}
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "track/CustomSplineExtrude.h"
+
+void BeadLinkSpline::SetUpSplineConnector(engine::Color splineColor) {
+    if (!meshRenderer || !splineMat) return;
+    std::shared_ptr<engine::Material> own = splineMat->Copy();
+    own->color = splineColor;
+    meshRenderer->material = std::move(own);
+}
+
+void BeadLinkSpline::UpdateSpline() {
+    if (!beadA || !beadB) return;
+    const glm::vec3 offset(0.0f, 0.0f, isInner ? innerOffset : outerOffset);
+    // Zero tangents make the curve the straight segment between the two points; the link stands
+    // at the world origin unturned, so world points are curve points.
+    knots[0] = engine::BezierKnot{};
+    knots[0].position = beadA->GetTransform().Position() + offset;
+    knots[1] = engine::BezierKnot{};
+    knots[1].position = beadB->GetTransform().Position() + offset;
+    if (splineContainer) {
+        engine::Spline& curve = splineContainer->GetSpline();
+        curve.Clear();
+        curve.Add(knots[0]);
+        curve.Add(knots[1]);
+    }
+    if (customSplineExtrude) customSplineExtrude->Rebuild();
+}

@@ -16,6 +16,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "scenes/GameSceneTemplates.h"
+#include "scenes/PieceTemplates.h"
 #include "track/WaypointMaster.h"
 
 // A piece that remembers the colour it was set up with.
@@ -100,8 +101,8 @@ class GameSceneFixture {
                           p.pieceMover = &o.AddComponent<PieceMover>();
                           return o;
                       }};
-        ld->_ring = GameSceneTemplates::Ring();
-        ld->_goal = GameSceneTemplates::Goal();
+        ld->_ring = PieceTemplates::Ring();
+        ld->_goal = PieceTemplates::Goal();
         ld->_splineAglet = GameSceneTemplates::Aglet();
         ld->_RotationPivot = {"Rot", []() -> engine::Object& { return engine::CreateObject("R"); }};
         ld->_SlidingPivot = {"Sl", []() -> engine::Object& { return engine::CreateObject("S"); }};

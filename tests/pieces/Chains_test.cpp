@@ -177,27 +177,113 @@ TEST_F(ChainsTest, ChainWhoseFollowerIsBlockedJigglesOnTheFirstStep) {
     EXPECT_NEAR(PivotAt(b).x, 0.0f, 1e-5f);
 }
 
-TEST_F(ChainsTest, HeadSearchOnAClosedRingOfBeadsEndsAtLevelStart) {
-    // Regression: at level start the head search had no visited set, so beads all round a
-    // loop kept it going until its guard tripped.
-    GTEST_SKIP() << "needs a loop the head search can run round; build it from U-turns under "
-                    "the turn rules";
-    Track({{0, 0, 0}, {2, 0, 0}});
-    Track({{2, 0, 0}, {2, 2, 0}});
-    Track({{2, 2, 0}, {0, 2, 0}});
-    Track({{0, 2, 0}, {0, 0, 0}});
-    DetectJunctions();
-    std::vector<Piece*> beads;
-    for (glm::vec2 c : {glm::vec2{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}) {
-        beads.push_back(&MakePiece(c, {1, 1}, PieceType::bead));
+TEST(ChainBreak, OnlyTheFirstStepOfABrokenChainJiggles) {
+    // Two chained beads across two tracks, moving east; the upper track ends under the
+    // follower's path after `room` steps.
+    struct Case {
+        int room;
+        bool jiggles;
+    };
+    for (Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.room);
+        MoveBoard b;
+        b.Track({{0, 0, 0}, {4, 0, 0}});
+        b.Track({{-1, 1, 0}, {float(c.room), 1, 0}});
+        Piece& lead = b.MakePiece({0, 0}, {1, 1}, PieceType::bead);
+        Piece& follower = b.MakePiece({0, 1}, {1, 1}, PieceType::bead);
+        auto chain = std::make_shared<PieceList>(PieceList{&lead, &follower});
+        lead.currentChain = follower.currentChain = chain;
+        b.designer->beadChains.push_back(chain);
+        b.Swipe(lead, 2);
+        // The move starts either way: the break is found by the move, not by the swipe.
+        ASSERT_EQ(b.gm->currentBoardState, BoardState::pause);
+        while (lead.pieceMover->isMoving) b.rt.Step();
+        const std::vector<std::string> sounds = b.Sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stuck"), c.jiggles ? 1 : 0);
+        // A plain stop: the chain lands where the last whole step left it.
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "land"), 1);
+        b.StepUntilPlay();
+        EXPECT_NEAR(b.PivotAt(lead).x, float(c.room), 1e-5f);
+        EXPECT_NEAR(b.PivotAt(follower).x, float(c.room), 1e-5f);
     }
+}
+
+// A straight that ends at the foot of a north U-turn, with chained beads at the foot (on the
+// straight's waypoint), the apex and the other foot. Entered from its foot with the U-turn's own
+// turn as the previous move, as a join's diagonal scan leaves the hit bead, the U-turn admits
+// every neighbour: the search climbs to the far foot, finds no next stop there and turns back
+// to the apex it has already passed.
+class UTurnBeadsTest : public ChainsTest {
+  protected:
+    UTurnBeadsTest() {
+        Track({{-2, 0, 0}, {0, 0, 0}});
+        Curve(CurveSpacingLibrary::NorthUturn(), SplineType::UTurn, 0, {0, 0, 0});
+        DetectJunctions();
+        foot = At(1, 0);
+        apex = At(1, 1);
+        far = At(1, 2);
+        b = &MakePiece({0, 0}, {1, 1}, PieceType::bead);
+        u1 = &MakePiece({apex->position.x, apex->position.y}, {1, 1}, PieceType::bead);
+        u2 = &MakePiece({far->position.x, far->position.y}, {1, 1}, PieceType::bead);
+        chain = std::make_shared<PieceList>(PieceList{b, u1, u2});
+        for (Piece* p : {b, u1, u2}) p->currentChain = chain;
+        designer->beadChains.push_back(chain);
+    }
+    WaypointPtr foot, apex, far;
+    Piece *b = nullptr, *u1 = nullptr, *u2 = nullptr;
+    std::shared_ptr<PieceList> chain;
+};
+
+// Regression: at level start the head search had no visited set, so a search that turned back
+// kept going until its guard tripped.
+TEST_F(UTurnBeadsTest, HeadSearchThatTurnsBackStopsAtTheFirstRevisit) {
+    ASSERT_EQ(master->GetWaypointsForSpline(1).size(), 3u);
+    ASSERT_EQ(b->pieceMover->cornerWaypoints.at(0), At(0, 2)) << "the foot bead stands on the "
+                                                                 "straight";
+    struct Case {
+        const char* name;
+        BoardState state;
+        float previousMove;
+        bool cycle;
+    };
+    const Case cases[] = {
+        {"level start", BoardState::initialize, 0, true},
+        {"in play", BoardState::pause, 0, true},
+        // Without the U-turn's turn behind it the search keeps to the asked direction and
+        // cannot come back.
+        {"no previous move", BoardState::initialize, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        gm->currentBoardState = c.state;
+        PieceMover& m = *b->pieceMover;
+        m.previousMoveDirection = c.previousMove;
+        WaypointPtr head = m.FindHeadOfChain(foot, {5, std::nullopt}, false);
+        EXPECT_EQ(head, c.cycle ? apex : foot);
+        EXPECT_FALSE(log.Contains("LoopGuard tripped"));
+        EXPECT_EQ(log.Contains(LogLevel::Error,
+                               "FindHeadOfChain: cycle detected (revisiting a waypoint) "
+                               "\u2014 breaking."),
+                  c.cycle);
+    }
+}
+
+TEST_F(UTurnBeadsTest, DiagonalJoinAtTheFootSurvivesTheTurningSearch) {
+    // A lone bead south-west of the foot runs into the chain.
+    Track({{-1, -1, 0}, {-1, -3, 0}});
+    Piece& a = MakePiece({-1, -1}, {1, 1}, PieceType::bead);
     engine::LogCapture log;
-    gm->currentBoardState = BoardState::initialize;
-    PieceMover& m = *beads[1]->pieceMover;
-    WaypointPtr head = m.FindHeadOfChain(m.cornerWaypoints[0], {2, std::nullopt}, false);
-    EXPECT_NE(head, nullptr);
-    EXPECT_FALSE(log.Contains("LoopGuard tripped"));
+    b->HandleBeadCollision(&a, b, false);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "FindHeadOfChain: cycle detected"));
+    EXPECT_FALSE(log.Contains("LoopGuard tripped"));
+    ASSERT_EQ(a.currentChain, chain);
+    EXPECT_EQ(*chain, (PieceList{b, u1, u2, &a}));
+    EXPECT_EQ(designer->beadChains.size(), 1u);
+    // The scan leaves the hit bead without a previous move.
+    EXPECT_FLOAT_EQ(b->pieceMover->previousMoveDirection, -1.0f);
+    rt.Step();
+    EXPECT_TRUE(designer->locatorsList.empty());
 }
 
 TEST_F(ChainsTest, JoinWithNoStepBehindTheHeadStillLinksThePair) {

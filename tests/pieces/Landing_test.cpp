@@ -108,4 +108,118 @@ TEST_F(LandingTest, SlideLoopFadesInAndANewMoveCancelsThePendingStop) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// How a move that runs two steps ends: what stops it decides the sounds through the pool and
+// how far the piece is pushed past its rest.
+TEST(LandingSounds, EachEndingPlaysItsOwnSoundsAndOvershoot) {
+    struct Case {
+        const char* name;
+        PieceType mover;
+        PieceShape moverShape;
+        PieceType ahead;  // the piece at x = 3; normal with size 0 for none
+        PieceShape aheadShape;
+        glm::vec2 aheadSize;
+        std::vector<std::string> sounds;
+        float push;  // how far past x = 2 (or past the end at 4) the pivot stands at the end
+    };
+    using T = PieceType;
+    using S = PieceShape;
+    const std::vector<Case> cases = {
+        {"free to the end", T::normal, S::square, T::normal, S::square, {0, 0}, {"land"}, 0.07f},
+        {"a small piece",
+         T::normal,
+         S::square,
+         T::normal,
+         S::square,
+         {1, 1},
+         {"bumped_small", "bumped_small"},
+         0.15f},
+        {"a mini",
+         T::normal,
+         S::square,
+         T::mini,
+         S::triangle,
+         {1, 1},
+         {"bumped_mini", "bumped_mini"},
+         0.15f},
+        {"a 2 by 2 piece",
+         T::normal,
+         S::square,
+         T::normal,
+         S::square,
+         {2, 2},
+         {"bumped_med", "bumped_med"},
+         0.15f},
+        {"a 3 by 3 piece",
+         T::normal,
+         S::square,
+         T::normal,
+         S::square,
+         {3, 3},
+         {"bumped_lrg", "bumped_lrg"},
+         0.15f},
+        {"a mini into its slot",
+         T::mini,
+         S::triangle,
+         T::slot,
+         S::triangle,
+         {1, 1},
+         {"coupled"},
+         0.0f},
+        {"a mini at another shape's slot",
+         T::mini,
+         S::triangle,
+         T::slot,
+         S::pentagon,
+         {1, 1},
+         {"bumped_small", "bumped_small"},
+         0.15f},
+        {"a bolt into an empty octagon slot",
+         T::normal,
+         S::octogon,
+         T::slot,
+         S::octogon,
+         {1, 1},
+         {"unlockRotator"},
+         0.0f},
+        {"a bead into a lone bead",
+         T::bead,
+         S::circle,
+         T::bead,
+         S::circle,
+         {1, 1},
+         {"beadsLink", "bumped_small"},
+         0.15f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveBoard b;
+        b.Track({{0, 0, 0}, {4, 0, 0}});
+        const bool blocker = c.aheadSize.x > 0;
+        Piece* ahead = blocker ? &b.MakePiece({3, 0}, c.aheadSize, c.ahead, c.aheadShape) : nullptr;
+        Piece& p = b.MakePiece({1, 0}, {1, 1}, c.mover, c.moverShape);
+        b.Swipe(p, 2);
+        ASSERT_EQ(b.gm->currentBoardState, BoardState::pause);
+        while (p.pieceMover->isMoving) b.rt.Step();
+        const std::vector<engine::PlayedSound> played =
+            b.rt.Service<engine::AudioSystem>().TakePlayed();
+        std::vector<std::string> names;
+        for (const engine::PlayedSound& s : played) names.push_back(s.clip);
+        EXPECT_EQ(names, c.sounds);
+        if (!played.empty() && played[0].clip == "land") {
+            EXPECT_FLOAT_EQ(played[0].volume, 1.0f);
+            EXPECT_GE(played[0].pitch, 0.92f);
+            EXPECT_LE(played[0].pitch, 1.07f);
+        }
+        const bool coupled = c.push == 0.0f;
+        const float rest = !blocker ? 4.0f : coupled ? 3.0f : 2.0f;
+        EXPECT_NEAR(b.PivotAt(p).x, rest + c.push, 1e-4f);
+        b.StepUntilPlay();
+        EXPECT_NEAR(b.PivotAt(p).x, rest, 1e-5f);
+        if (ahead != nullptr && !coupled) {
+            // The piece hit is nudged on and comes back.
+            EXPECT_NEAR(ahead->GetTransform().Position().x, 3.0f, 1e-5f);
+        }
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "pieces/PieceFactoryWithPivot.h"
 #include "pieces/PieceMover.h"
 #include "track/BeadLinkSpline.h"
+#include "track/CurveSpacingLibrary.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
@@ -76,6 +77,31 @@ class MoveBoard {
         return track;
     }
 
+    // A track of a given shape laid from its template's knots, moved to `at`, with waypoints at
+    // the spacing its shape takes.
+    SplineObject& Curve(const std::vector<engine::BezierKnot>& knots, SplineType type, int turn,
+                        glm::vec3 at) {
+        engine::Object& o = rt.CreateObject("Curve");
+        auto& container = o.AddComponent<engine::SplineContainer>();
+        auto& track = o.AddComponent<SplineObject>();
+        track.splineContainer = &container;
+        track.splineIndex = nextTrackId++;
+        track.splineType = type;
+        track.turnDirection = turn;
+        for (engine::BezierKnot k : knots) {
+            k.position += at;
+            container.GetSpline().Add(k);
+        }
+        master->RegisterSpline(&track);
+        auto& layer = o.AddComponent<SplineWaypointManager>();
+        layer.splineObject = &track;
+        layer.waypointSpacing = CurveSpacingLibrary::GetSpacing(type, track.curveSize);
+        layer.UpdateWaypoints();
+        track.splineLength =
+            static_cast<float>(master->GetWaypointsForSpline(track.splineIndex).size()) - 1.0f;
+        return track;
+    }
+
     void DetectJunctions() {
         for (auto& [id, track] : master->splineLookup) master->DetectJunctions(track.Get());
     }
@@ -85,8 +111,10 @@ class MoveBoard {
                     engine::Object& pivot = rt.CreateObject("Pivot Piece");
                     engine::Object& body = rt.CreateObject(ring ? "Ring" : "Piece");
                     body.GetTransform().SetParent(&pivot.GetTransform(), false);
-                    body.AddComponent<engine::Animator>();
+                    auto& animator = body.AddComponent<engine::Animator>();
+                    for (engine::AnimationClip& c : engine::FeedbackClips()) animator.AddClip(c);
                     Piece& p = ring ? body.AddComponent<RingPiece>() : body.AddComponent<Piece>();
+                    p.animator = &animator;
                     PieceMover& m = body.AddComponent<PieceMover>();
                     p.pieceMover = &m;
                     p.pivot = &pivot;

@@ -458,6 +458,62 @@ TEST_F(JunctionBoard, HandOver_NoOtherTrackGoesOnGivesNone) {
     EXPECT_EQ(m.WaypointMovementCheck(start, 0, 2, false, false), board.At(0, {2, 0, 0}));
 }
 
+// Two other tracks leave the middle of a straight, one north and one north-east. The first of
+// them in the registry that has a way on is taken, except that a swipe tries cardinal
+// neighbours everywhere first.
+TEST(TurnRules, Junction_FirstOtherTrackInTheRegistryWinsAfterTheCardinalPass) {
+    struct Case {
+        const char* name;
+        bool diagonalFirst;
+        bool swipe;  // the swipe's first-target search rather than a plain step check
+        glm::vec3 want;
+    };
+    const Case cases[] = {
+        {"north track first", false, false, {1, 1, 0}},
+        {"diagonal track first", true, false, {2, 1, 0}},
+        {"diagonal track first, swipe", true, true, {1, 1, 0}},
+        {"north track first, swipe", false, true, {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Board board;
+        board.Track(Line({0, 0, 0}, {2, 0, 0}), SplineType::Straight, 0, 0);
+        const glm::vec3 ends[2] = {{1, 1, 0}, {2, 1, 0}};
+        for (int k = 0; k < 2; ++k) {
+            const glm::vec3 end = ends[c.diagonalFirst ? 1 - k : k];
+            board.Stops({{1, 0, 0}, end}, SplineType::Straight, 0, k + 1);
+        }
+        board.Link();
+        Piece& p = board.MakePiece({1, 0, 0});
+        PieceMover& m = *p.pieceMover;
+        m.InitializePiece();
+        WaypointPtr start = board.At(0, {1, 0, 0});
+        m.cornerWaypoints = {start};
+        WaypointPtr t =
+            c.swipe ? m.WayPointMovementTwoDirectionsTest(start, {0, std::nullopt}, false, false)
+                    : m.WaypointMovementCheck(start, 0, 0, false, false);
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(t->position, c.want) << c.name;
+        // The corner moves onto the track it leaves by.
+        EXPECT_EQ(m.cornerWaypoints[0]->parentSplineID, t->parentSplineID) << c.name;
+    }
+}
+
+TEST(TurnRules, BigPieceBesideACurve_IsRefusedInEveryDirection) {
+    // Stops (0, 0), (1, 0), (2, 1): the middle one has a diagonal neighbour.
+    for (glm::vec2 size : {glm::vec2{2, 1}, glm::vec2{1, 2}, glm::vec2{2, 2}, glm::vec2{3, 1}}) {
+        for (int dir = 0; dir < 8; ++dir) {
+            Board board;
+            board.Stops({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}, SplineType::Straight, 0, 0);
+            Piece& p = board.MakePiece({1, 0, 0}, size);
+            PieceMover& m = *p.pieceMover;
+            m.InitializePiece();
+            m.currentMoveDirection = dir;
+            EXPECT_EQ(m.FindNextWaypoint(board.At(0, {1, 0, 0}), dir, false, false), nullptr)
+                << size.x << "x" << size.y << " dir " << dir;
+        }
+    }
+}
+
 TEST(TurnRules, BeadFollower_StepsOnlyIntoItsPredecessorsCell) {
     struct Case {
         glm::vec3 headCorner;

@@ -7,21 +7,26 @@
 #include "engine/log/Log.h"
 
 namespace engine {
-namespace {
+Sprite::Sprite(std::string spriteName, ShapeSpec spec, glm::vec2 nativeSize)
+    : name_(std::move(spriteName)), spec_(spec), size_(nativeSize), native_(Build(nativeSize)) {}
 
-std::shared_ptr<const Mesh> BuildMesh(const ShapeSpec& spec, glm::vec2 size) {
+Sprite::Sprite(std::string spriteName, Builder builder, glm::vec2 nativeSize)
+    : name_(std::move(spriteName)),
+      builder_(std::move(builder)),
+      size_(nativeSize),
+      native_(Build(nativeSize)) {}
+
+std::shared_ptr<const Mesh> Sprite::Build(glm::vec2 size) const {
     auto mesh = std::make_shared<Mesh>();
-    shapes::Build(*mesh, spec, size);
+    if (builder_) {
+        mesh->Clear();
+        builder_(*mesh, size);
+        mesh->RecalculateBounds();
+    } else {
+        shapes::Build(*mesh, spec_, size);
+    }
     return mesh;
 }
-
-}  // namespace
-
-Sprite::Sprite(std::string spriteName, ShapeSpec spec, glm::vec2 nativeSize)
-    : name_(std::move(spriteName)),
-      spec_(spec),
-      size_(nativeSize),
-      native_(BuildMesh(spec, nativeSize)) {}
 
 std::shared_ptr<const Mesh> Sprite::MeshAt(glm::vec2 size) const {
     if (size == size_) return native_;
@@ -34,7 +39,7 @@ std::shared_ptr<const Mesh> Sprite::MeshAt(glm::vec2 size) const {
         return cache_.back().second;
     }
     if (cache_.size() >= kCacheLimit) cache_.erase(cache_.begin());
-    cache_.emplace_back(size, BuildMesh(spec_, size));
+    cache_.emplace_back(size, Build(size));
     return cache_.back().second;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sprites are vector shapes, not images: a sprite names a shape and its native size, and builds
 // its mesh at whatever size a renderer asks for (cached, since sizes repeat).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +17,20 @@ namespace engine {
 
 class Sprite {
   public:
+    // Fills a cleared mesh with a shape of the given size, for shapes that one ShapeSpec cannot
+    // say (several parts, holes, rounded polygons); the shapes:: helpers build the parts.
+    using Builder = std::function<void(Mesh& mesh, glm::vec2 size)>;
+
     Sprite(std::string spriteName, ShapeSpec spec, glm::vec2 nativeSize = glm::vec2(1.0f));
+    Sprite(std::string spriteName, Builder builder, glm::vec2 nativeSize);
 
     static std::shared_ptr<const Sprite> Create(std::string name, ShapeSpec spec,
                                                 glm::vec2 nativeSize = glm::vec2(1.0f)) {
         return std::make_shared<const Sprite>(std::move(name), spec, nativeSize);
+    }
+    static std::shared_ptr<const Sprite> Create(std::string name, Builder builder,
+                                                glm::vec2 nativeSize) {
+        return std::make_shared<const Sprite>(std::move(name), std::move(builder), nativeSize);
     }
 
     const std::string& Name() const { return name_; }
@@ -36,8 +46,11 @@ class Sprite {
   private:
     static constexpr size_t kCacheLimit = 32;
 
+    std::shared_ptr<const Mesh> Build(glm::vec2 size) const;
+
     std::string name_;
     ShapeSpec spec_;
+    Builder builder_;
     glm::vec2 size_;
     std::shared_ptr<const Mesh> native_;
     // Most recently used last.

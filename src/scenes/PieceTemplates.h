@@ -1,0 +1,43 @@
+#pragma once
+// The templates of the board's pieces and their parts, as the editor would author them: the
+// piece, the ring, a corner circle, a bead link, the goal marker and the locator clone of the
+// bead-chain walk. Each builds a fresh hierarchy with its components and scene fields set.
+#include "engine/core/Runtime.h"
+#include "engine/render/Color.h"
+
+namespace PieceTemplates {
+
+// The sorting layers the pieces and bead links, the ring and the goal marker draw on.
+inline constexpr const char* kSortingLayer = "Pieces";
+inline constexpr const char* kRingSortingLayer = "Ring";
+inline constexpr const char* kGoalSortingLayer = "Goal";
+
+// The colours the templates are drawn in (the light theme's; the dark theme repaints them from
+// the controller's theme colours).
+namespace Colors {
+inline const engine::Color kOutline{0.294f, 0.204f, 0.471f, 1.0f};  // purple rim
+inline const engine::Color kEdge{0.188f, 0.122f, 0.318f, 1.0f};     // the rim's edge
+inline const engine::Color kShadow{0.188f, 0.122f, 0.318f, 0.25f};  // soft drop shadow
+inline const engine::Color kBright{0.620f, 0.463f, 0.957f, 1.0f};   // open bolts
+inline const engine::Color kRingBand{1.0f, 0.984f, 0.949f, 1.0f};   // the ring's cream band
+inline const engine::Color kHalo{0.620f, 0.463f, 0.957f, 1.0f};     // open-slot halo
+inline const engine::Color kXMark{0.294f, 0.204f, 0.471f, 1.0f};    // locked bead's X
+inline const engine::Color kLinkMaterial{1.0f, 1.0f, 1.0f, 1.0f};   // tinted per link
+}  // namespace Colors
+
+// The four theme colours the templates are made to sit with (the controller's scene values).
+namespace Theme {
+inline const engine::Color kDarkPurple{0.200f, 0.141f, 0.325f, 1.0f};
+inline const engine::Color kWhitePurple{0.925f, 0.898f, 0.984f, 1.0f};
+inline const engine::Color kDarkestPurple{0.102f, 0.067f, 0.180f, 1.0f};
+inline const engine::Color kBrightPurple{0.620f, 0.463f, 0.957f, 1.0f};
+}  // namespace Theme
+
+engine::Prefab Piece();
+engine::Prefab Ring();
+engine::Prefab CornerCircle();
+engine::Prefab BeadLink();
+engine::Prefab Goal();
+engine::Prefab Locator();
+
+}  // namespace PieceTemplates

@@ -1,0 +1,20 @@
+#include "track/Goal.h"
+
+#include "engine/core/Object.h"
+#include "engine/log/Log.h"
+#include "pieces/PieceUtils.h"
+#include "track/WaypointMaster.h"
+
+void Goal::InitializeGoal() {
+    engine::Transform& t = GetTransform();
+    currentWaypoint = PieceUtils::FindNearestWaypoint(t.Position());
+    if (!currentWaypoint) {
+        engine::Log::Warning("Piece could not find a valid waypoint!");
+        return;
+    }
+    if (WaypointMaster* master = WaypointMaster::Instance()) {
+        master->SetWayPointGoal(currentWaypoint);
+    }
+    // In front of the track it marks.
+    t.SetPosition(currentWaypoint->position + glm::vec3(0.0f, 0.0f, -1.0f));
+}
