@@ -1,0 +1,105 @@
+// Every shipped level is won by its recorded solution, replayed through the driver as a player
+// would swipe it; a shipped level without a recording fails here.
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/Driver.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::filesystem::path kContent = TORVY_SOURCE_DIR "/content";
+
+struct ShippedLevel {
+    int world;  // 99 for the bonus world
+    int level;
+    std::string name;
+    // The recording's name under content/solutions, without ".jsonl".
+    std::string File() const {
+        return world == 99 ? "B-0" : std::to_string(world) + "-" + std::to_string(level);
+    }
+    // What a win stores as the highest level passed.
+    int Progress() const { return world * 6 + level; }
+};
+
+void PrintTo(const ShippedLevel& level, std::ostream* os) {
+    *os << level.File() << " \"" << level.name << "\"";
+}
+
+std::vector<ShippedLevel> ShippedLevels() {
+    std::ifstream in(kContent / "worlds.json");
+    json doc = json::parse(in, nullptr, false);
+    std::vector<ShippedLevel> levels;
+    if (doc.is_discarded()) return levels;
+    int w = 0;
+    for (const json& world : doc.value("worlds", json::array())) {
+        int l = 0;
+        for (const json& level : world.value("levels", json::array())) {
+            levels.push_back({w, l++, level.value("levelName", "")});
+        }
+        ++w;
+    }
+    if (doc.contains("bonusWorld")) levels.push_back({99, 0, "bonus"});
+    return levels;
+}
+
+class RecordedSolution : public ::testing::TestWithParam<ShippedLevel> {};
+
+TEST_P(RecordedSolution, WinsItsLevel) {
+    const ShippedLevel& shipped = GetParam();
+    std::ifstream in(kContent / "solutions" / (shipped.File() + ".jsonl"));
+    ASSERT_TRUE(in) << "level \"" << shipped.name << "\" ships without " << shipped.File()
+                    << ".jsonl";
+
+    torvy::drive::DriverOptions options;
+    options.contentDir = kContent.string();
+    torvy::drive::Driver driver(options);
+    json opened =
+        driver.Execute({{"cmd", "open"}, {"world", shipped.world}, {"level", shipped.level}});
+    ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
+
+    std::string line;
+    int swipes = 0;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        json command = json::parse(line, nullptr, false);
+        ASSERT_FALSE(command.is_discarded()) << line;
+        const std::string cmd = command.value("cmd", "");
+        ASSERT_TRUE(cmd == "swipe" || cmd == "turn" || cmd == "slide")
+            << "a solution holds only moves: " << line;
+        json answer = driver.Execute(command);
+        ASSERT_TRUE(answer["ok"].get<bool>()) << line << " -> " << answer.dump();
+        ++swipes;
+    }
+    EXPECT_GT(swipes, 0);
+    json store = driver.Execute({{"cmd", "store"}});
+    EXPECT_EQ(store["save"]["HighestLevelPassed"], shipped.Progress())
+        << "the recording of \"" << shipped.name << "\" does not win it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RecordedSolution, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& info) {
+                             std::string name = info.param.File();
+                             for (char& c : name) c = c == '-' ? '_' : c;
+                             return "Level_" + name;
+                         });
+
+TEST(RecordedSolutions, NameOnlyShippedLevels) {
+    std::set<std::string> shipped;
+    for (const ShippedLevel& level : ShippedLevels()) shipped.insert(level.File());
+    ASSERT_FALSE(shipped.empty()) << "content/worlds.json did not read";
+    for (const auto& entry : std::filesystem::directory_iterator(kContent / "solutions")) {
+        EXPECT_EQ(entry.path().extension(), ".jsonl") << entry.path();
+        EXPECT_TRUE(shipped.count(entry.path().stem().string()))
+            << entry.path().filename() << " records a level that does not ship";
+    }
+}
+
+}  // namespace
