@@ -1,0 +1,189 @@
+// What follows a win, played through the driver on a content set of six worlds of six levels,
+// each a ring one swipe from its goal: the review prompt at linear index 30, the last level, the
+// bonus world, a reset while the next level counts down, and a chain that cannot move.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/Driver.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Runtime.h"
+#include "game/GameManager.h"
+#include "game/LevelDesigner.h"
+#include "pieces/Piece.h"
+
+namespace {
+
+using nlohmann::json;
+
+json RingLevel(const std::string& name) {
+    return {
+        {"levelName", name},
+        {"ringLoc", {0, 0, 0}},
+        {"goalLoc", {2, 0, -1}},
+        {"splineInfoList", {{{"knots", {{{"position", {0, 0, 0}}}, {{"position", {2, 0, 0}}}}}}}}};
+}
+
+// The repo's content with its worlds replaced by six worlds of six one-swipe levels.
+std::filesystem::path SixBySixContent() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d = std::filesystem::temp_directory_path() /
+                                  ("torvy-winroad-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        for (const auto& e : std::filesystem::directory_iterator(TORVY_SOURCE_DIR "/content")) {
+            if (e.path().filename() == "worlds.json" || e.path().filename() == "solutions")
+                continue;
+            std::filesystem::copy(e.path(), d / e.path().filename(),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        }
+        json worlds = json::array();
+        for (int w = 0; w < 6; ++w) {
+            json levels = json::array();
+            for (int l = 0; l < 6; ++l) levels.push_back(RingLevel(std::to_string(w * 6 + l)));
+            worlds.push_back({{"levels", levels}});
+        }
+        std::ofstream(d / "worlds.json")
+            << json{{"worlds", worlds}, {"bonusWorld", {{"levels", {RingLevel("bonus")}}}}}.dump();
+        return d;
+    }();
+    return dir;
+}
+
+class WinRoad : public ::testing::Test {
+  protected:
+    torvy::drive::Driver driver{Options()};
+    static torvy::drive::DriverOptions Options() {
+        torvy::drive::DriverOptions o;
+        o.contentDir = SixBySixContent().string();
+        return o;
+    }
+    json Do(const json& command) {
+        json answer = driver.Execute(command);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    void Seconds(float s) { Do({{"cmd", "step"}, {"frames", static_cast<int>(s * 60.0f)}}); }
+    json Save() { return Do({{"cmd", "store"}})["save"]; }
+    std::pair<int, int> Position() {
+        json state = Do({{"cmd", "state"}});
+        return {state["world"].get<int>(), state["level"].get<int>()};
+    }
+    // The ring swiped east by hand, without waiting for what follows the win.
+    void SwipeRingByHand() {
+        for (auto [phase, x] :
+             {std::pair{"down", 0.0}, {"drag", 0.4}, {"drag", 1.0}, {"up", 1.0}}) {
+            Do({{"cmd", "pointer"}, {"phase", phase}, {"x", x}, {"y", 0}, {"space", "world"}});
+        }
+    }
+    // Steps frame by frame and counts the times the board opened for play.
+    int OpeningsFor(float seconds, int* firstAt = nullptr) {
+        int openings = 0;
+        bool wasPlay = false;
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            Do({{"cmd", "step"}, {"frames", 1}});
+            GameManager* gm = driver.GetRuntime()->FindObjectOfType<GameManager>();
+            bool play = gm != nullptr && gm->currentBoardState == BoardState::play;
+            if (play && !wasPlay && openings++ == 0 && firstAt != nullptr) *firstAt = i + 1;
+            wasPlay = play;
+        }
+        return openings;
+    }
+};
+
+TEST_F(WinRoad, NextLevelOrReviewPrompt_ByLinearIndexAndReviewAsked) {
+    struct Case {
+        int world, level;
+        std::pair<int, int> after;  // where the board stands 3 s after the win
+        bool askedAfter;
+    };
+    // In order, on one save store: the first win at index 30 asks (and stays), the second steps.
+    const Case cases[] = {
+        {4, 5, {5, 0}, false},
+        {5, 0, {5, 0}, true},
+        {5, 0, {5, 1}, true},
+        {5, 1, {5, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level));
+        Do({{"cmd", "open"}, {"world", c.world}, {"level", c.level}});
+        SwipeRingByHand();
+        Seconds(3.0f);
+        EXPECT_EQ(Position(), c.after);
+        json save = Save();
+        EXPECT_EQ(save["ReviewAsked"], c.askedAfter);
+        EXPECT_EQ(save["Current Level"], c.world * 6 + c.level + 1);
+    }
+}
+
+TEST_F(WinRoad, LastLevel_SavesAndStepsToNoLaterLevel) {
+    Do({{"cmd", "open"}, {"world", 5}, {"level", 5}});
+    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
+    EXPECT_EQ(Save()["HighestLevelPassed"], 35);
+    // The plain next-level step would have loaded world 0 level 0 within 2 s; the end of the
+    // game takes over instead.
+    Seconds(2.0f);
+    EXPECT_EQ(Position(), std::make_pair(5, 5));
+    EXPECT_TRUE(Do({{"cmd", "state"}})["win"].get<bool>());
+}
+
+TEST_F(WinRoad, BonusWorld_StoresTheWholeGridAndGoesHomeAfterASecondAndAHalf) {
+    Do({{"cmd", "open"}, {"world", 99}, {"level", 0}});
+    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
+    EXPECT_EQ(Save()["HighestLevelPassed"], 594);
+    engine::Runtime* rt = driver.GetRuntime();
+    engine::Ref<GameManager> before(rt->FindObjectOfType<GameManager>());
+    Seconds(1.4f);
+    EXPECT_TRUE(before) << "left the game scene before 1.5 s";
+    Seconds(0.2f);
+    EXPECT_FALSE(before) << "still in the same game scene after 1.5 s";
+}
+
+// Frames from a level change to play on these boards: 1 s of wait and the draw-on of one track.
+constexpr int kOneLevelBegin = 160;
+
+TEST_F(WinRoad, ResetDuringTheNextLevelCountdown_LoadsItAtOnceAndOnlyOnce) {
+    Do({{"cmd", "open"}, {"world", 1}, {"level", 2}});
+    SwipeRingByHand();
+    Seconds(0.5f);
+    ASSERT_TRUE(Do({{"cmd", "state"}})["win"].get<bool>());
+    Do({{"cmd", "press"}, {"button", "reset"}});
+    EXPECT_EQ(Position(), std::make_pair(1, 3)) << "the stepped-to level loads at once";
+    // A load left to the countdown would restart the level begin half a second in.
+    int openedAt = 0;
+    EXPECT_EQ(OpeningsFor(5.0f, &openedAt), 1) << "one level begin, no second load";
+    EXPECT_LE(openedAt, kOneLevelBegin);
+    EXPECT_EQ(Position(), std::make_pair(1, 3));
+    EXPECT_EQ(Do({{"cmd", "state"}})["board_state"], "play");
+}
+
+TEST_F(WinRoad, ChainWithoutATrackUnderEveryBead_JigglesEveryBeadAndStays) {
+    // Two beads up a column; only the upper one has a track to the east.
+    json level = json::parse(R"({
+        "levelName": "Broken", "ringLoc": [0, 3, 0], "goalLoc": [3, 3, -1],
+        "splineInfoList": [
+            {"knots": [{"position": [0, 3]}, {"position": [3, 3]}]},
+            {"knots": [{"position": [1, 0]}, {"position": [1, 2]}]},
+            {"knots": [{"position": [1, 1]}, {"position": [3, 1]}]}],
+        "piecesList": [
+            {"loc": [1, 0, -0.08], "size": [1, 1], "pieceType": "bead", "pieceShape": "circle"},
+            {"loc": [1, 1, -0.08], "size": [1, 1], "pieceType": "bead", "pieceShape": "circle"}]})");
+    for (json& track : level["splineInfoList"]) {
+        for (json& knot : track["knots"]) knot["position"].push_back(0);
+    }
+    Do({{"cmd", "level"}, {"level", level}});
+    ASSERT_EQ(Do({{"cmd", "state"}})["pieces"][0]["chain"], 2);
+    Do({{"cmd", "swipe"}, {"piece", 1}, {"dir", "E"}});
+    json pieces = Do({{"cmd", "state"}})["pieces"];
+    EXPECT_EQ(pieces[0]["pos"][0], 1.0);
+    EXPECT_EQ(pieces[1]["pos"][0], 1.0);
+    LevelDesigner* ld = driver.GetRuntime()->FindObjectOfType<LevelDesigner>();
+    for (const engine::Ref<Piece>& bead : ld->_currentPieces) {
+        ASSERT_TRUE(bead && bead->animator);
+        EXPECT_EQ(bead->animator->PlayingClip(), "Jiggle") << bead->GetObject().name;
+    }
+}
+
+}  // namespace
