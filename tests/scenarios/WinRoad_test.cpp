@@ -27,8 +27,16 @@ json RingLevel(const std::string& name) {
 }
 
 // The repo's content with its worlds replaced by six worlds of six one-swipe levels.
+struct TempFolder {
+    std::filesystem::path path;
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::filesystem::path SixBySixContent() {
-    static const std::filesystem::path dir = [] {
+    static const TempFolder dir{[] {
         std::filesystem::path d = std::filesystem::temp_directory_path() /
                                   ("torvy-winroad-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
@@ -48,8 +56,8 @@ std::filesystem::path SixBySixContent() {
         std::ofstream(d / "worlds.json")
             << json{{"worlds", worlds}, {"bonusWorld", {{"levels", {RingLevel("bonus")}}}}}.dump();
         return d;
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 class WinRoad : public ::testing::Test {
