@@ -1,5 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include "engine/core/Random.h"
+
 #include <SDL.h>
 
 #include <charconv>
@@ -156,6 +158,9 @@ bool Application::Start() {
     AudioSystem::SetDefaultBackend(options_.backend == PlatformBackend::Real
                                        ? AudioBackendKind::Device
                                        : AudioBackendKind::Null);
+    // A player's session varies (colour orders and the like); offscreen and headless runs
+    // repeat exactly, so their screenshots and recordings can be compared.
+    if (options_.backend == PlatformBackend::Real) Random::SeedFromEntropy();
     runtime_ = std::make_unique<Runtime>();
     runtime_->Service<RenderSystem>().SetBackend(window_);
     runtime_->Service<UiRenderBridge>();
