@@ -230,8 +230,11 @@ void Build() {
         ld.xylophone = &content.records.instruments.instruments.front();
     }
     ld._bg = &bg;
-    ld._piece = PieceTemplates::Piece();
-    ld._ring = PieceTemplates::Ring();
+    PieceTemplates::SoundSource sounds = [&content](const std::string& name) {
+        return content.Clip(name);
+    };
+    ld._piece = PieceTemplates::Piece(sounds);
+    ld._ring = PieceTemplates::Ring(sounds);
     ld._goal = PieceTemplates::Goal();
     ld._splineAglet = GameSceneTemplates::Aglet();
     ld.tightRectSprite = engine::SpriteLibrary::Get("roundedRect");

@@ -85,7 +85,7 @@ void AssignSpriteSet(::Piece& piece) {
     piece.circleShape = Get(kDisc);
 }
 
-PieceMover& AddMover(Object& root, ::Piece& piece) {
+PieceMover& AddMover(Object& root, ::Piece& piece, const PieceTemplates::SoundSource& sounds) {
     auto& mover = root.AddComponent<PieceMover>();
     mover.piece = &piece;
     piece.pieceMover = &mover;
@@ -93,11 +93,26 @@ PieceMover& AddMover(Object& root, ::Piece& piece) {
     slide.playOnAwake = false;
     slide.SetLoop(true);
     mover.audioSource_Sliding = &slide;
-    // TODO: the mover's sound clips are wired with the game scene's sounds.
+    if (sounds) {
+        mover.ac_tap = sounds("ac_tap");
+        mover.ac_locked = sounds("ac_locked");
+        mover.ac_stuck = sounds("ac_stuck");
+        mover.ac_sliding = sounds("ac_sliding");
+        mover.ac_land = sounds("ac_land");
+        mover.ac_bumped_mini = sounds("ac_bumped_mini");
+        mover.ac_bumped_small = sounds("ac_bumped_small");
+        mover.ac_bumped_med = sounds("ac_bumped_med");
+        mover.ac_bumped_lrg = sounds("ac_bumped_lrg");
+        mover.ac_coupled = sounds("ac_coupled");
+        mover.ac_beadsLink = sounds("ac_beadsLink");
+        mover.ac_unlockRotator = sounds("ac_unlockRotator");
+        mover.ac_lockRotator = sounds("ac_lockRotator");
+        slide.clip = mover.ac_sliding;
+    }
     return mover;
 }
 
-Object& BuildPiece() {
+Object& BuildPiece(const PieceTemplates::SoundSource& sounds) {
     Object& root = engine::CreateObject("Piece");
     root.layer = 6;
     auto& piece = root.AddComponent<::Piece>();
@@ -143,12 +158,12 @@ Object& BuildPiece() {
     piece.darkPurple = Colors::kOutline;
     piece.brightPurple = Colors::kBright;
     piece.myMask = 1 << 6;
-    PieceMover& mover = AddMover(root, piece);
+    PieceMover& mover = AddMover(root, piece, sounds);
     mover.locatorPieceGameObject = Locator();
     return root;
 }
 
-Object& BuildRing() {
+Object& BuildRing(const PieceTemplates::SoundSource& sounds) {
     Object& root = engine::CreateObject("Ring");
     root.layer = 6;
     auto& ring = root.AddComponent<RingPiece>();
@@ -172,7 +187,7 @@ Object& BuildRing() {
     ring.beadConnector = BeadLink();
     ring.darkPurple = Colors::kOutline;
     ring.brightPurple = Colors::kBright;
-    PieceMover& mover = AddMover(root, ring);
+    PieceMover& mover = AddMover(root, ring, sounds);
     mover.isRing = true;
     mover.locatorPieceGameObject = Locator();
     return root;
@@ -246,11 +261,11 @@ Object& BuildLocator() {
 
 }  // namespace
 
-engine::Prefab Piece() {
-    return {"Piece", BuildPiece};
+engine::Prefab Piece(SoundSource sounds) {
+    return {"Piece", [sounds]() -> Object& { return BuildPiece(sounds); }};
 }
-engine::Prefab Ring() {
-    return {"Ring", BuildRing};
+engine::Prefab Ring(SoundSource sounds) {
+    return {"Ring", [sounds]() -> Object& { return BuildRing(sounds); }};
 }
 engine::Prefab CornerCircle() {
     return {"Corner Circle", BuildCornerCircle};

@@ -2,6 +2,10 @@
 // The templates of the board's pieces and their parts, as the editor would author them: the
 // piece, the ring, a corner circle, a bead link, the goal marker and the locator clone of the
 // bead-chain walk. Each builds a fresh hierarchy with its components and scene fields set.
+#include <functional>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 
@@ -33,8 +37,12 @@ inline const engine::Color kDarkestPurple{0.102f, 0.067f, 0.180f, 1.0f};
 inline const engine::Color kBrightPurple{0.620f, 0.463f, 0.957f, 1.0f};
 }  // namespace Theme
 
-engine::Prefab Piece();
-engine::Prefab Ring();
+// Looks up a sound clip by the name of the mover field that holds it ("ac_tap", ...).
+using SoundSource = std::function<engine::AudioClipPtr(const std::string&)>;
+
+// Without a sound source the movers' clips stay empty (silence).
+engine::Prefab Piece(SoundSource sounds = {});
+engine::Prefab Ring(SoundSource sounds = {});
 engine::Prefab CornerCircle();
 engine::Prefab BeadLink();
 engine::Prefab Goal();
