@@ -64,33 +64,33 @@ std::shared_ptr<const engine::Sprite> Icon(const std::string& name) {
         return known;
     }
     using engine::ShapeKind;
-    engine::ShapeSpec spec;
+    engine::ShapeSpec shapeSpec;
     if (name == "soundOn") {
-        spec = {ShapeKind::Ellipse, 0, 0, 0, 0, 0};
+        shapeSpec = {ShapeKind::Ellipse, 0, 0, 0, 0, 0};
     } else if (name == "soundOff") {
-        spec = {ShapeKind::Ellipse, 0, 0, 0, 0.14f, 0};
+        shapeSpec = {ShapeKind::Ellipse, 0, 0, 0, 0.14f, 0};
     } else if (name == "musicOn") {
-        spec = {ShapeKind::Polygon, 6, 0, 0, 0, 0};
+        shapeSpec = {ShapeKind::Polygon, 6, 0, 0, 0, 0};
     } else if (name == "musicOff") {
-        spec = {ShapeKind::Polygon, 6, 0, 0, 0.14f, 0};
+        shapeSpec = {ShapeKind::Polygon, 6, 0, 0, 0.14f, 0};
     } else if (name == "sun") {
-        spec = {ShapeKind::Polygon, 8, 22.5f, 0, 0, 0};
+        shapeSpec = {ShapeKind::Polygon, 8, 22.5f, 0, 0, 0};
     } else if (name == "moon") {
-        spec = {ShapeKind::HalfEllipse, 0, 0, 0, 0, 0};
+        shapeSpec = {ShapeKind::HalfEllipse, 0, 0, 0, 0, 0};
     } else if (name == "icon_home") {
-        spec = {ShapeKind::Polygon, 5, 0, 0, 0, 0};
+        shapeSpec = {ShapeKind::Polygon, 5, 0, 0, 0, 0};
     } else if (name == "icon_menu") {
-        spec = {ShapeKind::RoundedRect, 4, 0, 0.3f, 0.16f, 0};
+        shapeSpec = {ShapeKind::RoundedRect, 4, 0, 0.3f, 0.16f, 0};
     } else if (name == "icon_next") {
-        spec = {ShapeKind::Polygon, 3, -90.0f, 0, 0, 0};
+        shapeSpec = {ShapeKind::Polygon, 3, -90.0f, 0, 0, 0};
     } else if (name == "icon_previous") {
-        spec = {ShapeKind::Polygon, 3, 90.0f, 0, 0, 0};
+        shapeSpec = {ShapeKind::Polygon, 3, 90.0f, 0, 0, 0};
     } else if (name == "icon_reset") {
-        spec = {ShapeKind::Ellipse, 0, 0, 0, 0.2f, 0};
+        shapeSpec = {ShapeKind::Ellipse, 0, 0, 0, 0.2f, 0};
     } else {
         return engine::SpriteLibrary::Get(name);
     }
-    auto sprite = engine::Sprite::Create(name, spec);
+    auto sprite = engine::Sprite::Create(name, shapeSpec);
     engine::SpriteLibrary::Add(sprite);
     return sprite;
 }

@@ -114,9 +114,9 @@ void DropRepeatsOf(std::vector<glm::vec2>& lead, std::vector<glm::vec2>* followe
     if (follower != nullptr) *follower = std::move(b);
 }
 
-int SegmentsOf(const ShapeSpec& spec) {
-    if (spec.segments > 0) return spec.segments;
-    switch (spec.kind) {
+int SegmentsOf(const ShapeSpec& shapeSpec) {
+    if (shapeSpec.segments > 0) return shapeSpec.segments;
+    switch (shapeSpec.kind) {
         case ShapeKind::Ellipse:
             return kEllipseSegments;
         case ShapeKind::HalfEllipse:
@@ -181,27 +181,27 @@ std::vector<glm::vec2> RoundedRectContour(glm::vec2 size, float radius, int corn
     return points;
 }
 
-std::vector<glm::vec2> Contour(const ShapeSpec& spec, glm::vec2 size) {
-    switch (spec.kind) {
+std::vector<glm::vec2> Contour(const ShapeSpec& shapeSpec, glm::vec2 size) {
+    switch (shapeSpec.kind) {
         case ShapeKind::Polygon:
-            return PolygonContour(spec.sides, size, spec.rotationDegrees);
+            return PolygonContour(shapeSpec.sides, size, shapeSpec.rotationDegrees);
         case ShapeKind::Ellipse:
-            return EllipseContour(size, SegmentsOf(spec));
+            return EllipseContour(size, SegmentsOf(shapeSpec));
         case ShapeKind::HalfEllipse:
-            return HalfEllipseContour(size, SegmentsOf(spec));
+            return HalfEllipseContour(size, SegmentsOf(shapeSpec));
         case ShapeKind::RoundedRect:
-            return RoundedRectContour(size, spec.cornerRadius, SegmentsOf(spec));
+            return RoundedRectContour(size, shapeSpec.cornerRadius, SegmentsOf(shapeSpec));
     }
     return {};
 }
 
-void OutlineContours(const ShapeSpec& spec, glm::vec2 size, float width,
+void OutlineContours(const ShapeSpec& shapeSpec, glm::vec2 size, float width,
                      std::vector<glm::vec2>& outer, std::vector<glm::vec2>& inner) {
     glm::vec2 innerSize = glm::max(size - glm::vec2(2.0f * width), glm::vec2(0.0f));
-    int segments = SegmentsOf(spec);
-    switch (spec.kind) {
+    int segments = SegmentsOf(shapeSpec);
+    switch (shapeSpec.kind) {
         case ShapeKind::Polygon:
-            outer = Contour(spec, size);
+            outer = Contour(shapeSpec, size);
             inner = outer;
             {
                 std::vector<Corner> corners = Corners(outer);
@@ -231,7 +231,7 @@ void OutlineContours(const ShapeSpec& spec, glm::vec2 size, float width,
         }
         case ShapeKind::RoundedRect: {
             glm::vec2 half = size * 0.5f;
-            float radius = std::clamp(spec.cornerRadius, 0.0f, std::min(half.x, half.y));
+            float radius = std::clamp(shapeSpec.cornerRadius, 0.0f, std::min(half.x, half.y));
             if (radius <= 0.0f) {
                 outer = RoundedRectContour(size, 0.0f, segments);
                 inner = RoundedRectContour(innerSize, 0.0f, segments);
@@ -281,15 +281,15 @@ void StrokeBetween(Mesh& mesh, const std::vector<glm::vec2>& outer,
     AddFringe(mesh, in, innerCorners, -1.0f);
 }
 
-void Build(Mesh& mesh, const ShapeSpec& spec, glm::vec2 size) {
+void Build(Mesh& mesh, const ShapeSpec& shapeSpec, glm::vec2 size) {
     mesh.Clear();
-    if (spec.outline > 0.0f) {
+    if (shapeSpec.outline > 0.0f) {
         std::vector<glm::vec2> outer;
         std::vector<glm::vec2> inner;
-        OutlineContours(spec, size, spec.outline, outer, inner);
+        OutlineContours(shapeSpec, size, shapeSpec.outline, outer, inner);
         StrokeBetween(mesh, outer, inner);
     } else {
-        FillConvex(mesh, Contour(spec, size));
+        FillConvex(mesh, Contour(shapeSpec, size));
     }
     // Texture coordinates span the box from 0 to 1.
     for (glm::vec2& uv : mesh.uvs) {

@@ -39,9 +39,9 @@ float PolygonAspect(int sides, float rotationDegrees);
 std::vector<glm::vec2> EllipseContour(glm::vec2 size, int segments);
 std::vector<glm::vec2> HalfEllipseContour(glm::vec2 size, int segments);
 std::vector<glm::vec2> RoundedRectContour(glm::vec2 size, float radius, int cornerSegments);
-std::vector<glm::vec2> Contour(const ShapeSpec& spec, glm::vec2 size);
+std::vector<glm::vec2> Contour(const ShapeSpec& shapeSpec, glm::vec2 size);
 // The outer edge of the shape's outline and its inner edge `width` inside, point for point.
-void OutlineContours(const ShapeSpec& spec, glm::vec2 size, float width,
+void OutlineContours(const ShapeSpec& shapeSpec, glm::vec2 size, float width,
                      std::vector<glm::vec2>& outer, std::vector<glm::vec2>& inner);
 
 // Appends to the mesh: a fan over a convex contour, or the band between two contours of as
@@ -51,7 +51,7 @@ void StrokeBetween(Mesh& mesh, const std::vector<glm::vec2>& outer,
                    const std::vector<glm::vec2>& inner);
 
 // Clears the mesh and fills it with the shape at the given size.
-void Build(Mesh& mesh, const ShapeSpec& spec, glm::vec2 size);
+void Build(Mesh& mesh, const ShapeSpec& shapeSpec, glm::vec2 size);
 
 }  // namespace shapes
 

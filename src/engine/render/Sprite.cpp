@@ -7,8 +7,11 @@
 #include "engine/log/Log.h"
 
 namespace engine {
-Sprite::Sprite(std::string spriteName, ShapeSpec spec, glm::vec2 nativeSize)
-    : name_(std::move(spriteName)), spec_(spec), size_(nativeSize), native_(Build(nativeSize)) {}
+Sprite::Sprite(std::string spriteName, ShapeSpec shapeSpec, glm::vec2 nativeSize)
+    : name_(std::move(spriteName)),
+      spec_(shapeSpec),
+      size_(nativeSize),
+      native_(Build(nativeSize)) {}
 
 Sprite::Sprite(std::string spriteName, Builder builder, glm::vec2 nativeSize)
     : name_(std::move(spriteName)),
@@ -50,14 +53,14 @@ struct Library {
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
     std::set<std::string, std::less<>> warned;
 
-    void Put(std::string name, ShapeSpec spec, glm::vec2 size = glm::vec2(1.0f)) {
-        sprites[name] = Sprite::Create(name, spec, size);
+    void Put(std::string name, ShapeSpec shapeSpec, glm::vec2 size = glm::vec2(1.0f)) {
+        sprites[name] = Sprite::Create(name, shapeSpec, size);
     }
     // The shape and its outline.
-    void PutPair(const std::string& name, ShapeSpec spec, glm::vec2 size = glm::vec2(1.0f)) {
-        Put(name, spec, size);
-        spec.outline = 0.1f;
-        Put(name + "_outline", spec, size);
+    void PutPair(const std::string& name, ShapeSpec shapeSpec, glm::vec2 size = glm::vec2(1.0f)) {
+        Put(name, shapeSpec, size);
+        shapeSpec.outline = 0.1f;
+        Put(name + "_outline", shapeSpec, size);
     }
 
     Library() {

@@ -21,12 +21,12 @@ class Sprite {
     // say (several parts, holes, rounded polygons); the shapes:: helpers build the parts.
     using Builder = std::function<void(Mesh& mesh, glm::vec2 size)>;
 
-    Sprite(std::string spriteName, ShapeSpec spec, glm::vec2 nativeSize = glm::vec2(1.0f));
+    Sprite(std::string spriteName, ShapeSpec shapeSpec, glm::vec2 nativeSize = glm::vec2(1.0f));
     Sprite(std::string spriteName, Builder builder, glm::vec2 nativeSize);
 
-    static std::shared_ptr<const Sprite> Create(std::string name, ShapeSpec spec,
+    static std::shared_ptr<const Sprite> Create(std::string name, ShapeSpec shapeSpec,
                                                 glm::vec2 nativeSize = glm::vec2(1.0f)) {
-        return std::make_shared<const Sprite>(std::move(name), spec, nativeSize);
+        return std::make_shared<const Sprite>(std::move(name), shapeSpec, nativeSize);
     }
     static std::shared_ptr<const Sprite> Create(std::string name, Builder builder,
                                                 glm::vec2 nativeSize) {

@@ -184,9 +184,9 @@ TEST(SpriteShapes, SlicedSizeKeepsCornerRadiusAndStroke) {
 
 TEST(SpriteShapes, CornerRadiusIsClampedToHalfTheShortSide) {
     Mesh m;
-    ShapeSpec spec;
-    spec.cornerRadius = 5.0f;
-    shapes::Build(m, spec, {2.0f, 1.0f});
+    ShapeSpec shapeSpec;
+    shapeSpec.cornerRadius = 5.0f;
+    shapes::Build(m, shapeSpec, {2.0f, 1.0f});
     EXPECT_NEAR(m.bounds.Size().x, 2.0f, 1e-5f);
     EXPECT_NEAR(m.bounds.Size().y, 1.0f, 1e-5f);
     // A stadium: a 1 x 1 square between two half discs of radius 0.5.
