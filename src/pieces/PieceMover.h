@@ -117,9 +117,13 @@ class PieceMover : public engine::Component,
     // --- Landing feedback
     void StartSlideSound();
     void StopSlideSound();
-    void Overshoot(glm::vec3 finalPosition, engine::Object& go, float pushDistance);
-    void ReturnToFinalPosition(glm::vec3 finalPosition, engine::Object& go);
+    engine::Tween Overshoot(glm::vec3 finalPosition, engine::Object& go, float pushDistance);
+    engine::Tween ReturnToFinalPosition(glm::vec3 finalPosition, engine::Object& go);
     void BumpPiece();
+    // Puts the body back where a bump's nudge returns it, ending the nudge. The nudge holds the
+    // body's world position, so a move of its pivot or a new nudge under way would strand the
+    // body off its waypoint.
+    void FinishNudge();
     void CouplePieces(const WaypointPtr& targetWaypoint);
 
     // --- Bead chains
@@ -172,6 +176,9 @@ class PieceMover : public engine::Component,
     LoopGuard guard;
 
     engine::Tween slideFade;
+    // The nudge a bump gave this piece's body, and where it returns it.
+    engine::Tween nudge;
+    glm::vec3 nudgeRest{0.0f};
     engine::Ref<Piece> bumpedPiece;
     float worldSpeed = 8.0f;
     int momentumDirection = 0;

@@ -67,15 +67,22 @@ void PieceMover::StopSlideSound() {
     });
 }
 
-void PieceMover::Overshoot(glm::vec3 finalPosition, engine::Object& go, float pushDistance) {
+engine::Tween PieceMover::Overshoot(glm::vec3 finalPosition, engine::Object& go,
+                                    float pushDistance) {
     const glm::vec2 offset = OvershootOffset(momentumDirection) * pushDistance;
     go.GetTransform().SetPosition(finalPosition + glm::vec3(offset, 0.0f));
-    ReturnToFinalPosition(finalPosition, go);
+    return ReturnToFinalPosition(finalPosition, go);
 }
 
-void PieceMover::ReturnToFinalPosition(glm::vec3 finalPosition, engine::Object& go) {
-    engine::NamedTweens::MoveTo(
+engine::Tween PieceMover::ReturnToFinalPosition(glm::vec3 finalPosition, engine::Object& go) {
+    return engine::NamedTweens::MoveTo(
         go, {{"position", finalPosition}, {"time", 0.1f}, {"easetype", "easeOutQuad"}});
+}
+
+void PieceMover::FinishNudge() {
+    if (!nudge.IsActive()) return;
+    nudge.Kill();
+    GetTransform().SetPosition(nudgeRest);
 }
 
 void PieceMover::BumpPiece() {
@@ -103,7 +110,15 @@ void PieceMover::BumpPiece() {
         PlaySound(clip, 0.8f, engine::Random::Range(0.95f, 1.05f));
         PlaySound(clip, 1.0f, 1.0f);
     }
-    Overshoot(b->GetTransform().Position(), b->GetObject(), 0.1f);
+    // A piece bumped again before its nudge returned is nudged from where it rests.
+    PieceMover* bm = b->pieceMover.Get();
+    if (bm != nullptr) bm->FinishNudge();
+    const glm::vec3 rest = b->GetTransform().Position();
+    engine::Tween tween = Overshoot(rest, b->GetObject(), 0.1f);
+    if (bm != nullptr && &bm->GetObject() == &b->GetObject()) {
+        bm->nudge = tween;
+        bm->nudgeRest = rest;
+    }
 }
 
 void PieceMover::CouplePieces(const WaypointPtr& targetWaypoint) {

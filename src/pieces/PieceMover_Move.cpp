@@ -59,8 +59,13 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
     WaypointMaster* master = WaypointMaster::Instance();
     isMoving = true;
     StartSlideSound();
+    // A piece swiped while still nudged by a bump leaves from its rest.
+    FinishNudge();
     for (const engine::Ref<Piece>& b : *beadChain) {
-        if (b && b->pieceMover) b->pieceMover->isMoving = true;
+        if (b && b->pieceMover) {
+            b->pieceMover->isMoving = true;
+            b->pieceMover->FinishNudge();
+        }
     }
 
     // A piece alone on a closed loop never meets a block: no move can need more steps than the

@@ -222,4 +222,42 @@ TEST(LandingSounds, EachEndingPlaysItsOwnSoundsAndOvershoot) {
     }
 }
 
+// A swipe of a blocked piece bumps its neighbour and leaves the board in play, so the nudged
+// piece can be swiped, or bumped again, before its nudge has returned. Either way it must come
+// to rest on a waypoint and keep holding it.
+TEST(LandingNudge, ANudgedPieceSwipedOrBumpedAgainRestsOnItsWaypoint) {
+    struct Case {
+        const char* name;
+        int framesAfterBump;  // before the second swipe
+        bool bumpAgain;       // the blocked piece is swiped again instead of the nudged one
+    };
+    const Case cases[] = {
+        {"swiped at once", 0, false},   {"swiped a frame later", 1, false},
+        {"swiped mid-nudge", 3, false}, {"swiped after the nudge", 8, false},
+        {"bumped at once", 0, true},    {"bumped mid-nudge", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveBoard b;
+        b.Track({{0, 0, 0}, {4, 0, 0}});
+        Piece& blocked = b.MakePiece({0, 0});
+        Piece& nudged = b.MakePiece({1, 0});
+        b.Swipe(blocked, 2);
+        ASSERT_EQ(b.gm->currentBoardState, BoardState::play);
+        ASSERT_GT(nudged.GetTransform().Position().x, 1.05f) << "no nudge";
+        b.rt.Step(c.framesAfterBump);
+        b.Swipe(c.bumpAgain ? blocked : nudged, 2);
+        b.rt.Step(1);
+        b.StepUntilPlay();
+        b.rt.Step(30);
+
+        const glm::vec2 rest(c.bumpAgain ? 1.0f : 4.0f, 0.0f);
+        EXPECT_LT(glm::distance(glm::vec2(nudged.GetTransform().Position()), rest), 1e-4f);
+        EXPECT_LT(glm::distance(glm::vec2(b.PivotAt(nudged)), rest), 1e-4f);
+        const std::vector<WaypointPtr>& corners = nudged.pieceMover->cornerWaypoints;
+        EXPECT_TRUE(corners.size() == 1u && corners[0] == b.At(0, static_cast<int>(rest.x)));
+        EXPECT_EQ(b.At(0, static_cast<int>(rest.x))->piece.Get(), &nudged);
+    }
+}
+
 }  // namespace
