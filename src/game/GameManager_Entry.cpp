@@ -6,10 +6,13 @@
 #include "engine/core/Random.h"
 #include "engine/render/Material.h"
 #include "engine/tween/NamedTween.h"
+#include "engine/tween/Tween.h"
 #include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "track/BeadLinkSpline.h"
+#include "track/CustomSplineExtrude.h"
 
 namespace {
 
@@ -40,10 +43,19 @@ engine::Routine GameManager::AnimatePieces() {
     }
     ld = levelDesigner.Get();
     if (ld == nullptr) co_return;
-    // TODO: unbolted turning groups' centre marks and the bead links grow here once they exist.
+    // TODO: unbolted turning groups' centre marks grow here once turning groups exist.
     if (engine::Object* goal = ld->_currentGoal.Get()) PopTo(*goal, goalSize, 0.2f);
     if (engine::Object* ring = ld->_currentRing.Get()) PopTo(*ring, pieceSize, 0.2f, 0.1f);
     PlayPieceNote(0.1f);
+    // The links the board rebuild made wait at zero length: they grow with the pieces.
+    for (const engine::Ref<BeadLinkSpline>& link : ld->beadLinksList) {
+        CustomSplineExtrude* tube = link ? link->customSplineExtrude.Get() : nullptr;
+        if (tube == nullptr) continue;
+        engine::Ref<CustomSplineExtrude> held(tube);
+        engine::Tweens::Float(tube->Range().y, 1.0f, 0.15f, [held](float v) {
+            if (held) held->SetRange({0.0f, v});
+        }).SetTarget(*tube);
+    }
 }
 
 void GameManager::PlayPieceNote(float delay) {

@@ -8,6 +8,8 @@
 #include "game/IListExtensions.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "track/BeadLinkSpline.h"
+#include "track/Goal.h"
 #include "track/SplineObject.h"
 
 void GameManager::ChangeColorSet() {
@@ -55,7 +57,7 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
                 if (engine::SpriteRenderer* sr = cap.Get()) sr->color = c;
             }
         }
-        // TODO: turning and sliding groups and bead links are repainted once they exist.
+        // TODO: turning and sliding groups are repainted once they exist.
         for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
             Piece* piece = ref.Get();
             if (piece == nullptr) continue;
@@ -78,7 +80,22 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
                 if (auto* sr = ring->shadow.Get()) sr->color = engine::WithAlpha(colorC, 0.25f);
             }
         }
-        // TODO: the goal's renderers are repainted in dark mode once the goal marker exists.
+        // The light theme leaves the goal alone: it keeps what it has until the next level's goal.
+        if (darkMode) {
+            Goal* goal = ld->_currentGoal ? ld->_currentGoal->GetComponent<Goal>() : nullptr;
+            if (goal != nullptr) {
+                if (goal->outer) goal->outer->color = colorC;
+                if (goal->thickness) goal->thickness->color = colorC;
+                if (goal->shadow) goal->shadow->color = engine::WithAlpha(colorC, 0.25f);
+            }
+        }
+        for (const engine::Ref<BeadLinkSpline>& link : ld->beadLinksList) {
+            if (!link || link->isInner) continue;
+            engine::MeshRenderer* renderer = link->meshRenderer.Get();
+            if (renderer != nullptr && renderer->material) {
+                renderer->material->color = darkMode ? darkestPurple : darkPurple;
+            }
+        }
     }
     if (mSpline) mSpline->color = colorA;
     if (mMoveableSpline) mMoveableSpline->color = colorD;

@@ -77,7 +77,7 @@ WaypointPtr PieceMover::FindHeadOfChain(WaypointPtr testPoint, SwipeDirections s
     // as in play.
     std::unordered_set<const Waypoint*> visited;
     LoopGuard headGuard(0.25f, 200000);
-    while (headGuard.Tick("FindHeadOfChain")) {
+    while (headGuard.Tick()) {
         WaypointPtr next = isPerpendicular
                                ? WaypointPerpendicularCheck(testPoint, swipe)
                                : WayPointMovementTwoDirectionsTest(testPoint, swipe, true, false);

@@ -6,6 +6,7 @@
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
 #include "pieces/SplineGroup.h"
+#include "track/BeadLinkSpline.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ void SetLayers(Piece& p, int layer) {
             }
         }
     }
-    // TODO: the bead's links follow once bead links exist on the board.
+    for (const engine::Ref<BeadLinkSpline>& link : p.beadLinkSpline) {
+        if (BeadLinkSpline* l = link.Get())
+            PieceUtils::SetLayerRecursively(l->GetTransform(), layer);
+    }
 }
 
 }  // namespace

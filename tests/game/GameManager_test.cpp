@@ -6,12 +6,16 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
 #include "engine/tween/Tween.h"
 #include "game/GameSceneFixture.h"
 #include "game/SaveKeys.h"
+#include "track/BeadLinkSpline.h"
+#include "track/CustomSplineExtrude.h"
+#include "track/Goal.h"
 #include "track/SplineObject.h"
 
 namespace {
@@ -230,6 +234,74 @@ TEST_F(GameManagerTest, Settings_MissingKeysAreWrittenWithTheirDefaultsAndToggle
     EXPECT_FALSE(engine::SaveStore::LoadBool("Music", true));
     gm->ToggleSound();
     EXPECT_TRUE(engine::SaveStore::LoadBool("Sound", false));
+}
+
+// A level whose two beads stand side by side on one straight: one chain, two links.
+class BeadLevelTest : public GameManagerTest {
+  protected:
+    void OpenBeads() {
+        SetWorlds({1});
+        Level& level = worlds[0].levels[0];
+        level.splineInfoList = {Straight({0, 0, 0}, {4, 0, 0})};
+        level.piecesList = {PieceAt({1, 0, 0}, PieceShape::circle, {1, 1}, PieceType::bead),
+                            PieceAt({2, 0, 0}, PieceShape::circle, {1, 1}, PieceType::bead)};
+        engine::Preferences::SetInt("Current World", 0);
+        engine::Preferences::SetInt("Current Level", 0);
+        Build();
+        ld->_piece = PieceTemplates::Piece();
+        gm->darkPurple = {0.2f, 0.1f, 0.3f, 1.0f};
+        gm->whitePurple = {0.9f, 0.9f, 1.0f, 1.0f};
+        gm->darkestPurple = {0.1f, 0.05f, 0.2f, 1.0f};
+        gm->brightPurple = {0.6f, 0.4f, 0.9f, 1.0f};
+        RunFor(3.0f);
+    }
+    static engine::Color LinkColor(const engine::Ref<BeadLinkSpline>& link) {
+        return link->meshRenderer->material->color;
+    }
+};
+
+TEST_F(BeadLevelTest, LevelBegin_GrowsTheStartUpLinksToFullLength) {
+    OpenBeads();
+    ASSERT_EQ(gm->currentBoardState, BoardState::play);
+    ASSERT_EQ(ld->beadLinksList.size(), 2u);
+    for (const engine::Ref<BeadLinkSpline>& link : ld->beadLinksList) {
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->customSplineExtrude->Range(), glm::vec2(0.0f, 1.0f))
+            << (link->isInner ? "inner" : "outer");
+    }
+}
+
+TEST_F(BeadLevelTest, Theme_RepaintsTheGoalInDarkOnlyAndTheOuterLinks) {
+    FreshStores stores("theme-goal-links");
+    OpenBeads();
+    ASSERT_FALSE(gm->darkMode);
+    Goal* goal = ld->_currentGoal->GetComponent<Goal>();
+    ASSERT_NE(goal, nullptr);
+    const engine::Color goalOuter = goal->outer->color;
+    ASSERT_NE(goalOuter, gm->darkestPurple);
+    engine::Color innerLink{-1.0f};
+    for (const auto& link : ld->beadLinksList) {
+        if (link->isInner) innerLink = LinkColor(link);
+    }
+    struct Case {
+        bool dark;
+        engine::Color goalOuter, goalShadow, outerLink;
+    } cases[] = {
+        {true, gm->darkestPurple, engine::WithAlpha(gm->darkestPurple, 0.25f), gm->darkestPurple},
+        // Back in light mode the goal keeps the dark colours until the next level's goal.
+        {false, gm->darkestPurple, engine::WithAlpha(gm->darkestPurple, 0.25f), gm->darkPurple},
+    };
+    for (const Case& c : cases) {
+        gm->DarkModeButton();
+        ASSERT_EQ(gm->darkMode, c.dark);
+        EXPECT_EQ(goal->outer->color, c.goalOuter) << c.dark;
+        EXPECT_EQ(goal->thickness->color, c.goalOuter) << c.dark;
+        EXPECT_EQ(goal->shadow->color, c.goalShadow) << c.dark;
+        for (const auto& link : ld->beadLinksList) {
+            EXPECT_EQ(LinkColor(link), link->isInner ? innerLink : c.outerLink)
+                << c.dark << (link->isInner ? " inner" : " outer");
+        }
+    }
 }
 
 struct CameraCase {

@@ -5,6 +5,7 @@
 
 #include "pieces/PieceBoard.h"
 #include "pieces/PieceUtils.h"
+#include "track/BeadLinkSpline.h"
 
 namespace {
 
@@ -331,3 +332,22 @@ TEST(Cells, BeadChain_MovesToOneTrackTogether) {
 }
 
 }  // namespace
+
+// Regression: a bead's links kept their layer when the bead joined or left a group.
+TEST_F(CrossingBoard, Registration_TakesABeadsLinksToItsLayer) {
+    Piece& bead = board.MakePiece({2, 0, 0}, {1, 1}, PieceType::bead, PieceShape::circle);
+    engine::Object& linkObject = board.rt.CreateObject("Bead Link");
+    engine::Object& tube = board.rt.CreateObject("Tube");
+    tube.GetTransform().SetParent(&linkObject.GetTransform());
+    bead.beadLinkSpline.emplace_back(&linkObject.AddComponent<BeadLinkSpline>());
+
+    bead.pieceMover->InitializePiece();
+    EXPECT_EQ(linkObject.layer, 10);
+    EXPECT_EQ(tube.layer, 10);
+
+    bead.DeRegisterPieceFromSpline();
+    bead.pivot->GetTransform().SetParent(&board.piecesGroup->GetTransform());
+    bead.RegisterPieceOnSplineGroup();
+    EXPECT_EQ(linkObject.layer, 6);
+    EXPECT_EQ(tube.layer, 6);
+}

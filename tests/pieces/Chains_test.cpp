@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "pieces/MoveBoard.h"
 
@@ -284,6 +285,22 @@ TEST_F(UTurnBeadsTest, DiagonalJoinAtTheFootSurvivesTheTurningSearch) {
     EXPECT_FLOAT_EQ(b->pieceMover->previousMoveDirection, -1.0f);
     rt.Step();
     EXPECT_TRUE(designer->locatorsList.empty());
+}
+
+TEST_F(ChainsTest, HeadSearchStoppedByItsBudgetLogsThePlainGuardError) {
+    Track({{0, 0, 0}, {3, 0, 0}});
+    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    auto chain = std::make_shared<PieceList>(PieceList{&a, &b});
+    a.currentChain = b.currentChain = chain;
+    // A clock that reads no number meets no deadline, so the budget is spent at the first tick.
+    rt.GetClock().manualRealtimeSeconds = std::nan("");
+    engine::LogCapture log;
+    WaypointPtr head = a.pieceMover->FindHeadOfChain(At(0, 0), {2, std::nullopt}, false);
+    EXPECT_EQ(head, At(0, 0));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Lines()[0].text.rfind("LoopGuard tripped: iters=1, time=", 0), 0u)
+        << log.Lines()[0].text;
 }
 
 TEST_F(ChainsTest, JoinWithNoStepBehindTheHeadStillLinksThePair) {
