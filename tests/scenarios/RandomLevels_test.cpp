@@ -380,7 +380,8 @@ class RandomLevels : public ::testing::Test {
         if (state["board_state"] != "play" && !state["win"].get<bool>()) {
             return "the board rests in " + state["board_state"].dump();
         }
-        for (const json& line : driver.Execute({{"cmd", "log"}})["lines"]) {
+        json log = driver.Execute({{"cmd", "log"}});
+        for (const json& line : log["lines"]) {
             if (line["text"].get<std::string>().find("LoopGuard tripped") != std::string::npos) {
                 return "log: " + line.dump();
             }
