@@ -192,8 +192,15 @@ std::vector<Object*> UiSystem::Raycast(glm::vec2 screen) {
     return hits;
 }
 
-const std::vector<CanvasDrawList>& UiSystem::BuildDrawLists() {
+void UiSystem::LayOutForThisFrame() {
+    const Clock& clock = runtime_.GetClock();
+    if (clock.inFrame && laidOutFrame_ == clock.frame) return;
     UpdateLayout();
+    if (clock.inFrame) laidOutFrame_ = clock.frame;
+}
+
+const std::vector<CanvasDrawList>& UiSystem::BuildDrawLists() {
+    LayOutForThisFrame();
     auto canvases = Canvases();
     drawLists_.resize(canvases.size());
     for (size_t i = 0; i < canvases.size(); ++i) canvases[i]->BuildDrawList(drawLists_[i]);

@@ -7,6 +7,7 @@
 // canvas units. Drawing order inside a canvas is the hierarchy's, depth first, children in
 // sibling order, later on top; canvases draw by sorting order, ties in the order they were
 // enabled.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -67,13 +68,18 @@ class UiSystem : public RuntimeService {
     const std::vector<CanvasDrawList>& BuildDrawLists();
     const std::vector<CanvasDrawList>& LastDrawLists() const { return drawLists_; }
 
-    void Draw() override { UpdateLayout(); }
+    // Keeps layouts settled each frame whether or not anything draws them.
+    void Draw() override { LayOutForThisFrame(); }
 
     void Register(Canvas* canvas);
     void Unregister(Canvas* canvas);
 
   private:
+    // Lays out once per frame: the drawing and the frame hook both ask within the same phase.
+    void LayOutForThisFrame();
+
     glm::vec2 screenSize_{1280.0f, 720.0f};
+    uint64_t laidOutFrame_ = 0;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<CanvasDrawList> drawLists_;
 };
