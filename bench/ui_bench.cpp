@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelGrid.h"
 #include "engine/core/Runtime.h"
 #include "engine/text/Font.h"
 #include "engine/text/Text.h"
@@ -20,44 +21,16 @@ struct Grid {
     std::vector<engine::Text*> labels;
 
     Grid(const char* family, const std::vector<std::string>& words) {
-        rt.Service<engine::UiSystem>().SetScreenSize({1080, 1920});
-        engine::Object& canvasObj = rt.CreateObject("Canvas");
-        canvasObj.AddComponent<engine::RectTransform>();
-        canvasObj.AddComponent<engine::Canvas>();
-        auto& scaler = canvasObj.AddComponent<engine::CanvasScaler>();
-        scaler.referenceResolution = {1080, 1920};
-        engine::Object& gridObj = rt.CreateObject("Grid");
-        gridObj.GetTransform().SetParent(&canvasObj.GetTransform(), false);
-        gridRect = &gridObj.AddComponent<engine::RectTransform>();
-        gridRect->SetSizeDelta({1000, 1000});
-        auto& grid = gridObj.AddComponent<engine::GridLayoutGroup>();
-        grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-        grid.constraintCount = 7;
-        grid.cellSize = {120, 120};
-        grid.spacing = {20, 20};
-        grid.childAlignment = engine::LayoutAlignment::UpperCenter;
-        auto font = engine::Font::Find(family);
-        for (int i = 0; i < 40; ++i) {
-            engine::Object& b = rt.CreateObject("Level");
-            b.GetTransform().SetParent(&gridObj.GetTransform(), false);
-            b.AddComponent<engine::RectTransform>();
-            b.AddComponent<engine::Image>();
-            b.AddComponent<engine::Button>();
-            engine::Object& l = rt.CreateObject("Label");
-            l.GetTransform().SetParent(&b.GetTransform(), false);
-            auto& lr = l.AddComponent<engine::RectTransform>();
-            lr.SetAnchors(glm::vec2(0), glm::vec2(1));
-            lr.SetSizeDelta(glm::vec2(0));
-            auto& t = l.AddComponent<engine::Text>();
-            t.font = font;
-            t.text = words[static_cast<size_t>(i) % words.size()] + std::to_string(i + 1);
-            t.autoSize = true;
-            t.fontSizeMin = 12;
-            t.fontSizeMax = 48;
-            t.alignH = engine::TextAlignH::Center;
-            t.alignV = engine::TextAlignV::Middle;
-            labels.push_back(&t);
-        }
+        bench::LevelGridStyle style;
+        style.fontFamily = family;
+        style.label = [&words](int i) {
+            return words[static_cast<size_t>(i) % words.size()] + std::to_string(i + 1);
+        };
+        style.autoSizeLabels = true;
+        style.alignUpperCenter = true;
+        bench::LevelGridParts parts = bench::BuildLevelGrid(rt, style);
+        gridRect = parts.gridRect;
+        labels = std::move(parts.labels);
     }
 
     void LayOut() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelGrid.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/Font.h"
@@ -21,40 +22,9 @@ struct LevelGrid {
     engine::Runtime rt;
 
     LevelGrid() {
-        rt.Service<engine::UiSystem>().SetScreenSize({1080, 1920});
-        engine::Object& canvasObj = rt.CreateObject("Canvas");
-        canvasObj.AddComponent<engine::RectTransform>();
-        canvasObj.AddComponent<engine::Canvas>();
-        canvasObj.AddComponent<engine::CanvasScaler>().referenceResolution = {1080, 1920};
-        engine::Object& gridObj = rt.CreateObject("Grid");
-        gridObj.GetTransform().SetParent(&canvasObj.GetTransform(), false);
-        gridObj.AddComponent<engine::RectTransform>().SetSizeDelta({1000, 1000});
-        auto& grid = gridObj.AddComponent<engine::GridLayoutGroup>();
-        grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-        grid.constraintCount = 7;
-        grid.cellSize = {120, 120};
-        grid.spacing = {20, 20};
-        auto font = engine::Font::Find("DejaVu Sans");
-        for (int i = 0; i < 40; ++i) {
-            engine::Object& b = rt.CreateObject("Level");
-            b.GetTransform().SetParent(&gridObj.GetTransform(), false);
-            b.AddComponent<engine::RectTransform>();
-            auto& image = b.AddComponent<engine::Image>();
-            image.sprite = "roundedRect";
-            image.type = engine::Image::Type::Sliced;
-            b.AddComponent<engine::Button>();
-            engine::Object& l = rt.CreateObject("Label");
-            l.GetTransform().SetParent(&b.GetTransform(), false);
-            auto& lr = l.AddComponent<engine::RectTransform>();
-            lr.SetAnchors(glm::vec2(0), glm::vec2(1));
-            lr.SetSizeDelta(glm::vec2(0));
-            auto& t = l.AddComponent<engine::Text>();
-            t.font = font;
-            t.text = std::to_string(i + 1);
-            t.fontSize = 48;
-            t.alignH = engine::TextAlignH::Center;
-            t.alignV = engine::TextAlignV::Middle;
-        }
+        bench::LevelGridStyle style;
+        style.slicedButtons = true;
+        bench::BuildLevelGrid(rt, style);
         rt.Service<engine::RenderSystem>();
         rt.Step();
     }
