@@ -69,7 +69,7 @@ void GameManager::CalculateBoard() {
         if (piece == nullptr) continue;
         PieceMover* mover = piece->GetComponent<PieceMover>();
         if (mover == nullptr) continue;
-        bool inNoChain = piece->currentChain == nullptr || piece->currentChain->empty();
+        bool inNoChain = piece->currentChain == nullptr;
         if (piece->pieceType == PieceType::bead && inNoChain && !mover->cornerWaypoints.empty()) {
             WaypointPtr start = mover->cornerWaypoints.front();
             // North, east, south, west, then no direction: the first search that finds a chain.
