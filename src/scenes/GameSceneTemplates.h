@@ -12,7 +12,7 @@ namespace GameSceneTemplates {
 
 void DefineSortingLayers();
 
-// TODO: the piece, ring and goal templates with their full looks replace these stand-ins.
+// The track end cap and the first level's hint; the pieces' templates are in PieceTemplates.
 engine::Prefab Aglet();
 engine::Prefab TutorialDot();
 

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/curve/TubeExtrude.h"
 #include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
 
 void CustomSplineExtrude::SetRebuildFrequency(int value) {
     m_RebuildFrequency = std::max(value, 1);
@@ -48,7 +49,9 @@ void CustomSplineExtrude::Awake() {
     if (GetComponent<engine::MeshFilter>() == nullptr) {
         GetObject().AddComponent<engine::MeshFilter>();
     }
-    // TODO: also add a mesh renderer when the object has none, once the engine has one.
+    if (GetComponent<engine::MeshRenderer>() == nullptr) {
+        GetObject().AddComponent<engine::MeshRenderer>();
+    }
 }
 
 void CustomSplineExtrude::OnEnable() {

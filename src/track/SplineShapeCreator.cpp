@@ -37,8 +37,8 @@ CustomSplineExtrude* SplineShapeCreator::ExtrudeSpline(
     if (filter == nullptr) filter = &object.AddComponent<engine::MeshFilter>();
     auto& extrude = object.AddComponent<CustomSplineExtrude>();
     filter->mesh = extrude.CreateMeshAsset();
+    // The tube component brought the renderer.
     auto* renderer = object.GetComponent<engine::MeshRenderer>();
-    if (renderer == nullptr) renderer = &object.AddComponent<engine::MeshRenderer>();
     renderer->material = std::move(splineMaterial);
     renderer->sortingLayerName = sortingLayer;
     renderer->sortingOrder = sortingOrder;
