@@ -1,10 +1,13 @@
-# Torvy: the two set-up commands are `make play` and `make test`.
+# Torvy: the two set-up commands are `make play` and `make test`; a bare `make` builds.
+SHELL      := /bin/bash
 BUILD      ?= build
 BUILD_TYPE ?= Release
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build play test bench clean
+.PHONY: all deps configure build play test bench format-check clean
+
+all: build
 
 deps:
 	@scripts/deps
@@ -12,17 +15,26 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
 
+# Ninja's per-file lines would bury the summary; errors and warnings still show in full.
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@echo "building $(BUILD) ($(BUILD_TYPE))"
+	@cmake --build $(BUILD) -j $(JOBS) -- --quiet
 
 play: build
 	./$(BUILD)/torvy
 
+# One line per failing test and CTest's summary; a passing test prints nothing.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@echo "testing $(BUILD)"
+	@set -o pipefail; cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300 \
+	  | grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^Test project |^ *Start +[0-9]+: |^$$'
 
 bench: build
 	./$(BUILD)/torvy_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Every tracked source file as the repo's .clang-format lays it out.
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -11,7 +11,6 @@
 #include "track/SplineWaypointManager.h"
 #include "track/WaypointMaster.h"
 
-
 namespace {
 
 using Knots = std::vector<engine::BezierKnot>;
@@ -226,4 +225,3 @@ TEST_F(LayingTest, NothingIsLaidWithoutTrackCurveOrKnots) {
 }
 
 }  // namespace
-
