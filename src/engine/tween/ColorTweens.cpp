@@ -35,14 +35,14 @@ Tween ColorTo(const std::shared_ptr<Material>& material, const engine::Color& en
     if (!material) return Tween();
     std::shared_ptr<Material> m = material;
     return ColorOf([m]() -> engine::Color& { return m->color; }, end, duration)
-        .SetTarget(static_cast<const void*>(material.get()));
+        .SetTag(material.get());
 }
 
 Tween Fade(const std::shared_ptr<Material>& material, float alpha, float duration) {
     if (!material) return Tween();
     std::shared_ptr<Material> m = material;
     return AlphaOf([m]() -> engine::Color& { return m->color; }, alpha, duration)
-        .SetTarget(static_cast<const void*>(material.get()));
+        .SetTag(material.get());
 }
 
 Tween ColorTo(Graphic& graphic, const engine::Color& end, float duration) {

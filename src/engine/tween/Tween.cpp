@@ -141,7 +141,7 @@ Tween& Tween::SetEase(const AnimationCurve& curve) {
     return *this;
 }
 
-Tween& Tween::SetTarget(const void* tag) {
+Tween& Tween::SetTag(const void* tag) {
     if (core_) {
         core_->target = tag;
         core_->targetLife.reset();

@@ -7,10 +7,10 @@
 //   engine::Tweens::LocalScale(cap, glm::vec3(0.175f), 0.2f)
 //       .SetDelay(0.4f).SetEase(engine::Ease::InOutQuad);
 //
-// A tween can carry a target tag (any address; objects, components and transforms also lend
-// their life). Killing a tween, by handle or by target, stops it where it stands: it never
-// completes and fires nothing. A tween whose target dies ends silently; an untargeted tween ends
-// with the scene that was active when it was made.
+// A tween can carry a target: an object, a component or a transform, whose life it then shares,
+// or a bare tag (SetTag, any address, whose life nobody watches). Killing a tween, by handle or by
+// target, stops it where it stands: it never completes and fires nothing. A tween whose target dies
+// ends silently; an untargeted tween ends with the scene that was active when it was made.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,8 +78,9 @@ class Tween {
     Tween& SetDelay(float seconds);
     Tween& SetEase(Ease ease, float overshoot = kDefaultOvershoot);
     Tween& SetEase(const AnimationCurve& curve);
-    // A tag only: whatever lives at that address is not watched.
-    Tween& SetTarget(const void* tag);
+    // A tag only: whatever lives at that address is not watched. Kept apart from SetTarget so
+    // that a pointer to a component can never quietly stand in for the component.
+    Tween& SetTag(const void* tag);
     Tween& SetTarget(const Object& object);
     Tween& SetTarget(const Component& component);
     Tween& SetTarget(const Transform& transform);

@@ -106,8 +106,8 @@ TEST_F(TweenTest, KillByHandleOrTargetFiresNothing) {
 
 TEST_F(TweenTest, KillByTargetLeavesOtherTargetsRunning) {
     int a = 0, b = 0;
-    Tweens::Float(0, 1, 0.5f, [&](float) { ++a; }).SetTarget(&a);
-    Tweens::Float(0, 1, 0.5f, [&](float) { ++b; }).SetTarget(&b);
+    Tweens::Float(0, 1, 0.5f, [&](float) { ++a; }).SetTag(&a);
+    Tweens::Float(0, 1, 0.5f, [&](float) { ++b; }).SetTag(&b);
     rt.Step(2);
     Tweens::Kill(&a);
     int aBefore = a, bBefore = b;
@@ -224,7 +224,7 @@ TEST_F(TweenTest, KilledSequenceStopsItsSteps) {
     Sequence seq = Tweens::NewSequence();
     seq.Append(Tweens::Float(0, 1, 0.2f, [&](float v) { a = v; }))
         .AppendCallback([&] { called = true; })
-        .SetTarget(&a);
+        .SetTag(&a);
     rt.Step(6);
     Tweens::Kill(&a);
     float reached = a;
@@ -288,6 +288,43 @@ TEST_F(TweenTest, NamedScaleToKeepsAxesItIsNotGiven) {
     NamedTweens::MoveTo(o, {{"position", glm::vec3(1, 2, 3)}, {"time", 1.0f}});
     rt.Step(2);
     EXPECT_EQ(Tweens::Kill(o), 1);
+}
+
+// Regression: a pointer target once compiled into a bare tag, so a tween "on" a component
+// outlived it and wrote into freed memory.
+struct Mover : Component {
+    float value = 0.0f;
+};
+template <class T>
+concept Targetable = requires(Tween t, T target) {
+    t.SetTarget(target);
+};
+static_assert(Targetable<const Mover&> && !Targetable<const Mover*>,
+              "a pointer must not pass for a target");
+
+TEST_F(TweenTest, TweenOnADestroyedComponentNeitherRunsNorCompletesWhateverItsTarget) {
+    enum class By { Component, Object, Transform };
+    for (By by : {By::Component, By::Object, By::Transform}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        Object& o = rt.CreateObject("mover");
+        Mover* mover = &o.AddComponent<Mover>();
+        int updates = 0;
+        bool completed = false;
+        Tween t = Tweens::Float(0, 1, 0.5f, [mover, &updates](float v) {
+                      mover->value = v;
+                      ++updates;
+                  }).OnComplete([&] { completed = true; });
+        if (by == By::Component) t.SetTarget(*mover);
+        if (by == By::Object) t.SetTarget(o);
+        if (by == By::Transform) t.SetTarget(o.GetTransform());
+        rt.Step(3);
+        int before = updates;
+        rt.DestroyImmediate(&o);
+        rt.Step(60);
+        EXPECT_EQ(updates, before);
+        EXPECT_FALSE(completed);
+        EXPECT_FALSE(t.IsActive());
+    }
 }
 
 }  // namespace
