@@ -307,7 +307,6 @@ void Build() {
     boardState.SetActive(false);
     auto& boardStateText = AddText(boardState, "Pause", 30.0f, engine::TextAlignH::Left);
     gm.levelNumText = &levelNumText;
-    gm.gameNum = &levelNumText;
     ld._levelText = &levelNameText;
     ld._boardStateText = &boardStateText;
 
@@ -365,6 +364,15 @@ void Build() {
         &MakeOverlay("New Level Overlay", overlays, kBrightPurple, true, levelFadeImage);
     gm.fade = fadeImage;
     gm.levelFade = levelFadeImage;
+    // The level-step overlay only shows where the steps lead: presses go through it to the
+    // buttons, so a player can step again or reset while it counts down.
+    fadeImage->raycastTarget = false;
+    engine::Object& steppedTo = Child("Stepped To Number", &fadeImage->GetObject());
+    Rect(steppedTo, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 200.0f});
+    auto& gameNum = AddText(steppedTo, "", 160.0f, engine::TextAlignH::Center);
+    gameNum.color = kWhitePurple;
+    gameNum.raycastTarget = false;
+    gm.gameNum = &gameNum;
     engine::Object& thanks = Child("Thank You", &overlays);
     Rect(thanks, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f});
     gm.thankYou = &AddText(thanks, "Thank you for playing!", 64.0f, engine::TextAlignH::Center);
