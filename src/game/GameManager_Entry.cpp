@@ -16,6 +16,7 @@
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineObject.h"
+#include "track/TrackShadow.h"
 
 namespace {
 
@@ -128,12 +129,15 @@ void GameManager::AddTrackShadows() {
         auto* filter = tube->GetComponent<engine::MeshFilter>();
         auto* renderer = tube->GetComponent<engine::MeshRenderer>();
         if (filter == nullptr || renderer == nullptr) continue;
-        // The shadow draws the tube's own mesh, so it grows with the track as it is drawn on and
-        // goes with it when the level is cleared.
+        // The shadow follows the tube's own mesh, so it grows with the track as it is drawn on,
+        // and goes with the track when the level is cleared.
         engine::Object& shadow = engine::CreateObject("Track Shadow");
         shadow.GetTransform().SetParent(&tube->GetTransform(), false);
         shadow.GetTransform().SetLocalPosition(kTrackShadowOffset);
-        shadow.AddComponent<engine::MeshFilter>().mesh = filter->mesh;
+        shadow.AddComponent<engine::MeshFilter>();
+        auto& follow = shadow.AddComponent<TrackShadow>();
+        follow.source = filter->mesh;
+        follow.Refresh();
         auto& shade = shadow.AddComponent<engine::MeshRenderer>();
         shade.material = m_trackSpline;
         shade.sortingLayerName = renderer->sortingLayerName;

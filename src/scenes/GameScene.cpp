@@ -318,7 +318,8 @@ void Build() {
     // The bar the menu button opens: sound, music and dark mode.
     engine::Object& bar = Child("Menu Bar", &top);
     Rect(bar, {1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-45.0f, 30.0f}, {520.0f, 170.0f});
-    auto& barImage = AddImage(bar, "roundedRect", engine::WithAlpha(kWhitePurple, 0.9f));
+    // Between the two themes' icon colours, so the icons stand out on it in either theme.
+    auto& barImage = AddImage(bar, "roundedRect", engine::WithAlpha(kBrightPurple, 0.95f));
     ScreenButton soundB = MakeButton("Sound Button", bar, {0.0f, 0.5f}, {95.0f, 0.0f}, "");
     ScreenButton musicB = MakeButton("Music Button", bar, {0.0f, 0.5f}, {260.0f, 0.0f}, "");
     ScreenButton darkB = MakeButton("Dark Mode Button", bar, {0.0f, 0.5f}, {425.0f, 0.0f}, "");
