@@ -179,6 +179,11 @@ engine::Routine GameManager::BeginNextLevel() {
     ld->LoadLevel();
     InitializeGame();
     ld->SetSplinesToZero();
+    AddTrackShadows();
+    // The screen numbers the level being played as the step overlay numbers the one stepped to.
+    ShowText(levelNumText, currentWorldInt == kBonusWorld
+                               ? std::string()
+                               : std::to_string(currentWorldInt * 6 + currentLevelInt + 1));
 
     for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
         Piece* piece = ref.Get();

@@ -132,6 +132,8 @@ class GameManager : public engine::Component {
     void StopLevelBegin();
     void PlayPieceNote(float delay);
     engine::Routine SpawnTutorialDot();
+    // Gives every drawn track a shadow in m_trackSpline, which the level begin fades in.
+    void AddTrackShadows();
 
     engine::RoutineHandle levelBegin_;
     // The routines the running level begin started, stopped with it.

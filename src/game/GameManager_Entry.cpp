@@ -4,7 +4,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/log/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/NamedTween.h"
 #include "engine/tween/Tween.h"
 #include "frontend/SFXPool.h"
@@ -13,8 +15,14 @@
 #include "pieces/Piece.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
+#include "track/SplineObject.h"
+#include "track/TrackShadow.h"
 
 namespace {
+
+constexpr int kMaxNoteDraws = 64;
+// A track's shadow lies where a piece's shadow lies from its piece at full size.
+constexpr glm::vec3 kTrackShadowOffset{0.09f, -0.09f, 0.0f};
 
 void PopTo(engine::Object& object, float s, float time, float delay = 0.0f) {
     engine::TweenArgs args{
@@ -60,9 +68,19 @@ engine::Routine GameManager::AnimatePieces() {
 
 void GameManager::PlayPieceNote(float delay) {
     int count = static_cast<int>(quarterNotes.size());
-    if (count < 2) return;
+    if (count < 1) return;
+    // With one clip no draw can differ from the last note: stop drawing after a bounded number.
     int i = engine::Random::Range(0, count);
-    while (i == previousNote) i = engine::Random::Range(0, count);
+    int draws = 1;
+    while (i == previousNote && draws < kMaxNoteDraws) {
+        i = engine::Random::Range(0, count);
+        ++draws;
+    }
+    if (i == previousNote) {
+        engine::Log::Error(
+            "No entry note other than the last in {0} draws of {1} clips: playing {2}", draws,
+            count, i);
+    }
     previousNote = i;
     if (SFXPool* pool = sfxPool.Get()) {
         pool->Play(quarterNotes[static_cast<size_t>(i)], 0.2f, 1.0f, delay);
@@ -99,4 +117,30 @@ engine::Routine GameManager::FadeInMaterial(std::shared_ptr<engine::Material> ma
         co_await engine::NextFrame{};
     }
     material->color = end;
+}
+
+void GameManager::AddTrackShadows() {
+    LevelDesigner* ld = levelDesigner.Get();
+    if (ld == nullptr || !m_trackSpline) return;
+    for (const engine::Ref<SplineObject>& ref : ld->_drawableSplines) {
+        SplineObject* track = ref.Get();
+        CustomSplineExtrude* tube = track != nullptr ? track->_customSplineExtrude.Get() : nullptr;
+        if (tube == nullptr) continue;
+        auto* filter = tube->GetComponent<engine::MeshFilter>();
+        auto* renderer = tube->GetComponent<engine::MeshRenderer>();
+        if (filter == nullptr || renderer == nullptr) continue;
+        // The shadow follows the tube's own mesh, so it grows with the track as it is drawn on,
+        // and goes with the track when the level is cleared.
+        engine::Object& shadow = engine::CreateObject("Track Shadow");
+        shadow.GetTransform().SetParent(&tube->GetTransform(), false);
+        shadow.GetTransform().SetLocalPosition(kTrackShadowOffset);
+        shadow.AddComponent<engine::MeshFilter>();
+        auto& follow = shadow.AddComponent<TrackShadow>();
+        follow.source = filter->mesh;
+        follow.Refresh();
+        auto& shade = shadow.AddComponent<engine::MeshRenderer>();
+        shade.material = m_trackSpline;
+        shade.sortingLayerName = renderer->sortingLayerName;
+        shade.sortingOrder = renderer->sortingOrder - 1;
+    }
 }

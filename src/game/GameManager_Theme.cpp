@@ -8,9 +8,16 @@
 #include "game/IListExtensions.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "pieces/SplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/Goal.h"
 #include "track/SplineObject.h"
+
+namespace {
+
+constexpr int kMaxColorDraws = 64;
+
+}  // namespace
 
 void GameManager::ChangeColorSet() {
     LevelDesigner* ld = levelDesigner.Get();
@@ -18,17 +25,25 @@ void GameManager::ChangeColorSet() {
     if (ld != nullptr && ld->colorSets != nullptr && !ld->colorSets->empty()) {
         n = static_cast<int>(ld->colorSets->front().colorList.size());
     }
-    // With fewer than three colours light mode has no acceptable pick: keep the order as it is.
-    if (n < 3) {
-        engine::Log::Error("The level palette needs at least three colours, it has {0}", n);
+    if (n == 0) {
+        engine::Log::Error("The level palette has no colours to order");
         return;
     }
     levelColorsInts.clear();
     for (int i = 0; i < n; ++i) levelColorsInts.push_back(i);
     auto acceptable = [&](int c) { return darkMode ? c != 1 : (c != previousColor && c != n - 1); };
+    // A palette of fewer than three colours may have no acceptable first entry at all (the loader
+    // refuses one); give up after a bounded number of draws rather than shuffle for ever.
+    int draws = 0;
     do {
         IListExtensions::Shuffle(levelColorsInts);
-    } while (!acceptable(levelColorsInts.front()));
+        ++draws;
+    } while (!acceptable(levelColorsInts.front()) && draws < kMaxColorDraws);
+    if (!acceptable(levelColorsInts.front())) {
+        engine::Log::Error(
+            "No acceptable level colour in {0} shuffles of a palette of {1}: using {2}", draws, n,
+            levelColorsInts.front());
+    }
     previousColor = levelColorsInts.front();
     if (engine::Image* image = levelFade.Get()) image->color = darkMode ? darkPurple : LevelColor();
 }
@@ -67,6 +82,18 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
             if (piece->pieceType == PieceType::slot) {
                 if (auto* sr = piece->shape.Get()) sr->color = darkMode ? darkPurple : levelColor;
             }
+            if (piece->pieceType == PieceType::slot && piece->pieceShape == PieceShape::octogon) {
+                // The bolt shows whether the group it holds is open.
+                const SplineGroup* group = piece->currentSplineGroup.Get();
+                bool unlocked = group != nullptr && group->isUnlocked;
+                engine::Color bolt = darkMode ? (unlocked ? levelColor : whitePurple)
+                                              : (unlocked ? brightPurple : darkPurple);
+                if (auto* sr = piece->outer.Get()) sr->color = bolt;
+                if (engine::Object* center = piece->octogonCenter.Get()) {
+                    if (auto* sr = center->GetComponent<engine::SpriteRenderer>()) sr->color = bolt;
+                }
+                if (auto* sr = piece->inner.Get()) sr->color = darkMode ? darkPurple : levelColor;
+            }
             for (const auto& circle : piece->circlesList) {
                 if (auto* sr = circle.Get()) sr->color = colorC;
             }
@@ -80,14 +107,15 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
                 if (auto* sr = ring->shadow.Get()) sr->color = engine::WithAlpha(colorC, 0.25f);
             }
         }
-        // The light theme leaves the goal alone: it keeps what it has until the next level's goal.
-        if (darkMode) {
-            Goal* goal = ld->_currentGoal ? ld->_currentGoal->GetComponent<Goal>() : nullptr;
-            if (goal != nullptr) {
-                if (goal->outer) goal->outer->color = colorC;
-                if (goal->thickness) goal->thickness->color = colorC;
-                if (goal->shadow) goal->shadow->color = engine::WithAlpha(colorC, 0.25f);
-            }
+        // The goal's light look is the one it was made with: a light repaint gives it back, so a
+        // toggle to light does not leave a dark goal on a light board.
+        Goal* goal = ld->_currentGoal ? ld->_currentGoal->GetComponent<Goal>() : nullptr;
+        if (goal != nullptr && darkMode) {
+            if (goal->outer) goal->outer->color = colorC;
+            if (goal->thickness) goal->thickness->color = colorC;
+            if (goal->shadow) goal->shadow->color = engine::WithAlpha(colorC, 0.25f);
+        } else if (goal != nullptr) {
+            goal->RestoreLightColors();
         }
         for (const engine::Ref<BeadLinkSpline>& link : ld->beadLinksList) {
             if (!link || link->isInner) continue;

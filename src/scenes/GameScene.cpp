@@ -307,7 +307,6 @@ void Build() {
     boardState.SetActive(false);
     auto& boardStateText = AddText(boardState, "Pause", 30.0f, engine::TextAlignH::Left);
     gm.levelNumText = &levelNumText;
-    gm.gameNum = &levelNumText;
     ld._levelText = &levelNameText;
     ld._boardStateText = &boardStateText;
 
@@ -319,7 +318,8 @@ void Build() {
     // The bar the menu button opens: sound, music and dark mode.
     engine::Object& bar = Child("Menu Bar", &top);
     Rect(bar, {1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-45.0f, 30.0f}, {520.0f, 170.0f});
-    auto& barImage = AddImage(bar, "roundedRect", engine::WithAlpha(kWhitePurple, 0.9f));
+    // Between the two themes' icon colours, so the icons stand out on it in either theme.
+    auto& barImage = AddImage(bar, "roundedRect", engine::WithAlpha(kBrightPurple, 0.95f));
     ScreenButton soundB = MakeButton("Sound Button", bar, {0.0f, 0.5f}, {95.0f, 0.0f}, "");
     ScreenButton musicB = MakeButton("Music Button", bar, {0.0f, 0.5f}, {260.0f, 0.0f}, "");
     ScreenButton darkB = MakeButton("Dark Mode Button", bar, {0.0f, 0.5f}, {425.0f, 0.0f}, "");
@@ -365,6 +365,15 @@ void Build() {
         &MakeOverlay("New Level Overlay", overlays, kBrightPurple, true, levelFadeImage);
     gm.fade = fadeImage;
     gm.levelFade = levelFadeImage;
+    // The level-step overlay only shows where the steps lead: presses go through it to the
+    // buttons, so a player can step again or reset while it counts down.
+    fadeImage->raycastTarget = false;
+    engine::Object& steppedTo = Child("Stepped To Number", &fadeImage->GetObject());
+    Rect(steppedTo, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 200.0f});
+    auto& gameNum = AddText(steppedTo, "", 160.0f, engine::TextAlignH::Center);
+    gameNum.color = kWhitePurple;
+    gameNum.raycastTarget = false;
+    gm.gameNum = &gameNum;
     engine::Object& thanks = Child("Thank You", &overlays);
     Rect(thanks, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f});
     gm.thankYou = &AddText(thanks, "Thank you for playing!", 64.0f, engine::TextAlignH::Center);

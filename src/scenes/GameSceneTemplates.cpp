@@ -5,6 +5,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
+#include "game/TutorialHint.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 
@@ -52,8 +53,11 @@ engine::Prefab Aglet() {
 engine::Prefab TutorialDot() {
     return {"Tutorial Dot", []() -> engine::Object& {
                 engine::Object& root = engine::CreateObject("Tutorial Dot");
-                Layer(root, "dot", "circle", {0, 0, 0}, 0.35f, engine::WithAlpha(Color(1.0f), 0.8f),
-                      "Foreground", 0);
+                auto& hint = root.AddComponent<TutorialHint>();
+                hint.dot = &Layer(root, "dot", "circle", {0, 0, 0}, 0.35f,
+                                  engine::WithAlpha(Color(1.0f), 0.8f), "Foreground", 0);
+                // The first level opens with the ring swiped east.
+                hint.swipe = {1.0f, 0.0f};
                 return root;
             }};
 }

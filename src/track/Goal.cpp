@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
 #include "pieces/PieceUtils.h"
 #include "track/WaypointMaster.h"
 
@@ -17,4 +18,16 @@ void Goal::InitializeGoal() {
     }
     // In front of the track it marks.
     t.SetPosition(currentWaypoint->position + glm::vec3(0.0f, 0.0f, -1.0f));
+}
+
+void Goal::Awake() {
+    if (outer) lightOuter_ = outer->color;
+    if (thickness) lightThickness_ = thickness->color;
+    if (shadow) lightShadow_ = shadow->color;
+}
+
+void Goal::RestoreLightColors() {
+    if (outer) outer->color = lightOuter_;
+    if (thickness) thickness->color = lightThickness_;
+    if (shadow) shadow->color = lightShadow_;
 }

@@ -2,6 +2,7 @@
 // The goal marker: at each board rebuild it snaps onto its waypoint and marks it as the goal.
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Color.h"
 #include "track/Waypoint.h"
 
 namespace engine {
@@ -17,4 +18,13 @@ class Goal : public engine::Component {
     engine::Ref<engine::SpriteRenderer> shadow;
 
     void InitializeGoal();
+    // Gives the sprites back the colours the goal was made with: its light-theme look, which the
+    // dark theme paints over.
+    void RestoreLightColors();
+
+  protected:
+    void Awake() override;
+
+  private:
+    engine::Color lightOuter_{1.0f}, lightThickness_{1.0f}, lightShadow_{1.0f};
 };

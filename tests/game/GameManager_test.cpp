@@ -271,13 +271,15 @@ TEST_F(BeadLevelTest, LevelBegin_GrowsTheStartUpLinksToFullLength) {
     }
 }
 
-TEST_F(BeadLevelTest, Theme_RepaintsTheGoalInDarkOnlyAndTheOuterLinks) {
+TEST_F(BeadLevelTest, Theme_PaintsTheGoalDarkAndGivesBackItsOwnLightLookAndTheOuterLinks) {
     FreshStores stores("theme-goal-links");
     OpenBeads();
     ASSERT_FALSE(gm->darkMode);
     Goal* goal = ld->_currentGoal->GetComponent<Goal>();
     ASSERT_NE(goal, nullptr);
     const engine::Color goalOuter = goal->outer->color;
+    const engine::Color goalThickness = goal->thickness->color;
+    const engine::Color goalShadow = goal->shadow->color;
     ASSERT_NE(goalOuter, gm->darkestPurple);
     engine::Color innerLink{-1.0f};
     for (const auto& link : ld->beadLinksList) {
@@ -285,17 +287,18 @@ TEST_F(BeadLevelTest, Theme_RepaintsTheGoalInDarkOnlyAndTheOuterLinks) {
     }
     struct Case {
         bool dark;
-        engine::Color goalOuter, goalShadow, outerLink;
+        engine::Color goalOuter, goalThickness, goalShadow, outerLink;
     } cases[] = {
-        {true, gm->darkestPurple, engine::WithAlpha(gm->darkestPurple, 0.25f), gm->darkestPurple},
-        // Back in light mode the goal keeps the dark colours until the next level's goal.
-        {false, gm->darkestPurple, engine::WithAlpha(gm->darkestPurple, 0.25f), gm->darkPurple},
+        {true, gm->darkestPurple, gm->darkestPurple, engine::WithAlpha(gm->darkestPurple, 0.25f),
+         gm->darkestPurple},
+        // Regression: back in light mode the goal kept its dark colours until the next level.
+        {false, goalOuter, goalThickness, goalShadow, gm->darkPurple},
     };
     for (const Case& c : cases) {
         gm->DarkModeButton();
         ASSERT_EQ(gm->darkMode, c.dark);
         EXPECT_EQ(goal->outer->color, c.goalOuter) << c.dark;
-        EXPECT_EQ(goal->thickness->color, c.goalOuter) << c.dark;
+        EXPECT_EQ(goal->thickness->color, c.goalThickness) << c.dark;
         EXPECT_EQ(goal->shadow->color, c.goalShadow) << c.dark;
         for (const auto& link : ld->beadLinksList) {
             EXPECT_EQ(LinkColor(link), link->isInner ? innerLink : c.outerLink)
