@@ -55,6 +55,7 @@ class ProgramProcessTest : public ::testing::Test {
 
         std::vector<std::string> env = {"XDG_DATA_HOME=" + home_.string(), "HOME=" + home_.string(),
                                         "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
+        env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         std::vector<char*> rawEnv;
         for (std::string& e : env) rawEnv.push_back(e.data());
         rawEnv.push_back(nullptr);
@@ -117,6 +118,7 @@ class ProgramProcessTest : public ::testing::Test {
     fs::path home_;
     fs::path stores_;
     std::vector<pid_t> running_;
+    std::vector<std::string> extraEnv_;
 };
 
 // Regression test: a second game on the same save folder saved its stale copy over the first's.
@@ -155,6 +157,30 @@ TEST_F(ProgramProcessTest, EndingSignals_EndTheGameNormallyAndSaveThePosition) {
         EXPECT_EQ(prefs["Current World"], 0) << strsignal(signal);
         EXPECT_EQ(prefs["Current Level"], 0) << strsignal(signal);
     }
+}
+
+// Regression test: content that left nothing to play gave a blank screen for ever and a run that
+// exited 0.
+TEST_F(ProgramProcessTest, ContentWithNoWorld_EndsWithFailureAndKeepsTheMessages) {
+    fs::path content = home_ / "content";
+    fs::copy(TORVY_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    std::ofstream(content / "worlds.json") << R"({"worlds": [], "bonusWorld": {"levels": []}})";
+    extraEnv_ = {"TORVY_CONTENT=" + content.string()};
+
+    pid_t game = Start({"--frames", "30"}, "game.log");
+    ASSERT_GT(game, 0);
+    EXPECT_EQ(Wait(game, 30.0), 1) << Read("game.log");
+    EXPECT_NE(Read("game.log").find("worlds: needs at least one world"), std::string::npos)
+        << Read("game.log");
+    std::ifstream kept(stores_ / "content-errors.log");
+    std::stringstream messages;
+    messages << kept.rdbuf();
+    EXPECT_NE(messages.str().find("worlds.json: worlds: needs at least one world"),
+              std::string::npos)
+        << messages.str();
+    EXPECT_NE(messages.str().find("bonusWorld.levels: a world needs at least one level"),
+              std::string::npos)
+        << messages.str();
 }
 
 }  // namespace
