@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "driver/SafeInput.h"
@@ -18,6 +17,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
+#include "engine/store/StoreText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
@@ -87,11 +87,16 @@ const char* BoardStateName(BoardState state) {
     return "unknown";
 }
 
+// What the store file holds, read as the stores read it (a damaged file is empty), so that a
+// hostile file in a stores folder can neither hang nor crash the answer.
 json ReadStoreFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) return json::object();
-    json values = json::parse(in, nullptr, false);
-    return values.is_object() ? values : json::object();
+    std::string text;
+    std::string why;
+    engine::FlatObjectReader reader;
+    if (engine::ReadStoreText(path, text, why) != engine::ReadResult::Read || !reader.Parse(text)) {
+        return json::object();
+    }
+    return reader.Take();
 }
 
 // The game-screen buttons by the names the driver knows them.

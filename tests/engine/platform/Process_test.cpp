@@ -159,6 +159,32 @@ TEST_F(ProgramProcessTest, EndingSignals_EndTheGameNormallyAndSaveThePosition) {
     }
 }
 
+// Regression test: the game once went on for 95 s after SIGTERM during a long entry animation.
+// The largest level the loader takes (200 tracks, 200 pieces) draws itself on for over 20 s.
+TEST_F(ProgramProcessTest, QuitSignalDuringTheLongestEntryAnimation_EndsTheGameAndSaves) {
+    fs::path content = home_ / "content";
+    fs::copy(TORVY_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    nlohmann::json level = {
+        {"levelName", "Largest"}, {"ringLoc", {0, 0, 0}}, {"goalLoc", {3, 0, -1}}};
+    for (int i = 0; i < 200; ++i) {
+        level["splineInfoList"].push_back(
+            {{"knots", {{{"position", {0, i, 0}}}, {{"position", {3, i, 0}}}}}});
+        level["piecesList"].push_back({{"loc", {2, i, 0}}, {"size", {1, 1}}});
+    }
+    std::ofstream(content / "worlds.json") << nlohmann::json{
+        {"worlds", {{{"levels", {level}}}}},
+        {"bonusWorld", {{"levels", {level}}}}}.dump();
+    extraEnv_ = {"TORVY_CONTENT=" + content.string()};
+
+    pid_t game = Start({}, "game.log");
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(WaitUntilPlaying(20.0)) << Read("game.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::kill(game, SIGTERM);
+    EXPECT_EQ(Wait(game, 20.0), 0) << Read("game.log");
+    EXPECT_EQ(Store("preferences.json")["Current World"], 0);
+}
+
 // Regression test: content that left nothing to play gave a blank screen for ever and a run that
 // exited 0.
 TEST_F(ProgramProcessTest, ContentWithNoWorld_EndsWithFailureAndKeepsTheMessages) {
