@@ -120,35 +120,41 @@ std::vector<std::string> CheckLevel(const Level& level) {
         const Level::APiece& piece = level.piecesList[index];
         int w = static_cast<int>(piece.size.x);
         int h = static_cast<int>(piece.size.y);
+        // A fault of one cell, or empty when the cell is sound.
+        auto cellFault = [&](const glm::vec3& cell, glm::vec3& at) -> std::string {
+            std::optional<glm::vec3> found = place(cell);
+            if (!found) {
+                return fmt::format("{0}: piece {1} has a cell at {2} on no track waypoint", name,
+                                   index, At(cell));
+            }
+            at = *found;
+            PointGrid::Hit other = taken.Nearest(at, kCellReach);
+            if (other.owner == kRing) {
+                return fmt::format("{0}: piece {1} stands on the ring's cell at {2}", name, index,
+                                   At(at));
+            }
+            if (other.owner >= 0 && other.owner != static_cast<int>(index)) {
+                return fmt::format("{0}: pieces {1} and {2} overlap at {3}", name, other.owner,
+                                   index, At(at));
+            }
+            return {};
+        };
         // Stop at a piece's first bad cell: one message says enough, and a huge piece over few
         // waypoints ends at once.
         bool bad = false;
         for (int i = 0; i < w && !bad; ++i) {
             for (int j = 0; j < h && !bad; ++j) {
                 glm::vec3 cell =
-                    piece.loc + glm::vec3(static_cast<float>(i), static_cast<float>(j), 0);
-                std::optional<glm::vec3> at = place(cell);
-                bad = true;
-                ++faults;
-                if (!at) {
-                    add(fmt::format("{0}: piece {1} has a cell at {2} on no track waypoint", name,
-                                    index, At(cell)));
-                    continue;
+                    piece.loc + glm::vec3(static_cast<float>(i), static_cast<float>(j), 0.0f);
+                glm::vec3 at(0.0f);
+                std::string fault = cellFault(cell, at);
+                if (fault.empty()) {
+                    taken.Add(at, static_cast<int>(index));
+                } else {
+                    bad = true;
+                    ++faults;
+                    add(std::move(fault));
                 }
-                PointGrid::Hit other = taken.Nearest(*at, kCellReach);
-                if (other.owner == kRing) {
-                    add(fmt::format("{0}: piece {1} stands on the ring's cell at {2}", name, index,
-                                    At(*at)));
-                    continue;
-                }
-                if (other.owner >= 0 && other.owner != static_cast<int>(index)) {
-                    add(fmt::format("{0}: pieces {1} and {2} overlap at {3}", name, other.owner,
-                                    index, At(*at)));
-                    continue;
-                }
-                bad = false;
-                --faults;
-                taken.Add(*at, static_cast<int>(index));
             }
         }
     }
