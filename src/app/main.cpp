@@ -1,10 +1,13 @@
 // The torvy executable: the application parses the options and runs the game on the chosen
 // back end (see engine/platform/Application.h and `torvy --help`).
+#include <cstdlib>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
+#include "scenes/Content.h"
 #include "scenes/GameScene.h"
 
 namespace {
@@ -28,10 +31,17 @@ void WriteFirstStartDefaults() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return engine::Application::Main(argc, argv, [](engine::Runtime& runtime) {
+    // Developers and tests may play another content folder than the one built in.
+    if (const char* content = std::getenv("TORVY_CONTENT"); content != nullptr && *content) {
+        SceneContent::UseFolder(content);
+    }
+    int status = engine::Application::Main(argc, argv, [](engine::Runtime& runtime) {
         auto& scenes = runtime.Service<engine::SceneManager>();
         GameScene::Register(scenes);
         WriteFirstStartDefaults();
         scenes.LoadSceneImmediate(GameScene::kName);
     });
+    // A run that had no world to play failed, however its window was closed.
+    if (status == 0 && SceneContent::Get().records.worlds.worlds.empty()) status = 1;
+    return status;
 }

@@ -44,6 +44,9 @@ void GameManager::Awake() {
 void GameManager::Start() {
     currentWorldInt = engine::Preferences::GetInt("Current World", 0);
     currentLevelInt = engine::Preferences::GetInt("Current Level", 0);
+    // The bonus world is played at its level 0 whatever index the position holds; taking the
+    // index as 0 from here on keeps the saved progress and position those of that level.
+    if (currentWorldInt == kBonusWorld) currentLevelInt = 0;
     LoadSound();
     if (engine::SaveStore::Exists("DarkMode")) {
         darkMode = engine::SaveStore::LoadBool("DarkMode", false);

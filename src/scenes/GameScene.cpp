@@ -27,6 +27,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
+#include "scenes/ContentRefusal.h"
 #include "scenes/GameSceneTemplates.h"
 #include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
@@ -377,6 +378,8 @@ void Build() {
     engine::Object& thanks = Child("Thank You", &overlays);
     Rect(thanks, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f});
     gm.thankYou = &AddText(thanks, "Thank you for playing!", 64.0f, engine::TextAlignH::Center);
+
+    if (content.records.worlds.worlds.empty()) ContentRefusal::Show(content.records.Errors());
 }
 
 }  // namespace GameScene

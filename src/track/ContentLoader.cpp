@@ -13,9 +13,11 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "track/LevelChecks.h"
 
 namespace {
 
@@ -362,6 +364,9 @@ Level ReadLevel(const json& v, const std::string& place, int levelPaletteSize) {
     level.splineInfoList = ReadList<Level::SplineInfo>(v, place, "splineInfoList", ReadTrack);
     level.piecesList = ReadList<Level::APiece>(v, place, "piecesList", ReadPiece);
     level.moveablesList = ReadList<Level::AMoveable>(v, place, "moveablesList", ReadMoveable);
+    if (std::vector<std::string> faults = CheckLevel(level); !faults.empty()) {
+        throw Reject{place, fmt::format("{0}", fmt::join(faults, "; "))};
+    }
 
     size_t kinds = CountPieceKinds(level);
     if (static_cast<long long>(kinds) > static_cast<long long>(levelPaletteSize) - 1) {

@@ -4,14 +4,8 @@
 #include <vector>
 
 #include "track/SplineObject.h"
+#include "track/WaypointLaying.h"
 #include "track/WaypointMaster.h"
-
-namespace {
-
-// A last sample this far beyond the curve's length still counts (it lands on the end).
-constexpr float kEndAllowance = 0.01f;
-
-}  // namespace
 
 void SplineWaypointManager::UpdateWaypoints() {
     SplineObject* track = splineObject.Get();
@@ -25,23 +19,7 @@ void SplineWaypointManager::UpdateWaypoints() {
     if (master == nullptr) return;
     master->RemoveWaypointsFromSpline(track->splineIndex);
 
-    float length = curve.Length();
-    std::vector<glm::vec3> local;
-    if (!(length > 0.0f) || !std::isfinite(length)) {
-        // A curve without extent (a single knot, or all knots on one point) is one stop.
-        local.push_back(curve.EvaluatePosition(0.0f));
-    } else {
-        // Accumulated in single precision, so where the last sample falls matches the spacing
-        // table's figures.
-        for (float s = 0.0f; s <= length + kEndAllowance;) {
-            local.push_back(curve.EvaluatePosition(s / length));
-            float next = s + waypointSpacing;
-            // A spacing that no longer moves s on would never end the track.
-            if (!(next > s)) break;
-            s = next;
-        }
-    }
-
+    std::vector<glm::vec3> local = LayWaypointPositions(curve, waypointSpacing);
     std::vector<WaypointPtr> waypoints = MakeWaypointChain(local, track->splineIndex);
     const engine::Transform& placement = track->GetTransform();
     for (const WaypointPtr& w : waypoints) w->position = placement.TransformPoint(w->position);

@@ -143,7 +143,9 @@ TEST_F(GameManagerTest, ResetDuringALevelBegin_ReplacesItAndEndsWhatItStarted) {
 TEST_F(GameManagerTest, BonusWorld_PlaysItsFirstLevelWithTheStepButtonsOff) {
     Open(99, 4);
     EXPECT_EQ(gm->currentLevel, &bonus.levels[0]);
-    EXPECT_EQ(engine::SaveStore::LoadInt("CurrentLevel", -1), 9904);
+    // Any level index of the bonus world is taken as its level 0.
+    EXPECT_EQ(gm->currentLevelInt, 0);
+    EXPECT_EQ(engine::SaveStore::LoadInt("CurrentLevel", -1), 9900);
     EXPECT_FALSE(next->interactable);
     EXPECT_FALSE(previous->interactable);
     EXPECT_EQ(gm->currentBoardState, BoardState::play);

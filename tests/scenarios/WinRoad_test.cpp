@@ -149,6 +149,17 @@ TEST_F(WinRoad, BonusWorld_StoresTheWholeGridAndGoesHomeAfterASecondAndAHalf) {
     EXPECT_FALSE(before) << "still in the same game scene after 1.5 s";
 }
 
+// Regression test: a bonus position with a level index other than 0 played level 0 but stored
+// world x 6 + that index as the highest level passed.
+TEST_F(WinRoad, BonusWorldAtAnyLevelIndex_PlaysAndStoresItsLevelZero) {
+    Do({{"cmd", "open"}, {"world", 99}, {"level", 12345}});
+    EXPECT_EQ(Position(), std::make_pair(99, 0));
+    EXPECT_EQ(Save()["CurrentLevel"], 9900);
+    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
+    EXPECT_EQ(Save()["HighestLevelPassed"], 594);
+    EXPECT_EQ(Save()["Current Level"], 595);
+}
+
 // Frames from a level change to play on these boards: 1 s of wait and the draw-on of one track.
 constexpr int kOneLevelBegin = 160;
 

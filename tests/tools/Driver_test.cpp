@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "driver/Driver.h"
 
 namespace {
+
+nlohmann::json PointerLevel();
 
 using torvy::drive::Driver;
 
@@ -27,6 +35,69 @@ TEST(Driver, BadLines_AnswerOkFalseAndTheDriverGoesOn) {
     }
     EXPECT_TRUE(driver.Handle(R"({"cmd": "quit"})")["ok"].get<bool>());
     EXPECT_TRUE(driver.QuitRequested());
+}
+
+// Regression test: a level file that was a folder, an inline level nested very deep and 2^32
+// (read as 0) crashed the driver or slipped through; steps and waits took any size.
+TEST(Driver, HostileArguments_AnswerAnErrorAndTheDriverGoesOn) {
+    namespace fs = std::filesystem;
+    using nlohmann::json;
+    std::string pattern = (fs::temp_directory_path() / "torvy-driver-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    fs::path dir = pattern;
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "huge.json") << std::string(5 * 1024 * 1024, ' ');
+    std::ofstream(dir / "deep.json") << std::string(100000, '[') << std::string(100000, ']');
+    std::string deepInline = R"({"cmd": "level", "level": {"levelName": )" +
+                             std::string(100000, '[') + std::string(100000, ']') + "}}";
+
+    json sound = PointerLevel();
+    json crowded = sound;
+    crowded["piecesList"].push_back(crowded["piecesList"][0]);
+    json tooBig = sound;
+    for (int i = 0; i < 200; ++i) tooBig["splineInfoList"].push_back(sound["splineInfoList"][0]);
+
+    auto file = [&](const char* name) {
+        return json{{"cmd", "level"}, {"file", (dir / name).string()}}.dump();
+    };
+    struct Case {
+        std::string line;
+        const char* errorFragment;
+    };
+    const Case cases[] = {
+        {json{{"cmd", "level"}, {"file", dir.string()}}.dump(), "is not a regular file"},
+        {file("pipe.json"), "is not a regular file"},
+        {file("missing.json"), "cannot read the level file"},
+        {R"({"cmd": "level", "file": "/proc/self/mem"})", "cannot read the level file"},
+        {file("huge.json"), "larger than"},
+        {file("deep.json"), "nests deeper than any level"},
+        {deepInline, "nests deeper than any level"},
+        {json{{"cmd", "level"}, {"level", crowded}}.dump(),
+         "level \"Pointer\": pieces 0 and 1 overlap at (2, 1)"},
+        {json{{"cmd", "level"}, {"level", tooBig}}.dump(),
+         "level \"Pointer\" has 202 tracks; a level may have at most 200"},
+        {R"({"cmd": "open", "world": 4294967296, "level": 0})", "4294967296 is beyond"},
+        {R"({"cmd": "open", "world": 0, "level": -4294967296})", "-4294967296 is beyond"},
+        {R"({"cmd": "open", "world": 18446744073709551615, "level": 0})", "is beyond"},
+        {R"({"cmd": "step", "frames": 4294967296})", "4294967296 is beyond"},
+        {R"({"cmd": "step", "frames": 2000000000})", "\"frames\" may be at most 36000"},
+        {R"({"cmd": "settle", "max_seconds": 1e300})", "\"max_seconds\" wants a positive"},
+        {R"({"cmd": "swipe", "piece": 0, "dir": "N", "distance": 1e300})", "\"distance\""},
+    };
+    Driver driver({});
+    ASSERT_TRUE(driver.Execute({{"cmd", "level"}, {"level", sound}})["ok"].get<bool>());
+    for (const Case& c : cases) {
+        json answer = driver.Handle(c.line);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << c.line.substr(0, 200);
+        EXPECT_NE(answer.value("error", "").find(c.errorFragment), std::string::npos)
+            << c.line.substr(0, 200) << " -> " << answer.dump();
+    }
+    // Still answering, on the level that was open, and within the bounds everything goes.
+    json state = driver.Execute({{"cmd", "state"}});
+    EXPECT_EQ(state["pieces"].size(), 1u);
+    EXPECT_TRUE(driver.Execute({{"cmd", "step"}, {"frames", 36000}})["ok"].get<bool>());
+    EXPECT_TRUE(driver.Execute({{"cmd", "settle"}, {"max_seconds", 600}})["ok"].get<bool>());
+    fs::remove_all(dir);
 }
 
 TEST(Driver, Options_RejectBadValues) {

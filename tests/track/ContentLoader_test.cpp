@@ -10,6 +10,7 @@
 
 #include "engine/log/Log.h"
 #include "track/ContentLoader.h"
+#include "track/LevelChecks.h"
 
 namespace {
 
@@ -96,6 +97,59 @@ TEST(ContentLoader, GoodFilesLoadWithoutErrors) {
     }
 }
 
+// Boards at the edge of the level checks that are sound and load.
+TEST(ContentLoader, SoundBoardsPassTheLevelChecks) {
+    std::function<void(json&)> boards[] = {
+        // Pieces side by side, and one standing on the junction of two tracks.
+        [](json& d) {
+            Level0(d)["piecesList"].push_back({{"loc", {1, 0, 0}}, {"size", {1, 1}}});
+        },
+        // A big piece over a junction, on both tracks.
+        [](json& d) {
+            Level0(d)["piecesList"][1] = {{"loc", {2, 1, 0}}, {"size", {1, 2}}};
+        },
+        // A piece a little off its cell's waypoint still stands on it.
+        [](json& d) {
+            Level0(d)["piecesList"][1]["loc"] = {2.06, 2.06, -0.08};
+        },
+        // Drawn-only tracks carry no waypoints, but a piece on a waypoint-bearing one is fine.
+        [](json& d) {
+            Level0(d)["splineInfoList"].push_back(
+                {{"knots", {Knot(5, 5), Knot(6, 5)}}, {"splineFunction", "drawable"}});
+        },
+        // At the limits.
+        [](json& d) {
+            for (int i = 0; i < 198; ++i) Level0(d)["splineInfoList"].push_back(Track0(d));
+        },
+    };
+    for (size_t i = 0; i < std::size(boards); ++i) {
+        EXPECT_EQ(Errors(Kind::Worlds, Text(Kind::Worlds, boards[i])), std::vector<std::string>{})
+            << i;
+    }
+}
+
+// The checks on their own, as the authoring tools run them before saving a level.
+TEST(ContentLoader, LevelChecksNameTheLevelAndThePieces) {
+    Level level;
+    level.levelName = "Drawn";
+    Level::SplineInfo track;
+    track.knots = {engine::BezierKnot{}, engine::BezierKnot{}};
+    track.knots[1].position = {4, 0, 0};
+    level.splineInfoList = {track};
+    Level::APiece piece;
+    piece.size = {1, 1};
+    piece.loc = {2, 0, 0};
+    level.piecesList = {piece, piece};
+    piece.loc = {3, 1, 0};
+    level.piecesList.push_back(piece);
+    EXPECT_EQ(CheckLevel(level),
+              (std::vector<std::string>{"level \"Drawn\": pieces 0 and 1 overlap at (2, 0)",
+                                        "level \"Drawn\": piece 2 has a cell at (3, 1) on no "
+                                        "track waypoint"}));
+    level.piecesList.resize(1);
+    EXPECT_TRUE(CheckLevel(level).empty());
+}
+
 struct RejectCase {
     const char* name;
     Kind kind;
@@ -116,6 +170,7 @@ json Group(const char* type) {
 
 const std::string kL0 = "worlds.json: worlds[0].levels[0].";
 const std::string kT0 = kL0 + "splineInfoList[0].";
+const std::string kLevel0 = "worlds.json: worlds[0].levels[0]: level \"Cross\": ";
 
 class ContentRejectTest : public ::testing::TestWithParam<RejectCase> {};
 
@@ -223,9 +278,72 @@ INSTANTIATE_TEST_SUITE_P(
             "TooManyPieceKinds", Kind::Worlds,
             [](json& d) {
                 // Same shape, another size: a third kind beside square and circle.
+                Level0(d)["splineInfoList"].push_back({{"knots", {Knot(0, 1), Knot(1, 1)}}});
                 Level0(d)["piecesList"].push_back({{"loc", {0, 1, 0}}, {"size", {2, 1}}});
             },
             kL0 + "piecesList: 3 piece kinds, but the level palette of 3 colours has room for 2"),
+        // Boards that would start broken, and levels beyond what the game plays smoothly.
+        Fault(
+            "PiecesOverlap", Kind::Worlds,
+            [](json& d) {
+                Level0(d)["piecesList"].push_back({{"loc", {2, 0, 0}}, {"size", {1, 1}}});
+            },
+            kLevel0 + "pieces 0 and 2 overlap at (2, 0)"),
+        Fault(
+            "BigPieceOverlapsAtAJunction", Kind::Worlds,
+            [](json& d) {
+                Level0(d)["piecesList"][0]["loc"] = {2, 1, 0};
+                Level0(d)["piecesList"].push_back({{"loc", {1, 0, 0}}, {"size", {2, 1}}});
+                Level0(d)["piecesList"].push_back({{"loc", {2, 0.05, 0}}, {"size", {1, 1}}});
+            },
+            kLevel0 + "pieces 2 and 3 overlap at (2, 0)"),
+        Fault(
+            "CellOnNoWaypoint", Kind::Worlds,
+            [](json& d) {
+                Level0(d)["piecesList"].push_back({{"loc", {1, 1, 0}}, {"size", {1, 1}}});
+            },
+            kLevel0 + "piece 2 has a cell at (1, 1) on no track waypoint"),
+        Fault(
+            "BigPieceHalfOffTheTracks", Kind::Worlds,
+            [](json& d) {
+                Level0(d)["piecesList"][1]["size"] = {1, 2};
+            },
+            kLevel0 + "piece 1 has a cell at (2, 3) on no track waypoint"),
+        Fault(
+            "PieceOnTheRing", Kind::Worlds,
+            [](json& d) {
+                Level0(d)["piecesList"][1]["loc"] = {0, 0, -0.08};
+            },
+            kLevel0 + "piece 1 stands on the ring's cell at (0, 0)"),
+        Fault(
+            "RingOnNoWaypoint", Kind::Worlds,
+            [](json& d) {
+                Level0(d)["ringLoc"] = {0, 0.5, 0};
+            },
+            kLevel0 + "the ring at (0, 0.5) is on no track waypoint"),
+        Fault(
+            "TooManyTracks", Kind::Worlds,
+            [](json& d) {
+                for (int i = 0; i < 200; ++i) Level0(d)["splineInfoList"].push_back(Track0(d));
+            },
+            kLevel0.substr(0, kLevel0.size() - 2) +
+                " has 202 tracks; a level may have at most 200"),
+        Fault(
+            "TooManyPieces", Kind::Worlds,
+            [](json& d) {
+                for (int i = 0; i < 200; ++i) {
+                    Level0(d)["piecesList"].push_back({{"loc", {0, 1, 0}}, {"size", {1, 1}}});
+                }
+            },
+            kLevel0.substr(0, kLevel0.size() - 2) +
+                " has 202 pieces; a level may have at most 200"),
+        Fault(
+            "TooManyGroups", Kind::Worlds,
+            [](json& d) {
+                for (int i = 0; i < 21; ++i) Level0(d)["moveablesList"].push_back(Group("none"));
+            },
+            kLevel0.substr(0, kLevel0.size() - 2) +
+                " has 21 turning and sliding groups; a level may have at most 20"),
         Fault(
             "PivotPastTheTurningGroups", Kind::Worlds,
             [](json& d) {

@@ -1,9 +1,10 @@
 #include "driver/Driver.h"
 
+#include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
+#include "driver/SafeInput.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +17,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
+#include "engine/store/StoreText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
@@ -56,8 +58,18 @@ int IntArg(const json& args, const char* name) {
     if (it == args.end() || !it->is_number_integer()) {
         throw ArgumentError(std::string("\"") + name + "\" wants a whole number");
     }
-    return it->get<int>();
+    // A number beyond int must not wrap (2^32 would read as 0).
+    std::optional<long long> value = WholeInRange(*it, INT_MIN, INT_MAX);
+    if (!value) {
+        throw ArgumentError(std::string("\"") + name + "\" " + it->dump() +
+                            " is beyond the whole numbers the game counts with");
+    }
+    return static_cast<int>(*value);
 }
+
+// Steps and waits longer than this are refused: no scenario needs more, and a typo must not
+// hold the driver for hours.
+constexpr int kMaxSeconds = 600;
 
 const char* BoardStateName(BoardState state) {
     switch (state) {
@@ -75,11 +87,16 @@ const char* BoardStateName(BoardState state) {
     return "unknown";
 }
 
+// What the store file holds, read as the stores read it (a damaged file is empty), so that a
+// hostile file in a stores folder can neither hang nor crash the answer.
 json ReadStoreFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) return json::object();
-    json values = json::parse(in, nullptr, false);
-    return values.is_object() ? values : json::object();
+    std::string text;
+    std::string why;
+    engine::FlatObjectReader reader;
+    if (engine::ReadStoreText(path, text, why) != engine::ReadResult::Read || !reader.Parse(text)) {
+        return json::object();
+    }
+    return reader.Take();
 }
 
 // The game-screen buttons by the names the driver knows them.
@@ -160,11 +177,19 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("level", [this](const json& a) {
         json level;
         if (auto file = a.find("file"); file != a.end() && file->is_string()) {
-            std::ifstream in(file->get<std::string>());
-            if (!in) throw ArgumentError("cannot read the level file " + file->get<std::string>());
-            level = json::parse(in, nullptr, false);
+            std::string error;
+            std::optional<std::string> text = ReadLevelFile(file->get<std::string>(), error);
+            if (!text) throw ArgumentError(error);
+            level = json::parse(*text, nullptr, false);
             if (level.is_discarded()) throw ArgumentError("the level file is not JSON");
+            if (!NestsAtMost(level, kMaxLevelDepth)) {
+                throw ArgumentError("the level file nests deeper than any level does");
+            }
         } else if (auto inline_ = a.find("level"); inline_ != a.end() && inline_->is_object()) {
+            // Checked before the copy: copying and writing out JSON recurse.
+            if (!NestsAtMost(*inline_, kMaxLevelDepth)) {
+                throw ArgumentError("the level nests deeper than any level does");
+            }
             level = *inline_;
         } else {
             throw ArgumentError("\"level\" wants \"file\" (a path) or \"level\" (an object)");
@@ -188,14 +213,20 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("step", [this](const json& a) {
         int frames = IntArg(a, "frames");
         if (frames < 0) throw ArgumentError("\"frames\" must not be negative");
+        if (frames > kMaxSeconds * options_.fps) {
+            throw ArgumentError("\"frames\" may be at most " +
+                                std::to_string(kMaxSeconds * options_.fps) + " (" +
+                                std::to_string(kMaxSeconds) + " s)");
+        }
         StepFrames(frames);
         return Ok({{"frames", frames}});
     });
     Register("settle", [this](const json& a) {
         float maxSeconds = 30.0f;
         if (auto it = a.find("max_seconds"); it != a.end()) {
-            if (!it->is_number() || it->get<double>() <= 0.0) {
-                throw ArgumentError("\"max_seconds\" wants a positive number");
+            if (!it->is_number() || !(it->get<double>() > 0.0) || it->get<double>() > kMaxSeconds) {
+                throw ArgumentError("\"max_seconds\" wants a positive number up to " +
+                                    std::to_string(kMaxSeconds));
             }
             maxSeconds = it->get<float>();
         }
@@ -474,8 +505,10 @@ json Driver::Swipe(const json& a) {
 
     float distance = 1.5f;
     if (auto it = a.find("distance"); it != a.end()) {
-        if (!it->is_number() || it->get<double>() <= 0.0) {
-            throw ArgumentError("\"distance\" wants a positive number of world units");
+        if (!it->is_number() || !(it->get<double>() > 0.0) ||
+            it->get<double>() > ContentLoader::kBoardLimit) {
+            throw ArgumentError("\"distance\" wants a positive number of world units, up to " +
+                                std::to_string(static_cast<int>(ContentLoader::kBoardLimit)));
         }
         distance = it->get<float>();
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "engine/audio/AudioSystem.h"
@@ -16,7 +17,10 @@
 #include "engine/input/SdlInput.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Events.h"
+#include "engine/platform/InstanceLock.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/DataFolder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRenderBridge.h"
 
@@ -193,9 +197,9 @@ int Application::Run() {
     auto last = FrameLimiter::Clock::now();
     bool first = true;
     int frames = 0;
-    while (!Global().quit && (options_.frames < 0 || frames < options_.frames)) {
+    while (!IsQuitRequested() && (options_.frames < 0 || frames < options_.frames)) {
         PumpEvents();
-        if (Global().quit) break;
+        if (IsQuitRequested()) break;
         if (window_ && appliedVSync_ != Global().vsync) {
             window_->SetVSync(Global().vsync);
             appliedVSync_ = Global().vsync;
@@ -239,6 +243,15 @@ int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>
         std::fputs(ApplicationUsage(), stdout);
         return 0;
     }
+    QuitSignals::Install();
+    std::filesystem::path dataFolder = DataFolder();
+    if (InstanceLock::Acquire(dataFolder) == InstanceLock::Result::AlreadyRunning) {
+        std::fprintf(stderr,
+                     "%s: the game is already running (its save folder %s is in use); close it "
+                     "before starting another.\n",
+                     options.programName.c_str(), dataFolder.c_str());
+        return 1;
+    }
     Application app(std::move(options));
     if (!app.Start()) return 1;
     if (boot) boot(app.GetRuntime());
@@ -249,7 +262,7 @@ void Application::Quit() {
     Global().quit = true;
 }
 bool Application::IsQuitRequested() {
-    return Global().quit;
+    return Global().quit || QuitSignals::Received();
 }
 void Application::SetTargetFrameRate(int framesPerSecond) {
     Global().targetFrameRate = framesPerSecond;

@@ -4,7 +4,16 @@
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <optional>
+#include <string>
 
 #include "engine/log/Log.h"
 
@@ -22,7 +31,41 @@ FolderState& State() {
     return state;
 }
 
+// The folder SDL names from $XDG_DATA_HOME, or from $HOME when it is unset. An empty or relative
+// $XDG_DATA_HOME counts as unset, as the XDG rules say; SDL would take it as it stands and put
+// the stores at the file system's root or in the working folder.
+std::filesystem::path FolderFromHome() {
+    const char* home = std::getenv("HOME");
+    std::string base = home != nullptr ? home : "";
+    if (base.empty() || base.front() != '/') {
+        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
+            base = user->pw_dir;
+        }
+    }
+    if (base.empty() || base.front() != '/') {
+        Log::Error(
+            "No per-user data folder (neither XDG_DATA_HOME nor HOME names one); settings "
+            "and progress will not be kept.");
+        return {};
+    }
+    // Made private to the player, as SDL makes them.
+    std::filesystem::path folder(base);
+    for (const char* part : {".local", "share", "torvy", "Torvy"}) {
+        folder /= part;
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            Log::Error(
+                "No per-user data folder ({0}: {1}); settings and progress will not be "
+                "kept.",
+                folder.string(), std::strerror(errno));
+            return {};
+        }
+    }
+    return folder / "";
+}
+
 std::filesystem::path LookUpPerUserFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg == nullptr || xdg[0] != '/') return FolderFromHome();
     char* path = SDL_GetPrefPath("torvy", "Torvy");
     if (path == nullptr) {
         Log::Error("No per-user data folder ({0}); settings and progress will not be kept.",

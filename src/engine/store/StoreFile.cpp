@@ -6,13 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/store/DataFolder.h"
+#include "engine/store/StoreText.h"
 
 namespace engine {
 namespace {
@@ -72,30 +71,27 @@ void StoreFile::Read() {
 
     std::filesystem::path path = Path();
     if (path.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return;
+    RemoveStaleTempFiles(path.parent_path(), fileName_);
 
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || !std::filesystem::is_regular_file(path, ec)) {
-        Log::Error("The {0} file {1} cannot be read; starting with an empty {0}.", kind_,
-                   path.string());
+    std::string text;
+    std::string why;
+    switch (ReadStoreText(path, text, why)) {
+        case ReadResult::Missing:
+            return;
+        case ReadResult::Refused:
+            Log::Error("The {0} file {1} cannot be read ({2}); starting with an empty {0}.", kind_,
+                       path.string(), why);
+            return;
+        case ReadResult::Read:
+            break;
+    }
+    FlatObjectReader reader;
+    if (!reader.Parse(text)) {
+        Log::Error("The {0} file {1} is damaged ({2}); starting with an empty {0}.", kind_,
+                   path.string(), reader.Why());
         return;
     }
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(text.str());
-        if (!parsed.is_object()) {
-            Log::Error(
-                "The {0} file {1} is damaged (not a JSON object); starting with an empty {0}.",
-                kind_, path.string());
-            return;
-        }
-        values_ = std::move(parsed);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("The {0} file {1} is damaged ({2}); starting with an empty {0}.", kind_,
-                   path.string(), e.what());
-    }
+    values_ = reader.Take();
 }
 
 bool StoreFile::Write() {
@@ -118,7 +114,7 @@ bool StoreFile::Write() {
     // Invalid UTF-8 in a key or text is replaced rather than refused: a save never throws.
     std::string text = values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    std::string temp = (folder / (fileName_ + ".tmp-XXXXXX")).string();
+    std::string temp = (folder / StoreTempPattern(fileName_)).string();
     std::vector<char> tempName(temp.begin(), temp.end());
     tempName.push_back('\0');
     int fd = ::mkstemp(tempName.data());

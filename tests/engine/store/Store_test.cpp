@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "engine/log/Log.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
@@ -225,13 +227,92 @@ TEST_P(DamagedFileTest, IsLoggedOnceAndReadsAsEmpty) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, DamagedFileTest,
-                         ::testing::Values(DamagedCase{"Truncated", R"({"CurrentLevel": 1)"},
-                                           DamagedCase{"Empty", ""},
-                                           DamagedCase{"NotAnObject", "[1, 2, 3]"},
-                                           DamagedCase{"BareText", "\"CurrentLevel\""},
-                                           DamagedCase{"Binary", std::string("\x00\xff\xfe{", 4)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A value nested this deep once crashed every start in the recursive writer, for ever, since
+// the file was never replaced.
+std::string Nested(const std::string& open, const std::string& close, int depth) {
+    std::string text = R"({"CurrentLevel": )";
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text + "}";
+}
+
+std::string ManyKeys(int count) {
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 1";
+    return text + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, DamagedFileTest,
+    ::testing::Values(DamagedCase{"Truncated", R"({"CurrentLevel": 1)"}, DamagedCase{"Empty", ""},
+                      DamagedCase{"NotAnObject", "[1, 2, 3]"},
+                      DamagedCase{"BareText", "\"CurrentLevel\""},
+                      DamagedCase{"Binary", std::string("\x00\xff\xfe{", 4)},
+                      DamagedCase{"ArraysNestedVeryDeep", Nested("[", "]", 20000)},
+                      DamagedCase{"ObjectsNestedVeryDeep", Nested("{\"a\":", "}", 6000)},
+                      DamagedCase{"NestedBeyondTheSizeBound", Nested("[", "]", 100000)},
+                      DamagedCase{"NestedOnce", R"({"CurrentLevel": [1], "Sound": true})"},
+                      DamagedCase{"TopLevelArrayVeryDeep", std::string(200000, '[')},
+                      DamagedCase{"TooManyKeys", ManyKeys(5000)},
+                      DamagedCase{"TooLarge",
+                                  R"({"Language": ")" + std::string(100000, 'x') + R"("})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stores at paths that are no regular file: a pipe with no writer once hung the start, a link to
+// an endless device ate memory.
+TEST_F(StoreTest, StorePathsThatAreNoRegularFile_AreRefusedAtOnceAndReadAsEmpty) {
+    fs::create_directories(folder_);
+    ASSERT_EQ(mkfifo((folder_ / "save.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder_ / "preferences.json");
+    LogCapture log;
+    EXPECT_FALSE(SaveStore::Exists("CurrentLevel"));
+    EXPECT_EQ(Preferences::GetInt("Current World", 8), 8);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file"));
+
+    // Saving puts a good file in their place.
+    EXPECT_TRUE(SaveStore::Save("CurrentLevel", 3));
+    Preferences::SetInt("Current World", 2);
+    EXPECT_TRUE(Preferences::Save());
+    Reopen();
+    EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 3);
+    EXPECT_EQ(Preferences::GetInt("Current World"), 2);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ / "preferences.json")));
+}
+
+// Plain values of any type are not damage: each key gives its default on its own, and the rest of
+// the store is kept.
+TEST_F(StoreTest, FlatFileWithValuesOfOtherTypes_KeepsItsGoodKeys) {
+    WriteFile("save.json", R"({"CurrentLevel": 203, "Sound": "yes", "Music": null, "x": 1.5})");
+    LogCapture log;
+    EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 203);
+    EXPECT_TRUE(SaveStore::Load<bool>("Sound", true));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// Interrupted saves leave their temporary files; 150 kills once left 463 MB of them.
+TEST_F(StoreTest, StaleTemporaryFilesOfTheStores_AreRemovedWhenTheStoresAreRead) {
+    WriteFile("save.json", R"({"CurrentLevel": 5})");
+    const char* stale[] = {"save.json.tmp-a1B2c3", "preferences.json.tmp-ZZZZZZ"};
+    const char* kept[] = {"save.json.tmp-abc", "save.json.tmp-abcdefg",
+                          "other.tmp-abcdef",  "save.json.tmp-ab.def",
+                          "notes.txt",         "save.json.bak"};
+    for (const char* name : stale) WriteFile(name, "{\"half\": ");
+    for (const char* name : kept) WriteFile(name, "x");
+    fs::create_directories(folder_ / "save.json.tmp-folder");
+    fs::create_symlink(sandbox_ / "outside", folder_ / "save.json.tmp-linked");
+    std::ofstream(sandbox_ / "outside") << "x";
+    Reopen();
+
+    EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 5);
+    EXPECT_EQ(Preferences::GetInt("Current World", 1), 1);
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder_ / "save.json.tmp-folder"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "save.json.tmp-linked"));
+    EXPECT_TRUE(fs::exists(sandbox_ / "outside"));
+}
 
 TEST_F(StoreTest, StoreFileThatIsAFolder_IsLoggedOnceAndReadsAsEmpty) {
     fs::create_directories(folder_ / "save.json");
@@ -262,6 +343,52 @@ TEST_F(StoreTest, KeysNeverShapePaths) {
         EXPECT_EQ(Preferences::GetInt(key), value) << key;
         EXPECT_EQ(SaveStore::Load<int>(key), value) << key;
     }
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* previous = std::getenv(name);
+        if (previous) previous_ = previous;
+        had_ = previous != nullptr;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            setenv(name_, previous_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::string previous_;
+    bool had_ = false;
+};
+
+// Regression test: an empty XDG_DATA_HOME put the stores in /torvy/Torvy/.
+TEST_F(StoreTest, PerUserFolder_EmptyOrRelativeXdgDataHomeCountsAsUnset) {
+    for (const char* xdg : {"", "relative/data", static_cast<const char*>(nullptr)}) {
+        ScopedEnv home("HOME", sandbox_.c_str());
+        ScopedEnv data("XDG_DATA_HOME", xdg);
+        SetDataFolder({});
+        fs::path folder = DataFolder();
+        ASSERT_FALSE(folder.empty()) << (xdg ? xdg : "unset");
+        EXPECT_TRUE(fs::equivalent(folder, sandbox_ / ".local" / "share" / "torvy" / "Torvy"))
+            << folder;
+        EXPECT_TRUE(SaveStore::Save("Language", 1));
+        EXPECT_TRUE(fs::exists(sandbox_ / ".local" / "share" / "torvy" / "Torvy" / "save.json"));
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        fs::remove_all(sandbox_ / ".local");
+    }
+    EXPECT_FALSE(fs::exists("relative"));
+    SetDataFolder(folder_);
 }
 
 TEST_F(StoreTest, PerUserFolder_FollowsXdgDataHome) {
