@@ -1,5 +1,6 @@
 #include "track/ContentWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
@@ -138,6 +140,27 @@ bool SameValue(const Json& a, const Json& b) {
     return a == b;
 }
 
+// A rotation as the loader reads it: normalised, so that a file's 0.707107 and the 0.7071068 it
+// was read as are one value.
+bool SameRotation(const Json& fresh, const Json& old) {
+    if (!fresh.is_array() || !old.is_array() || fresh.size() != 4 || old.size() != 4) return false;
+    double q[4];
+    double length = 0.0;
+    for (size_t i = 0; i < 4; ++i) {
+        if (!old[i].is_number() || !fresh[i].is_number()) return false;
+        q[i] = old[i].get<double>();
+        length += q[i] * q[i];
+    }
+    length = std::sqrt(length);
+    if (length == 0.0) return false;
+    glm::quat read = glm::normalize(glm::quat(static_cast<float>(q[3]), static_cast<float>(q[0]),
+                                              static_cast<float>(q[1]), static_cast<float>(q[2])));
+    return read.x == static_cast<float>(fresh[0].get<double>()) &&
+           read.y == static_cast<float>(fresh[1].get<double>()) &&
+           read.z == static_cast<float>(fresh[2].get<double>()) &&
+           read.w == static_cast<float>(fresh[3].get<double>());
+}
+
 // `fresh` as written from the record, in the form of `old` wherever the two agree: the old
 // value where equal, the old key order, and keys the old object left out left out while they
 // hold their default. `defaults` is the default object for this place (empty when none).
@@ -154,6 +177,10 @@ Json MergeObject(const Json& fresh, const Json* old, const Json& defaults) {
         if (oldValue == nullptr) {
             auto d = defaults.find(key);
             if (d != defaults.end() && SameValue(*d, value)) return;
+        }
+        if (key == "rotation" && oldValue != nullptr && SameRotation(value, *oldValue)) {
+            out[key] = *oldValue;
+            return;
         }
         out[key] = Merge(value, oldValue, DefaultsFor(key));
     };
