@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,8 @@ constexpr double kSkipDistance = JunctionSearch::kMeetDistance * 1.01;
 // of p lies in p's cell or one of its 26 neighbours.
 class SampleGrid {
   public:
-    explicit SampleGrid(const std::vector<glm::vec3>& samples) : samples_(samples) {
-        for (size_t i = 0; i < samples.size(); ++i) cells_[Key(Cell(samples[i]))].push_back(i);
+    explicit SampleGrid(std::vector<glm::vec3> samples) : samples_(std::move(samples)) {
+        for (size_t i = 0; i < samples_.size(); ++i) cells_[Key(Cell(samples_[i]))].push_back(i);
     }
 
     bool AnyMeets(const glm::vec3& p) const {
@@ -91,7 +92,7 @@ class SampleGrid {
         return part(c.x) | (part(c.y) << 21) | (part(c.z) << 42);
     }
 
-    const std::vector<glm::vec3>& samples_;
+    std::vector<glm::vec3> samples_;
     std::unordered_map<uint64_t, std::vector<size_t>> cells_;
 };
 
@@ -121,22 +122,45 @@ std::vector<JunctionSearch::Hit> JunctionSearch::Fast(const Samples& tracks) {
     std::vector<Box> bounds;
     bounds.reserve(tracks.size());
     for (const auto& t : tracks) bounds.push_back(BoundsOf(t));
-    // Grids are built on first need: most pairs are skipped by their bounds.
-    std::vector<std::unique_ptr<SampleGrid>> grids(tracks.size());
+
+    // The samples of a later track B that can meet some sample of A: those near A's bounds.
+    // Where tracks only cross or touch these are a handful; a grid serves the long overlaps.
+    struct Near {
+        size_t track;
+        std::vector<glm::vec3> samples;
+        std::unique_ptr<SampleGrid> grid;
+        bool AnyMeets(const glm::vec3& p) const {
+            if (grid) return grid->AnyMeets(p);
+            for (const glm::vec3& q : samples) {
+                if (Meets(p, q)) return true;
+            }
+            return false;
+        }
+    };
+    constexpr size_t kScanLimit = 32;
 
     for (size_t i = 0; i < tracks.size(); ++i) {
         if (bounds[i].empty) continue;
-        std::vector<size_t> near;
+        std::vector<Near> near;
         for (size_t j = i + 1; j < tracks.size(); ++j) {
-            if (!bounds[j].empty && Gap(bounds[i], bounds[j]) < kSkipDistance) near.push_back(j);
+            if (bounds[j].empty || Gap(bounds[i], bounds[j]) >= kSkipDistance) continue;
+            Near n{j, {}, nullptr};
+            for (const glm::vec3& q : tracks[j]) {
+                if (Gap(bounds[i], q) < kSkipDistance) n.samples.push_back(q);
+            }
+            if (n.samples.empty()) continue;
+            if (n.samples.size() > kScanLimit) {
+                n.grid = std::make_unique<SampleGrid>(std::move(n.samples));
+                n.samples.clear();
+            }
+            near.push_back(std::move(n));
         }
         if (near.empty()) continue;
         for (const glm::vec3& p : tracks[i]) {
-            for (size_t j : near) {
-                if (Gap(bounds[j], p) >= kSkipDistance) continue;
-                if (!grids[j]) grids[j] = std::make_unique<SampleGrid>(tracks[j]);
-                if (grids[j]->AnyMeets(p)) {
-                    hits.push_back({p, static_cast<int>(i), static_cast<int>(j)});
+            for (const Near& n : near) {
+                if (Gap(bounds[n.track], p) >= kSkipDistance) continue;
+                if (n.AnyMeets(p)) {
+                    hits.push_back({p, static_cast<int>(i), static_cast<int>(n.track)});
                     break;
                 }
             }
