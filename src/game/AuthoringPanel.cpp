@@ -213,9 +213,9 @@ void AuthoringPanel::Draw() {
     }
     if (!playTesting) HandleBoardPointer();
 
-    // Below the board, above the game's bottom bar; the author may move or fold it.
+    // Over the top bar, above the board; the author may move it or fold its sections.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(4, display.y * 0.57f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(display.x - 8, 0), ImGuiCond_FirstUseEver);
     if (playTesting) {
         // A small window in the corner, so that the whole board takes swipes.
@@ -277,7 +277,7 @@ void AuthoringPanel::Draw() {
         ImGui::SameLine();
         if (Button("Clear ring")) ld->ClearRingButton();
     }
-    if (ImGui::CollapsingHeader("Groups", ImGuiTreeNodeFlags_DefaultOpen)) {
+    if (ImGui::CollapsingHeader("Groups")) {
         if (Button("Turning group")) ld->OnCreateRotationPivotClick();
         ImGui::SameLine();
         if (Button("Sliding group")) ld->OnCreateSlideablePivotClick();
