@@ -151,6 +151,18 @@ TEST_F(AuthoringScenario, PlayTestPlaysTheEditedLevelAndEditingComesBackAsItWas)
     EXPECT_EQ(gm->currentBoardState, BoardState::play);
     Ok(d, {{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
     EXPECT_NE(ring(), ringAt);
+    // What moved in play is saved where it stands.
+    ASSERT_TRUE(ld->SaveLevel());
+    {
+        json places = ring();
+        const Level& saved = *ld->currentLevel;
+        EXPECT_EQ(json::array({saved.ringLoc.x, saved.ringLoc.y}), places[0]);
+        ASSERT_EQ(saved.piecesList.size() + 1, places.size());
+        for (size_t i = 0; i < saved.piecesList.size(); ++i) {
+            EXPECT_EQ(json::array({saved.piecesList[i].loc.x, saved.piecesList[i].loc.y}),
+                      places[i + 1]);
+        }
+    }
 
     Click(d, panel, "Back to editing");
     EXPECT_FALSE(panel.playTesting);
