@@ -234,8 +234,9 @@ void LevelDesigner::OnClearSlidingPivotClick() {
 
 void LevelDesigner::CreateJunctionButton(bool exhaustive) {
     _currentJunctions.clear();
-    junctionIncrement = JunctionSearch::kIncrement;
-    const int n = junctionIncrement;
+    // Each track's search sets the count, so a level without tracks keeps the old one.
+    if (!_currentSplineObjects.empty()) junctionIncrement = JunctionSearch::kIncrement;
+    const int n = JunctionSearch::kIncrement;
     JunctionSearch::Samples samples;
     std::vector<SplineObject*> tracks;
     for (const engine::Ref<SplineObject>& ref : _currentSplineObjects) {

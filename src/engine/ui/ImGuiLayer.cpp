@@ -39,7 +39,8 @@ ImGuiLayer::ImGuiLayer(Runtime& runtime) : RuntimeService(runtime) {
 
     listenerId_ =
         runtime_.Service<InputSystem>().AddPointerListener([this](const RawPointerEvent& e) {
-            if (e.pointerId == kMousePointerId || pending_.size() < 256) pending_.push_back(e);
+            // Bounded: a runtime that never draws never drains the queue.
+            if (pending_.size() < 1024) pending_.push_back(e);
         });
     overlayId_ = runtime_.Service<RenderSystem>().AddOverlaySource(
         [this](std::vector<DrawItem>& out) { BuildOverlay(out); });
