@@ -1,7 +1,12 @@
 #include "track/ContentWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -219,6 +224,31 @@ Json Merge(const Json& fresh, const Json* old, const Json& defaults) {
     return fresh;
 }
 
+// Writes the whole text and flushes it to the disk before the rename makes it the file.
+bool WriteDurably(const std::filesystem::path& file, const std::string& text, std::string& why) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "nothing written";
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    bool synced = ::fsync(fd) == 0;
+    if (!synced) why = std::strerror(errno);
+    bool closed = ::close(fd) == 0;
+    if (synced && !closed) why = std::strerror(errno);
+    return synced && closed;
+}
+
 // The file's indentation, read off its second line (the loader does not mind either way).
 int IndentOf(const std::string& text) {
     size_t line = text.find('\n');
@@ -299,16 +329,13 @@ bool ContentWriter::SaveLevel(const std::string& contentFolder, int worldIndex, 
         return false;
     }
     const fs::path temporary = fs::path(path.string() + ".tmp");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << out;
-        file.flush();
-        if (!file) {
-            engine::Log::Error("Cannot save the level: {0} cannot be written", temporary.string());
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
+    std::string why;
+    if (!WriteDurably(temporary, out, why)) {
+        engine::Log::Error("Cannot save the level: {0} cannot be written ({1}); {2} is unchanged",
+                           temporary.string(), why, path.string());
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
     }
     std::error_code ec;
     fs::rename(temporary, path, ec);
@@ -317,6 +344,12 @@ bool ContentWriter::SaveLevel(const std::string& contentFolder, int worldIndex, 
                            temporary.string(), path.string(), ec.message());
         fs::remove(temporary, ec);
         return false;
+    }
+    // The rename lasts only once the folder's entry list is on the disk too.
+    if (int folder = ::open(fs::path(contentFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     engine::Log::Info("Saved level {0} of world {1} to {2}", levelIndex, worldIndex, path.string());
     return true;
