@@ -17,6 +17,7 @@
 namespace engine {
 class SpriteRenderer;
 class Sprite;
+class DropdownField;
 class Material;
 class Text;
 }  // namespace engine
@@ -106,6 +107,35 @@ class LevelDesigner : public engine::Component {
     // --- Track draw-on
     void SetSplinesToZero();
     engine::Routine DrawOnSplines();
+
+    // --- Level authoring (LevelDesigner_Authoring.cpp)
+    void ReloadDropdowns(engine::DropdownField& worldDropdown, engine::DropdownField& levelDropdown);
+    void DropDownWorldItemSelected(engine::DropdownField& worlddropdown,
+                                   engine::DropdownField& leveldropdown);
+    void SetLevelDropdownOptions(int i, engine::DropdownField& leveldropdown);
+    void LevelDropdownSelected(engine::DropdownField& levelDropdown);
+    void LoadLevelButton();
+    void CreateSplineButton();
+    void CreateUTurnSplineButton();
+    void CreateRightAngleSplineButton();
+    void CreatePieceButton();
+    void OnCreateRotationPivotClick();
+    void OnCreateSlideablePivotClick();
+    void OnClearRotationPivotClick();
+    void OnClearSlidingPivotClick();
+    // Places the markers through JunctionSearch::Fast; `exhaustive` compares every pair of
+    // samples instead, for checking that both place the very same markers.
+    void CreateJunctionButton(bool exhaustive = false);
+    // Tracks are named by their objects: a drawn-only track has id 0 like the first track.
+    void CreateJunction(glm::vec3 pos, SplineObject& trackA, SplineObject& trackB);
+    void ClearJunctionsButton();
+    // False, logged, and nothing changed, when there is nothing sound to save.
+    bool SaveLevel();
+    void ClearEditorSquaresButton();
+    void DestoryLocators();
+    // The record the authoring tools write, with its world (99 for the bonus world) and level
+    // index; null when currentLevel is none of the worlds' records.
+    Level* EditableCurrentLevel(int* worldIndex = nullptr, int* levelIndex = nullptr) const;
 
   protected:
     void Start() override;

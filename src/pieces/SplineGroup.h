@@ -1,6 +1,7 @@
 #pragma once
 // The base of the turning and sliding track groups: what level building, piece parenting and
 // the colours need to know of any group.
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +27,8 @@ class SplineGroup : public engine::Component {
     std::vector<engine::Ref<Piece>> previousRegisteredPieces;
     bool isUnlocked = false;
     bool halfStep = false;
+    // The decal the group was set up with (empty for none); the authoring save writes it back.
+    std::string _decal;
 
     // Bead links follow a moving group: every registered bead refreshes its links.
     void UpdateBeadLinkSplines();

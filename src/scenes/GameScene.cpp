@@ -24,6 +24,7 @@
 #include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
+#include "scenes/AuthoringTemplates.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
@@ -243,6 +244,7 @@ void Build() {
     ld._splinesGroup = &Child("Splines", &groups);
     ld._piecesGroup = &Child("Pieces", &groups);
     ld._junctionsGroup = &Child("Junctions", &groups);
+    ld._junction = AuthoringTemplates::Junction();
     ld._editorSquaresGroup = &Child("Editor Squares", &groups);
     ld._rotationPivotsGroup = &Child("Rotation Pivots", &groups);
     ld._slidingPivotsGroup = &Child("Sliding Pivots", &groups);

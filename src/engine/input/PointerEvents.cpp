@@ -26,6 +26,7 @@ PointerEvents::~PointerEvents() {
 
 std::vector<Object*> PointerEvents::RaycastAll(glm::vec2 screen) {
     std::vector<Object*> hits;
+    if (overlayCovers && overlayCovers(screen)) return hits;
     if (auto* ui = runtime_.FindService<UiSystem>()) hits = ui->Raycast(screen);
     if (auto* physics = runtime_.FindService<Physics2D>()) {
         glm::vec2 world = screenToWorld ? screenToWorld(screen) : screen;

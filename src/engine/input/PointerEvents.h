@@ -91,6 +91,9 @@ class PointerEvents : public RuntimeService {
     // while there is no camera); whoever owns another view may replace it.
     std::function<glm::vec2(glm::vec2 screen)> screenToWorld;
     float screenToWorldDepth = 10.0f;
+    // An overlay drawn above everything (the authoring panel) that takes the points it covers:
+    // nothing under them is hit.
+    std::function<bool(glm::vec2 screen)> overlayCovers;
 
     // Everything under a screen point, in routing order: UI hits, then world hits.
     std::vector<Object*> RaycastAll(glm::vec2 screen);

@@ -1,0 +1,308 @@
+#include "game/AuthoringPanel.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "engine/core/Mathf.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/log/Log.h"
+#include "engine/ui/ImGuiLayer.h"
+#include "game/GameManager.h"
+#include "game/LevelDesigner.h"
+#include "pieces/Piece.h"
+#include "pieces/PieceDebugger.h"
+#include "pieces/RotatableSplineGroup.h"
+#include "pieces/SlidingSplineGroup.h"
+#include "track/ContentWriter.h"
+#include "track/SplineObject.h"
+
+namespace {
+
+const char* const kPieceTypes[] = {"normal", "slot", "mini", "bead"};
+const char* const kPieceShapes[] = {"square",  "pentagon", "triangle",  "circle",
+                                    "hexagon", "octogon",  "halfcircle"};
+const char* const kDirections[] = {"north", "east", "south", "west"};
+const char* const kCurveSizes[] = {"small", "big"};
+
+}  // namespace
+
+LevelDesigner* AuthoringPanel::Designer() const {
+    return designer_.Get();
+}
+
+void AuthoringPanel::Start() {
+    auto designers = engine::FindObjectsOfType<LevelDesigner>(true);
+    if (!designers.empty()) designer_ = designers.front();
+    auto managers = engine::FindObjectsOfType<GameManager>(true);
+    if (!managers.empty()) gameManager_ = managers.front();
+    debugger_ = &GetObject().AddComponent<PieceDebugger>();
+    if (LevelDesigner* ld = Designer()) {
+        ld->ReloadDropdowns(worldDropdown, levelDropdown);
+        levelDropdown.RegisterValueChangedCallback([this] {
+            if (LevelDesigner* d = Designer()) d->LevelDropdownSelected(levelDropdown);
+        });
+        // Open on the level the game shows.
+        if (GameManager* gm = gameManager_.Get()) {
+            worldDropdown.SetIndex(gm->currentWorldInt);
+            levelDropdown.SetIndexWithoutNotify(gm->currentLevelInt);
+        }
+    } else {
+        engine::Log::Error("The authoring panel found no level designer in the scene");
+    }
+    panelId_ =
+        engine::Runtime::Current().Service<engine::ImGuiLayer>().AddPanel([this] { Draw(); });
+}
+
+void AuthoringPanel::OnDestroy() {
+    if (auto* layer = engine::Runtime::Current().FindService<engine::ImGuiLayer>())
+        layer->RemovePanel(panelId_);
+}
+
+bool AuthoringPanel::SaveToFile() {
+    LevelDesigner* ld = Designer();
+    if (ld == nullptr) return false;
+    int world = 0;
+    int level = 0;
+    Level* record = ld->EditableCurrentLevel(&world, &level);
+    if (record == nullptr || !ld->SaveLevel()) {
+        status = "Not saved: see the log";
+        return false;
+    }
+    if (!ContentWriter::SaveLevel(contentFolder, world, level, *record)) {
+        status = "Not saved: see the log";
+        return false;
+    }
+    status = "Saved world " + std::to_string(world) + " level " + std::to_string(level);
+    return true;
+}
+
+void AuthoringPanel::StartPlayTest() {
+    LevelDesigner* ld = Designer();
+    GameManager* gm = gameManager_.Get();
+    if (ld == nullptr || gm == nullptr || playTesting) return;
+    Drop();
+    Level* record = ld->EditableCurrentLevel();
+    if (record == nullptr || !ld->SaveLevel()) {
+        status = "Cannot play-test: see the log";
+        return;
+    }
+    playTestSnapshot_ = *record;
+    gm->InitializeGame();
+    gm->win = false;
+    gm->currentBoardState = BoardState::play;
+    playTesting = true;
+    status = "Play-testing";
+}
+
+void AuthoringPanel::BackToEditing() {
+    LevelDesigner* ld = Designer();
+    GameManager* gm = gameManager_.Get();
+    if (ld == nullptr || gm == nullptr || !playTesting) return;
+    playTesting = false;
+    // The play may have moved pieces or stepped to another level: rebuild what was edited.
+    if (Level* record = ld->EditableCurrentLevel(); record != nullptr && playTestSnapshot_) {
+        *record = *playTestSnapshot_;
+    }
+    ld->ClearEditor();
+    ld->LoadLevel();
+    // The board as the level begin left it: laid, with the pieces on their waypoints.
+    gm->InitializeGame();
+    gm->currentBoardState = BoardState::pause;
+    status = "Editing";
+}
+
+bool AuthoringPanel::Pick(glm::vec2 world) {
+    LevelDesigner* ld = Designer();
+    dragged_ = nullptr;
+    if (ld == nullptr) return false;
+    auto near = [&](engine::Object* o, float reach) {
+        return o != nullptr &&
+               glm::distance(glm::vec2(o->GetTransform().Position()), world) < reach;
+    };
+    // New pieces and tracks are made at the origin, where the ring often stands: pieces come
+    // first, then the goal and the ring, then groups, then tracks.
+    engine::Object* pick = nullptr;
+    for (const auto& ref : ld->_currentPieces) {
+        Piece* piece = ref.Get();
+        if (pick != nullptr || piece == nullptr) continue;
+        glm::vec2 lo = glm::vec2(piece->GetTransform().Position()) - 0.5f;
+        glm::vec2 hi = lo + piece->size;
+        if (world.x >= lo.x && world.y >= lo.y && world.x <= hi.x && world.y <= hi.y)
+            pick = &piece->GetObject();
+    }
+    if (pick == nullptr && near(ld->_currentGoal.Get(), 0.5f)) pick = ld->_currentGoal.Get();
+    if (pick == nullptr && near(ld->_currentRing.Get(), 0.5f)) pick = ld->_currentRing.Get();
+    for (const auto& ref : ld->_currentRotationPivots) {
+        if (pick == nullptr && ref && near(&ref->GetObject(), 1.0f)) pick = &ref->GetObject();
+    }
+    for (const auto& ref : ld->_currentSlideablePivots) {
+        if (pick == nullptr && ref && near(&ref->GetObject(), 1.0f)) pick = &ref->GetObject();
+    }
+    for (const auto& ref : ld->_currentSplineObjects) {
+        SplineObject* track = ref.Get();
+        if (pick != nullptr || track == nullptr || !track->splineContainer) continue;
+        engine::Transform& t = track->splineContainer->GetTransform();
+        glm::vec3 local = t.InverseTransformPoint(glm::vec3(world, 0.0f));
+        glm::vec3 nearest(0.0f);
+        track->splineContainer->GetSpline().GetNearestPoint(local, &nearest);
+        if (glm::distance(glm::vec2(t.TransformPoint(nearest)), world) >= 0.25f) continue;
+        // A grouped track moves with its group: the group is what is dragged.
+        pick = track->currentSplineGroup ? &track->currentSplineGroup->GetObject()
+                                         : &track->GetObject();
+    }
+    if (pick == nullptr) return false;
+    dragged_ = pick;
+    dragStart_ = pick->GetTransform().Position();
+    pointerStart_ = world;
+    return true;
+}
+
+void AuthoringPanel::DragTo(glm::vec2 world) {
+    engine::Object* o = dragged_.Get();
+    if (o == nullptr) return;
+    glm::vec2 travel = world - pointerStart_;
+    glm::vec3 to =
+        dragStart_ + glm::vec3(static_cast<float>(engine::Mathf::RoundToInt(travel.x)),
+                               static_cast<float>(engine::Mathf::RoundToInt(travel.y)), 0.0f);
+    o->GetTransform().SetPosition(to);
+}
+
+void AuthoringPanel::Drop() {
+    dragged_ = nullptr;
+}
+
+void AuthoringPanel::HandleBoardPointer() {
+    const engine::PointerState& pointer = engine::Input::Pointer();
+    auto& events = engine::Runtime::Current().Service<engine::PointerEvents>();
+    auto* layer = engine::Runtime::Current().FindService<engine::ImGuiLayer>();
+    auto toWorld = [&](glm::vec2 screen) {
+        return events.screenToWorld ? events.screenToWorld(screen) : screen;
+    };
+    if (pointer.wasPressedThisFrame && (layer == nullptr || !layer->Covers(pointer.position))) {
+        Pick(toWorld(pointer.position));
+    }
+    if (dragged_ && pointer.isPressed) DragTo(toWorld(pointer.position));
+    if (pointer.wasReleasedThisFrame) Drop();
+}
+
+bool AuthoringPanel::Button(const char* label) {
+    bool pressed = ImGui::Button(label);
+    ImVec2 lo = ImGui::GetItemRectMin();
+    ImVec2 hi = ImGui::GetItemRectMax();
+    float height = ImGui::GetIO().DisplaySize.y;
+    controls_[label] = glm::vec4(lo.x, height - hi.y, hi.x - lo.x, hi.y - lo.y);
+    return pressed;
+}
+
+std::optional<glm::vec2> AuthoringPanel::ControlCentre(const std::string& label) const {
+    auto it = controls_.find(label);
+    if (it == controls_.end()) return std::nullopt;
+    return glm::vec2(it->second.x + it->second.z * 0.5f, it->second.y + it->second.w * 0.5f);
+}
+
+void AuthoringPanel::Draw() {
+    controls_.clear();
+    LevelDesigner* ld = Designer();
+    GameManager* gm = gameManager_.Get();
+    if (ld == nullptr) return;
+    // While editing, the board takes no swipes: presses on it select and drag.
+    if (!playTesting && gm != nullptr && gm->currentBoardState == BoardState::play) {
+        gm->currentBoardState = BoardState::pause;
+    }
+    if (!playTesting) HandleBoardPointer();
+
+    // Over the top bar, above the board; the author may move it or fold its sections.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(display.x - 8, 0), ImGuiCond_FirstUseEver);
+    if (playTesting) {
+        // A small window in the corner, so that the whole board takes swipes.
+        ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_Always);
+        ImGui::Begin("Play-test", nullptr,
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
+        ImGui::TextUnformatted("Play-testing: swipe on the board.");
+        if (Button("Back to editing")) BackToEditing();
+        ImGui::End();
+        return;
+    }
+    ImGui::Begin("Level authoring");
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.35f);
+    engine::ImGuiLayer::Combo("World", worldDropdown);
+    ImGui::SameLine();
+    engine::ImGuiLayer::Combo("Level", levelDropdown);
+    if (Button("Load level")) ld->LoadLevelButton();
+    ImGui::SameLine();
+    if (Button("Save to file")) SaveToFile();
+    ImGui::SameLine();
+    if (Button("Play-test")) StartPlayTest();
+
+    if (ImGui::CollapsingHeader("Tracks", ImGuiTreeNodeFlags_DefaultOpen)) {
+        int dir = static_cast<int>(ld->uTurnDirection) / 2;
+        if (dir < 0 || dir > 3) dir = 0;
+        if (ImGui::Combo("Direction", &dir, kDirections, 4))
+            ld->uTurnDirection = static_cast<Direction>(dir * 2);
+        ImGui::SameLine();
+        int size = static_cast<int>(ld->curveSize);
+        if (ImGui::Combo("Curve size", &size, kCurveSizes, 2))
+            ld->curveSize = static_cast<CurveSize>(size);
+        if (Button("Straight")) ld->CreateSplineButton();
+        ImGui::SameLine();
+        if (Button("U-turn")) ld->CreateUTurnSplineButton();
+        ImGui::SameLine();
+        if (Button("Right angle")) ld->CreateRightAngleSplineButton();
+        ImGui::SameLine();
+        if (Button("Clear tracks")) ld->ClearSplinesButton();
+    }
+    if (ImGui::CollapsingHeader("Pieces", ImGuiTreeNodeFlags_DefaultOpen)) {
+        int type = static_cast<int>(ld->_pieceType);
+        if (ImGui::Combo("Type", &type, kPieceTypes, 4))
+            ld->_pieceType = static_cast<PieceType>(type);
+        ImGui::SameLine();
+        int shape = static_cast<int>(ld->_shapeType);
+        if (ImGui::Combo("Shape", &shape, kPieceShapes, 7))
+            ld->_shapeType = static_cast<PieceShape>(shape);
+        if (ImGui::InputInt2("Size", pieceSize_)) {
+            pieceSize_[0] = std::clamp(pieceSize_[0], 1, 3);
+            pieceSize_[1] = std::clamp(pieceSize_[1], 1, 3);
+        }
+        ld->_pieceDimensions =
+            glm::vec2(static_cast<float>(pieceSize_[0]), static_cast<float>(pieceSize_[1]));
+        if (Button("Piece")) ld->CreatePieceButton();
+        ImGui::SameLine();
+        if (Button("Clear pieces")) ld->ClearPiecesButton();
+        ImGui::SameLine();
+        if (Button("Ring and goal")) ld->CreateRingButton();
+        ImGui::SameLine();
+        if (Button("Clear ring")) ld->ClearRingButton();
+    }
+    if (ImGui::CollapsingHeader("Groups")) {
+        if (Button("Turning group")) ld->OnCreateRotationPivotClick();
+        ImGui::SameLine();
+        if (Button("Sliding group")) ld->OnCreateSlideablePivotClick();
+        ImGui::SameLine();
+        if (Button("Clear turning")) ld->OnClearRotationPivotClick();
+        ImGui::SameLine();
+        if (Button("Clear sliding")) ld->OnClearSlidingPivotClick();
+    }
+    if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
+        if (Button("Find junctions")) ld->CreateJunctionButton();
+        ImGui::SameLine();
+        if (Button("Clear junctions")) ld->ClearJunctionsButton();
+        ImGui::SameLine();
+        if (Button("Clear bead links")) ld->ClearBeadLinks();
+        ImGui::SameLine();
+        if (Button("Clear all")) ld->ClearEditor();
+        if (Button("Editor squares")) ld->ClearEditorSquaresButton();
+        ImGui::SameLine();
+        if (Button("Destroy locators")) ld->DestoryLocators();
+        if (Button("List pieces") && debugger_) debugger_->DebugAllPiecesInScene();
+    }
+    ImGui::Text("Tracks %zu  pieces %zu  junctions %zu", ld->_currentSplineObjects.size(),
+                ld->_currentPieces.size(), ld->_currentJunctions.size());
+    if (engine::Object* o = dragged_.Get()) ImGui::Text("Dragging %s", o->name.c_str());
+    if (!status.empty()) ImGui::TextUnformatted(status.c_str());
+    ImGui::PopItemWidth();
+    ImGui::End();
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "driver/Driver.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/ImGuiLayer.h"
+#include "game/AuthoringPanel.h"
+#include "game/GameManager.h"
+#include "game/LevelDesigner.h"
+#include "track/ContentLoader.h"
+#include "track/SplineObject.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using torvy::drive::Driver;
+
+// A copy of the shipped content whose first level is empty but for the ring at (0, 0) and the
+// goal at (2, 0).
+class AuthoringScenario : public ::testing::Test {
+  protected:
+    fs::path content;
+    void SetUp() override {
+        content = fs::temp_directory_path() /
+                  ("torvy_authoring_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(content);
+        fs::copy(TORVY_CONTENT_DIR, content, fs::copy_options::recursive);
+        std::ifstream in(content / "worlds.json");
+        json worlds = json::parse(in);
+        in.close();
+        worlds["worlds"][0]["levels"][0] = {
+            {"levelName", "Blank"}, {"ringLoc", {0, 0, 0}}, {"goalLoc", {2, 0, -1}}};
+        std::ofstream(content / "worlds.json") << worlds.dump(1);
+    }
+    void TearDown() override { fs::remove_all(content); }
+
+    static torvy::drive::DriverOptions Options(const fs::path& folder) {
+        torvy::drive::DriverOptions o;
+        o.contentDir = folder.string();
+        return o;
+    }
+    static void Ok(Driver& d, const json& command) {
+        json answer = d.Handle(command.dump());
+        ASSERT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
+    }
+    // Clicks a panel button as a mouse would: press and release over its centre.
+    static void Click(Driver& d, AuthoringPanel& panel, const std::string& label) {
+        auto at = panel.ControlCentre(label);
+        ASSERT_TRUE(at) << label;
+        Ok(d, {{"cmd", "pointer"}, {"phase", "down"}, {"x", at->x}, {"y", at->y}});
+        Ok(d, {{"cmd", "step"}, {"frames", 2}});
+        Ok(d, {{"cmd", "pointer"}, {"phase", "up"}, {"x", at->x}, {"y", at->y}});
+        Ok(d, {{"cmd", "step"}, {"frames", 2}});
+    }
+    // Drags on the board from one world point to another.
+    static void DragOnBoard(Driver& d, glm::vec2 from, glm::vec2 to) {
+        Ok(d, {{"cmd", "pointer"},
+               {"phase", "down"},
+               {"x", from.x},
+               {"y", from.y},
+               {"space", "world"}});
+        for (int i = 1; i <= 4; ++i) {
+            glm::vec2 at = from + (to - from) * (static_cast<float>(i) / 4.0f);
+            Ok(d, {{"cmd", "pointer"},
+                   {"phase", "drag"},
+                   {"x", at.x},
+                   {"y", at.y},
+                   {"space", "world"}});
+        }
+        Ok(d, {{"cmd", "pointer"}, {"phase", "up"}, {"x", to.x}, {"y", to.y}, {"space", "world"}});
+    }
+    static AuthoringPanel& OpenPanel(Driver& d, const fs::path& folder) {
+        engine::Runtime& rt = *d.GetRuntime();
+        auto& panel = rt.CreateObject("Authoring Panel").AddComponent<AuthoringPanel>();
+        panel.contentFolder = folder.string();
+        d.Handle(R"({"cmd": "step", "frames": 2})");
+        return panel;
+    }
+};
+
+TEST_F(AuthoringScenario, BuildSaveReloadAndSolveALevelMadeWithThePanel) {
+    {
+        Driver editor(Options(content));
+        Ok(editor, {{"cmd", "open"}, {"world", 0}, {"level", 0}});
+        AuthoringPanel& panel = OpenPanel(editor, content);
+        LevelDesigner* ld = editor.GetRuntime()->FindObjectOfType<LevelDesigner>();
+        ASSERT_NE(ld, nullptr);
+        ASSERT_TRUE(ld->_currentSplineObjects.empty());
+
+        Click(editor, panel, "Straight");
+        Click(editor, panel, "Straight");
+        ASSERT_EQ(ld->_currentSplineObjects.size(), 2u);
+        // The first straight is grabbed on its middle and dropped one unit and a bit east: it
+        // snaps to the whole unit.
+        DragOnBoard(editor, {0.6f, 0.0f}, {1.9f, 0.1f});
+        EXPECT_EQ(ld->_currentSplineObjects[0]->GetTransform().Position(), glm::vec3(1, 0, 0));
+        EXPECT_EQ(ld->_currentSplineObjects[1]->GetTransform().Position(), glm::vec3(0, 0, 0));
+        // The press on the board was no swipe: the ring stayed.
+        EXPECT_EQ(ld->_currentRing->GetTransform().Position(), glm::vec3(0, 0, 0));
+
+        Click(editor, panel, "Save to file");
+        EXPECT_EQ(panel.status, "Saved world 0 level 0");
+    }
+    WorldContent saved = ContentLoader::LoadWorlds((content / "worlds.json").string(), 8);
+    ASSERT_TRUE(saved.errors.empty());
+    const Level& level = saved.worlds[0].levels[0];
+    ASSERT_EQ(level.splineInfoList.size(), 2u);
+    EXPECT_EQ(level.splineInfoList[0].knots[0].position, glm::vec3(1, 0, 0));
+    EXPECT_EQ(level.splineInfoList[0].knots[1].position, glm::vec3(2, 0, 0));
+    EXPECT_EQ(level.goalLoc, glm::vec3(2, 0, -1));
+
+    Driver player(Options(content));
+    Ok(player, {{"cmd", "open"}, {"world", 0}, {"level", 0}});
+    Ok(player, {{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
+    json state = player.Handle(R"({"cmd": "state"})");
+    // The win road has run: the game stepped on to the next level and kept the progress.
+    EXPECT_EQ(state["level"], 1) << state.dump();
+    json store = player.Handle(R"({"cmd": "store"})");
+    EXPECT_EQ(store["save"]["HighestLevelPassed"], 0) << store.dump();
+}
+
+TEST_F(AuthoringScenario, PlayTestPlaysTheEditedLevelAndEditingComesBackAsItWas) {
+    Driver d(Options(content));
+    Ok(d, {{"cmd", "open"}, {"world", 1}, {"level", 0}});
+    AuthoringPanel& panel = OpenPanel(d, content);
+    LevelDesigner* ld = d.GetRuntime()->FindObjectOfType<LevelDesigner>();
+    GameManager* gm = d.GetRuntime()->FindObjectOfType<GameManager>();
+    // Where the ring and the pieces stand on the board (depth aside).
+    auto ring = [&] {
+        json state = d.Handle(R"({"cmd": "state"})");
+        json places = json::array();
+        auto flat = [](const json& pos) { return json::array({pos[0], pos[1]}); };
+        places.push_back(flat(state["ring"]["pos"]));
+        for (const json& p : state["pieces"]) places.push_back(flat(p["pos"]));
+        return places;
+    };
+    // While editing a swipe on the ring does not move it: the press selects it instead.
+    const json ringAt = ring();
+    DragOnBoard(d, {0.0f, 0.0f}, {0.0f, 0.3f});
+    Ok(d, {{"cmd", "step"}, {"frames", 60}});
+    EXPECT_EQ(ring(), ringAt);
+
+    Click(d, panel, "Play-test");
+    ASSERT_TRUE(panel.playTesting);
+    EXPECT_EQ(gm->currentBoardState, BoardState::play);
+    Ok(d, {{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
+    EXPECT_NE(ring(), ringAt);
+    // What moved in play is saved where it stands.
+    ASSERT_TRUE(ld->SaveLevel());
+    {
+        json places = ring();
+        const Level& saved = *ld->currentLevel;
+        EXPECT_EQ(json::array({saved.ringLoc.x, saved.ringLoc.y}), places[0]);
+        ASSERT_EQ(saved.piecesList.size() + 1, places.size());
+        for (size_t i = 0; i < saved.piecesList.size(); ++i) {
+            EXPECT_EQ(json::array({saved.piecesList[i].loc.x, saved.piecesList[i].loc.y}),
+                      places[i + 1]);
+        }
+    }
+
+    Click(d, panel, "Back to editing");
+    EXPECT_FALSE(panel.playTesting);
+    EXPECT_EQ(ring(), ringAt);
+    EXPECT_EQ(gm->currentBoardState, BoardState::pause);
+    ASSERT_NE(ld->currentLevel, nullptr);
+    EXPECT_EQ(ld->_currentPieces.size(), ld->currentLevel->piecesList.size());
+}
+
+}  // namespace

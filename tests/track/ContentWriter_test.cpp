@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+#include "game/GameSceneFixture.h"
+#include "track/ContentLoader.h"
+#include "track/ContentWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A copy of the shipped worlds and palettes in a folder of its own.
+class ContentWriterTest : public ::testing::Test {
+  protected:
+    fs::path folder;
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() /
+            ("torvy_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* f : {"worlds.json", "palettes.json"}) {
+            fs::copy_file(fs::path(TORVY_CONTENT_DIR) / f, folder / f);
+        }
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    std::string Worlds() { return ReadAll(folder / "worlds.json"); }
+    WorldContent Load() { return ContentLoader::LoadWorlds((folder / "worlds.json").string(), 8); }
+};
+
+TEST_F(ContentWriterTest, SavingEveryLoadedLevelUnchanged_GivesBackTheSameFile) {
+    const std::string original = Worlds();
+    WorldContent loaded = Load();
+    ASSERT_TRUE(loaded.errors.empty());
+    for (size_t w = 0; w < loaded.worlds.size(); ++w) {
+        for (size_t l = 0; l < loaded.worlds[w].levels.size(); ++l) {
+            ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), static_cast<int>(w),
+                                                 static_cast<int>(l), loaded.worlds[w].levels[l]));
+        }
+    }
+    ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), 99, 0, loaded.bonusWorld.levels[0]));
+    EXPECT_TRUE(nlohmann::json::parse(Worlds()) == nlohmann::json::parse(original));
+    EXPECT_TRUE(Worlds() == original);
+}
+
+TEST_F(ContentWriterTest, AnEditedLevelReplacesOnlyItsOwnPlace) {
+    WorldContent loaded = Load();
+    Level edited = loaded.worlds[0].levels[1];
+    edited.piecesList.push_back(PieceAt({0.1f, 2, -0.08f}, PieceShape::hexagon, {1, 2}));
+    edited.ringLoc = {1, 0, 0};
+    ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), 0, 1, edited));
+    WorldContent again = Load();
+    ASSERT_TRUE(again.errors.empty());
+    const Level& back = again.worlds[0].levels[1];
+    ASSERT_EQ(back.piecesList.size(), edited.piecesList.size());
+    EXPECT_EQ(back.piecesList.back().loc, glm::vec3(0.1f, 2, -0.08f));
+    EXPECT_EQ(back.piecesList.back().size, glm::vec2(1, 2));
+    EXPECT_EQ(back.ringLoc, glm::vec3(1, 0, 0));
+    // Every other level reads as before.
+    nlohmann::json before =
+        nlohmann::json::parse(ReadAll(fs::path(TORVY_CONTENT_DIR) / "worlds.json"));
+    nlohmann::json after = nlohmann::json::parse(Worlds());
+    after["worlds"][0]["levels"][1] = before["worlds"][0]["levels"][1];
+    EXPECT_TRUE(after == before);
+    // A new value is written in its shortest form.
+    EXPECT_NE(Worlds().find("0.1,"), std::string::npos);
+}
+
+TEST_F(ContentWriterTest, ALevelTheLoaderRefuses_IsNotSavedAndTheFileStays) {
+    const std::string original = Worlds();
+    Level base = Load().worlds[0].levels[0];
+    Level tooManyKinds = base;
+    for (int i = 1; i <= 12; ++i) {
+        tooManyKinds.piecesList.push_back(
+            PieceAt({0, 0, 0}, PieceShape::square, {1, static_cast<float>(i)}));
+    }
+    Level oneKnot = base;
+    oneKnot.splineInfoList[0].knots.resize(1);
+    struct Case {
+        const char* name;
+        int world, level;
+        const Level* record;
+    };
+    const Case cases[] = {{"too many kinds", 0, 0, &tooManyKinds},
+                          {"a track of one knot", 0, 0, &oneKnot},
+                          {"no such world", 57, 0, &base},
+                          {"no such level", 0, 6, &base},
+                          {"negative level", 0, -1, &base}};
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(ContentWriter::SaveLevel(folder.string(), c.world, c.level, *c.record))
+            << c.name;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot save the level")) << c.name;
+        EXPECT_EQ(Worlds(), original) << c.name;
+        EXPECT_FALSE(fs::exists(folder / "worlds.json.tmp")) << c.name;
+    }
+}
+
+TEST_F(ContentWriterTest, TheFileIsNamedByTheFolderNeverByTheLevel) {
+    WorldContent loaded = Load();
+    Level named = loaded.worlds[0].levels[0];
+    named.levelName = "../../escape/worlds";
+    ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), 0, 0, named));
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"palettes.json", "worlds.json"}));
+    EXPECT_EQ(Load().worlds[0].levels[0].levelName, "../../escape/worlds");
+}
+
+// Every shipped level, built in the scene and saved back by the authoring tools, reads again as
+// the same level.
+class ShippedLevelRoundTrip : public ContentWriterTest, public GameSceneFixture {};
+
+TEST_F(ShippedLevelRoundTrip, LoadSaveLoad_KeepsEveryShippedLevel) {
+    const std::string original = Worlds();
+    WorldContent content = Load();
+    worlds = content.worlds;
+    colorSets = {ContentLoader::LoadPalettes((folder / "palettes.json").string()).colorSets};
+    Build();
+    gm->levelColorsInts.resize(colorSets[0].colorList.size());
+    for (size_t w = 0; w < worlds.size(); ++w) {
+        for (size_t l = 0; l < worlds[w].levels.size(); ++l) {
+            ld->ClearEditor();
+            ld->currentWorld = &worlds[w];
+            ld->currentLevel = &worlds[w].levels[l];
+            ld->LoadLevelButton();
+            ASSERT_TRUE(ld->SaveLevel());
+            ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), static_cast<int>(w),
+                                                 static_cast<int>(l), worlds[w].levels[l]));
+        }
+    }
+    EXPECT_TRUE(Worlds() == original);
+}
+
+}  // namespace
