@@ -110,12 +110,9 @@ std::vector<std::string> CheckLevel(const Level& level) {
 
     constexpr int kRing = -2;
     size_t faults = 0;
-    if (std::optional<glm::vec3> ring = place(level.ringLoc)) {
-        taken.Add(*ring, kRing);
-    } else {
-        ++faults;
-        add(fmt::format("{0}: the ring at {1} is on no track waypoint", name, At(level.ringLoc)));
-    }
+    // A ring off the tracks only never moves (a board being authored starts that way); what
+    // must not happen is a piece standing on it.
+    if (std::optional<glm::vec3> ring = place(level.ringLoc)) taken.Add(*ring, kRing);
     for (size_t index = 0; index < level.piecesList.size(); ++index) {
         const Level::APiece& piece = level.piecesList[index];
         int w = static_cast<int>(piece.size.x);

@@ -316,12 +316,6 @@ INSTANTIATE_TEST_SUITE_P(
             },
             kLevel0 + "piece 1 stands on the ring's cell at (0, 0)"),
         Fault(
-            "RingOnNoWaypoint", Kind::Worlds,
-            [](json& d) {
-                Level0(d)["ringLoc"] = {0, 0.5, 0};
-            },
-            kLevel0 + "the ring at (0, 0.5) is on no track waypoint"),
-        Fault(
             "TooManyTracks", Kind::Worlds,
             [](json& d) {
                 for (int i = 0; i < 200; ++i) Level0(d)["splineInfoList"].push_back(Track0(d));
