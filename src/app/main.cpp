@@ -3,35 +3,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/store/Preferences.h"
-#include "engine/store/SaveStore.h"
-#include "scenes/GameScene.h"
-
-namespace {
-
-// TODO: the boot sequence writes the first-start defaults and resumes the saved position; until
-// it exists the game opens "Game" directly, after writing what a first start would.
-void WriteFirstStartDefaults() {
-    if (!engine::SaveStore::Exists("FirstTimeStartUpComplete")) {
-        engine::SaveStore::Save("FirstTimeStartUpComplete", true);
-    }
-    if (!engine::SaveStore::Exists("HighestLevelPassed")) {
-        engine::SaveStore::Save("HighestLevelPassed", -1);
-    }
-    if (!engine::SaveStore::Exists("CurrentLevel")) engine::SaveStore::Save("CurrentLevel", 0);
-    if (!engine::Preferences::HasKey("Current World"))
-        engine::Preferences::SetInt("Current World", 0);
-    if (!engine::Preferences::HasKey("Current Level"))
-        engine::Preferences::SetInt("Current Level", 0);
-}
-
-}  // namespace
+#include "scenes/BootScene.h"
+#include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
     return engine::Application::Main(argc, argv, [](engine::Runtime& runtime) {
         auto& scenes = runtime.Service<engine::SceneManager>();
-        GameScene::Register(scenes);
-        WriteFirstStartDefaults();
-        scenes.LoadSceneImmediate(GameScene::kName);
+        Scenes::RegisterAll(scenes);
+        // The boot scene writes the first-start defaults or reads where to resume, then hands
+        // over to "Game".
+        scenes.LoadSceneImmediate(BootScene::kName);
     });
 }

@@ -43,6 +43,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
+void SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation) {
+    std::erase(pending_, operation);
+}
+
 void SceneManager::LoadSceneImmediate(const std::string& name) {
     if (!HasScene(name)) {
         Log::Error("Scene \"{0}\" couldn't be loaded because it is not registered", name);
@@ -79,8 +83,7 @@ void SceneManager::Activate(const std::string& name) {
         Runtime::BuildBatch batch(runtime_);
         builder();
     }
-    auto listeners = sceneLoaded;
-    for (auto& listener : listeners) listener(name);
+    sceneLoaded.Invoke(name);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/input/Event.h"
 
 namespace engine {
 
@@ -41,11 +42,14 @@ class SceneManager : public RuntimeService {
     // Replaces the active scene now; for start-up and tests.
     void LoadSceneImmediate(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Drops a load that has not activated its scene; it never reports done.
+    void CancelLoad(const std::shared_ptr<AsyncOperation>& operation);
 
     const std::string& ActiveSceneName() const { return activeName_; }
 
     // Listeners hear the name of each scene once it is active.
-    std::vector<std::function<void(const std::string&)>> sceneLoaded;
+    Event<const std::string&> sceneLoaded;
+
 
     // Frames an asynchronous load takes to reach 0.9, so progress bars have something to show.
     int loadFrames = 3;

@@ -51,7 +51,7 @@ TEST_F(SceneTest, ReplaceLoad_EndsOldObjectsAndRoutines_KeepsPersistentOnes) {
     engine::Ref<engine::Object> refKeeper(keeper);
 
     std::vector<std::string> loaded;
-    scenes.sceneLoaded.push_back([&](const std::string& n) { loaded.push_back(n); });
+    scenes.sceneLoaded.AddListener([&](const std::string& n) { loaded.push_back(n); });
     scenes.LoadScene("B");
     rt.Step();
     int ticksAtSwitch = ticks;
