@@ -34,6 +34,20 @@ TEST_F(SceneTest, HeldActivation_StopsProgressAt09UntilAllowed) {
     EXPECT_EQ(scenes.ActiveSceneName(), "B");
 }
 
+TEST_F(SceneTest, CancelledLoad_NeverActivatesAndLetsTheNextOneThrough) {
+    scenes.LoadSceneImmediate("A");
+    auto held = scenes.LoadSceneAsync("B");
+    held->allowSceneActivation = false;
+    rt.Step(5);
+    scenes.CancelLoad(held);
+    auto next = scenes.LoadSceneAsync("A");
+    rt.Step(5);
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_TRUE(next->IsDone()) << "a held load still stands in the queue";
+    EXPECT_EQ(scenes.ActiveSceneName(), "A");
+    EXPECT_EQ(rt.FindObject("b"), nullptr);
+}
+
 TEST_F(SceneTest, ReplaceLoad_EndsOldObjectsAndRoutines_KeepsPersistentOnes) {
     scenes.LoadSceneImmediate("A");
     Marker* a = rt.FindObjectOfType<Marker>();
