@@ -329,8 +329,8 @@ void GameManager::HomeButton() {
     }
     // Until a build registers the menu scene, home reopens the game scene.
     auto& scenes = engine::SceneManager::Get();
-    SceneFader::FadeToScene(scenes.HasScene("Menu") ? "Menu" : "Game", -1.0f, -1.0f, nullptr,
-                            color, false);
+    SceneFader::FadeToScene(scenes.HasScene("Menu") ? "Menu" : "Game", -1.0f, -1.0f, nullptr, color,
+                            false);
 }
 
 engine::Color GameManager::LevelColor() const {

@@ -50,7 +50,6 @@ class SceneManager : public RuntimeService {
     // Listeners hear the name of each scene once it is active.
     Event<const std::string&> sceneLoaded;
 
-
     // Frames an asynchronous load takes to reach 0.9, so progress bars have something to show.
     int loadFrames = 3;
 
