@@ -22,6 +22,7 @@ class AsyncOperation {
   private:
     friend class SceneManager;
     std::string sceneName_;
+    bool preloaded_ = false;
     float progress_ = 0.0f;
     bool done_ = false;
 };
@@ -35,6 +36,9 @@ class SceneManager : public RuntimeService {
     static SceneManager& Get();
 
     void Register(const std::string& name, Builder builder);
+    // Work a scene can do before its objects are built (reading its assets): an asynchronous
+    // load runs it in its first loading frame, while the scene before it is still on screen.
+    void SetPreload(const std::string& name, std::function<void()> preload);
     bool HasScene(const std::string& name) const;
 
     // Replaces the active scene at the end of this frame (or of the next, when called outside one).
@@ -61,6 +65,7 @@ class SceneManager : public RuntimeService {
     struct Entry {
         std::string name;
         Builder builder;
+        std::function<void()> preload;
     };
     std::vector<Entry> scenes_;
     std::vector<std::shared_ptr<AsyncOperation>> pending_;

@@ -34,6 +34,25 @@ TEST_F(SceneTest, HeldActivation_StopsProgressAt09UntilAllowed) {
     EXPECT_EQ(scenes.ActiveSceneName(), "B");
 }
 
+TEST_F(SceneTest, Preload_RunsOnceInTheFirstLoadingFrameWhileTheOldSceneStands) {
+    int preloads = 0;
+    scenes.SetPreload("B", [&] {
+        ++preloads;
+        EXPECT_EQ(scenes.ActiveSceneName(), "A");
+    });
+    scenes.LoadSceneImmediate("A");
+    auto op = scenes.LoadSceneAsync("B");
+    op->allowSceneActivation = false;
+    EXPECT_EQ(preloads, 0) << "preloaded before any frame";
+    rt.Step();
+    EXPECT_EQ(preloads, 1);
+    rt.Step(10);
+    op->allowSceneActivation = true;
+    rt.Step();
+    EXPECT_EQ(scenes.ActiveSceneName(), "B");
+    EXPECT_EQ(preloads, 1);
+}
+
 TEST_F(SceneTest, CancelledLoad_NeverActivatesAndLetsTheNextOneThrough) {
     scenes.LoadSceneImmediate("A");
     auto held = scenes.LoadSceneAsync("B");
