@@ -226,6 +226,21 @@ TEST_F(SceneFaderTest, OtherLoadWhileVisible_FadesInWithoutBlockingOrRecolouring
     EXPECT_EQ(fader->Running(), before);
 }
 
+// Regression: a scene that cannot be loaded left the screen covered for good.
+TEST_F(SceneFaderTest, UnknownScene_IsReportedAndTheScreenComesBack) {
+    engine::LogCapture log;
+    for (bool progressBar : {false, true}) {
+        SceneFader::FadeToScene("Nowhere", -1.0f, -1.0f, nullptr, std::nullopt, progressBar);
+        EXPECT_LT(StepUntilIdle(), 120) << progressBar;
+        EXPECT_EQ(scenes.ActiveSceneName(), "A");
+        EXPECT_EQ(fader->_group->alpha, 0.0f);
+        EXPECT_FALSE(fader->IsTransitioning());
+        EXPECT_TRUE(PressReachesBoard()) << progressBar;
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains("\"Nowhere\" couldn't be loaded"));
+}
+
 TEST_F(SceneFaderTest, LaterScenesFader_DestroysItselfAndTheFirstLivesOn) {
     engine::Ref<SceneFader> first(fader);
     SceneFader::FadeToScene("B", 0.0f, 0.0f);
