@@ -10,28 +10,14 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Preferences.h"
-#include "engine/store/SaveStore.h"
+#include "frontend/StartUpManager.h"
 #include "game/AuthoringPanel.h"
+#include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
+#include "scenes/Scenes.h"
 
 namespace {
-
-// TODO: the boot sequence writes the first-start defaults and resumes the saved position; until
-// it exists the game opens "Game" directly, after writing what a first start would.
-void WriteFirstStartDefaults() {
-    if (!engine::SaveStore::Exists("FirstTimeStartUpComplete")) {
-        engine::SaveStore::Save("FirstTimeStartUpComplete", true);
-    }
-    if (!engine::SaveStore::Exists("HighestLevelPassed")) {
-        engine::SaveStore::Save("HighestLevelPassed", -1);
-    }
-    if (!engine::SaveStore::Exists("CurrentLevel")) engine::SaveStore::Save("CurrentLevel", 0);
-    if (!engine::Preferences::HasKey("Current World"))
-        engine::Preferences::SetInt("Current World", 0);
-    if (!engine::Preferences::HasKey("Current Level"))
-        engine::Preferences::SetInt("Current Level", 0);
-}
 
 // The game's own options, taken out before the application reads the rest.
 struct GameOptions {
@@ -82,14 +68,20 @@ int main(int argc, char** argv) {
     int status = engine::Application::Main(
         static_cast<int>(args.size()) - 1, args.data(), [&game](engine::Runtime& runtime) {
             auto& scenes = runtime.Service<engine::SceneManager>();
-            GameScene::Register(scenes);
-            WriteFirstStartDefaults();
-            scenes.LoadSceneImmediate(GameScene::kName);
-            if (game.author) {
-                auto& panel =
-                    engine::CreateObject("Authoring Panel").AddComponent<AuthoringPanel>();
-                panel.contentFolder = SceneContent::Folder();
+            Scenes::RegisterAll(scenes);
+            if (!game.author) {
+                // The boot scene writes the first-start defaults or reads where to resume, then
+                // hands over to "Game".
+                scenes.LoadSceneImmediate(BootScene::kName);
+                return;
             }
+            // A level designer goes straight to the board, at the saved position.
+            StartUpManager::Position at = StartUpManager::PrepareSaveStore();
+            engine::Preferences::SetInt("Current World", at.world);
+            engine::Preferences::SetInt("Current Level", at.level);
+            scenes.LoadSceneImmediate(GameScene::kName);
+            auto& panel = engine::CreateObject("Authoring Panel").AddComponent<AuthoringPanel>();
+            panel.contentFolder = SceneContent::Folder();
         });
     // A run that had no world to play failed, however its window was closed.
     if (status == 0 && SceneContent::Get().records.worlds.worlds.empty()) status = 1;

@@ -15,6 +15,7 @@
 #include "engine/ui/Selectable.h"
 #include "frontend/AudioFader.h"
 #include "frontend/CanvasFadeUtility.h"
+#include "frontend/SceneFader.h"
 #include "game/LevelDesigner.h"
 #include "game/SaveKeys.h"
 #include "pieces/Piece.h"
@@ -334,11 +335,10 @@ void GameManager::HomeButton() {
     if (uiColors != nullptr && uiColors->colorList.size() > 4) {
         color = uiColors->colorList[dark ? 1 : 4];
     }
-    (void)color;
-    // TODO: the home button fades to "Menu" through the scene fader with this colour; with
-    // neither the fader nor the menu yet, it leaves the game scene by loading it afresh.
+    // Until a build registers the menu scene, home reopens the game scene.
     auto& scenes = engine::SceneManager::Get();
-    scenes.LoadScene(scenes.HasScene("Menu") ? "Menu" : "Game");
+    SceneFader::FadeToScene(scenes.HasScene("Menu") ? "Menu" : "Game", -1.0f, -1.0f, nullptr, color,
+                            false);
 }
 
 engine::Color GameManager::LevelColor() const {

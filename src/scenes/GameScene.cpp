@@ -136,6 +136,8 @@ CanvasFadeUtility& MakeOverlay(const char* name, engine::Object& parent, Color c
 
 void Register(engine::SceneManager& scenes) {
     scenes.Register(kName, [] { Build(); });
+    // The content is read while the scene before (the boot scene's logo) is still showing.
+    scenes.SetPreload(kName, [] { SceneContent::Get(); });
 }
 
 void Build() {

@@ -144,9 +144,12 @@ TEST_F(WinRoad, BonusWorld_StoresTheWholeGridAndGoesHomeAfterASecondAndAHalf) {
     engine::Runtime* rt = driver.GetRuntime();
     engine::Ref<GameManager> before(rt->FindObjectOfType<GameManager>());
     Seconds(1.4f);
-    EXPECT_TRUE(before) << "left the game scene before 1.5 s";
+    EXPECT_TRUE(Do({{"cmd", "state"}})["fader"].is_null()) << "went home before 1.5 s";
     Seconds(0.2f);
-    EXPECT_FALSE(before) << "still in the same game scene after 1.5 s";
+    EXPECT_EQ(Do({{"cmd", "state"}})["fader"]["phase"], "out") << "not fading home after 1.5 s";
+    // The scene goes once the fader's 0.35 s fade-out has covered it.
+    Seconds(0.4f);
+    EXPECT_FALSE(before) << "still in the same game scene after the fade-out";
 }
 
 // Regression test: a bonus position with a level index other than 0 played level 0 but stored

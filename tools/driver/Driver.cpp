@@ -20,10 +20,12 @@
 #include "engine/store/StoreText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/StartUpManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
 #include "track/ContentLoader.h"
@@ -172,6 +174,10 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("open", [this](const json& a) {
         SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
                                                             : options_.contentDir);
+        if (auto scene = a.find("scene"); scene != a.end()) {
+            if (!scene->is_string()) throw ArgumentError("\"scene\" wants a scene name");
+            return OpenScene(scene->get<std::string>());
+        }
         return OpenGame(IntArg(a, "world"), IntArg(a, "level"));
     });
     Register("level", [this](const json& a) {
@@ -291,21 +297,12 @@ void Driver::StepFrames(int frames) {
 }
 
 json Driver::OpenGame(int world, int level) {
-    runtime_.reset();
-    engine::Random::Seed(options_.seed);
-    engine::Screen::ReportSize(options_.screenWidth, options_.screenHeight);
     engine::Preferences::SetInt("Current World", world);
     engine::Preferences::SetInt("Current Level", level);
-    if (!engine::SaveStore::Exists("FirstTimeStartUpComplete")) {
-        engine::SaveStore::Save("FirstTimeStartUpComplete", true);
-        engine::SaveStore::Save("HighestLevelPassed", -1);
-        engine::SaveStore::Save("CurrentLevel", 0);
-        engine::SaveStore::Save("ReviewAsked", false);
-    }
-    runtime_ = std::make_unique<engine::Runtime>();
-    auto& scenes = runtime_->Service<engine::SceneManager>();
-    GameScene::Register(scenes);
-    scenes.LoadSceneImmediate(GameScene::kName);
+    StartUpManager::PrepareSaveStore();
+    NewRuntime();
+    BootScene::BuildSceneFader();
+    runtime_->Service<engine::SceneManager>().LoadSceneImmediate(GameScene::kName);
     int frames = 0;
     int limit = 30 * options_.fps;
     GameManager* gm = runtime_->FindObjectOfType<GameManager>();
@@ -326,7 +323,9 @@ bool Driver::Settle(float maxSeconds, int& frames) {
     frames = 0;
     auto settled = [this] {
         GameManager* gm = Runtime().FindObjectOfType<GameManager>();
-        if (gm == nullptr) return false;
+        if (!SceneSettled()) return false;
+        // A scene without a board (the menu) has settled once no scene change runs.
+        if (gm == nullptr) return true;
         if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
         for (PieceMover* mover : Runtime().FindObjectsOfType<PieceMover>()) {
             if (mover->isMoving) return false;
@@ -346,6 +345,7 @@ json Driver::State() {
     GameManager* gm = rt.FindObjectOfType<GameManager>();
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>();
     json state;
+    AddSceneState(state);
     state["board_state"] = gm ? BoardStateName(gm->currentBoardState) : "none";
     state["win"] = gm ? gm->win : false;
     state["world"] = gm ? gm->currentWorldInt : 0;

@@ -52,6 +52,14 @@ class Driver {
 
     // Opens "Game" afresh at the stored position and steps until the board is in play.
     nlohmann::json OpenGame(int world, int level);
+    // Opens a scene as a launch would: "boot" runs the boot sequence, "game" the saved level.
+    nlohmann::json OpenScene(const std::string& scene);
+    // A fresh runtime with every scene registered and the run's scene fader in place.
+    void NewRuntime();
+    // The active scene's name and, while it fades, the fader's phase and alpha.
+    void AddSceneState(nlohmann::json& state);
+    // Nothing of a scene change is under way: no boot sequence, no fade.
+    bool SceneSettled();
     nlohmann::json State();
     nlohmann::json Waypoints();
     nlohmann::json Press(const std::string& button);

@@ -14,12 +14,18 @@ class Event {
     using Listener = std::function<void(Args...)>;
     using ListenerId = uint64_t;
 
-    ListenerId AddListener(Listener listener) {
-        listeners_.push_back({nextId_, std::move(listener)});
+    ListenerId AddListener(Listener listener) { return AddListener(std::move(listener), nullptr); }
+    // A listener on behalf of an owner, which RemoveListenersOf takes off again.
+    ListenerId AddListener(Listener listener, const void* owner) {
+        listeners_.push_back({nextId_, std::move(listener), owner});
         return nextId_++;
     }
     void RemoveListener(ListenerId id) {
         std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    }
+    void RemoveListenersOf(const void* owner) {
+        if (owner == nullptr) return;
+        std::erase_if(listeners_, [owner](const Entry& e) { return e.owner == owner; });
     }
     void RemoveAllListeners() { listeners_.clear(); }
     size_t ListenerCount() const { return listeners_.size(); }
@@ -33,6 +39,7 @@ class Event {
     struct Entry {
         ListenerId id;
         Listener listener;
+        const void* owner = nullptr;
     };
     std::vector<Entry> listeners_;
     ListenerId nextId_ = 1;

@@ -93,6 +93,15 @@ void InputSystem::Input() {
         }
     }
     pointer_.delta = pointer_.position - frameStartPosition_;
+    // Interactions that wait (holds) look at the time once a frame.
+    double now = runtime_.GetClock().unscaledTime;
+    std::vector<std::shared_ptr<InputAction>> live;
+    for (const auto& w : actions_) {
+        if (auto a = w.lock()) live.push_back(std::move(a));
+    }
+    for (const auto& a : live) {
+        if (a->Enabled()) a->Tick(now);
+    }
 }
 
 void InputSystem::ApplyPointer(const RawPointerEvent& e) {
@@ -143,7 +152,9 @@ void InputSystem::ApplyControl(const std::string& path, bool pressed) {
         if (auto a = w.lock()) live.push_back(std::move(a));
     }
     for (const auto& a : live) {
-        if (a->Enabled() && a->HasBinding(path)) a->OnControl(path, pressed);
+        if (a->Enabled() && a->HasBinding(path)) {
+            a->OnControl(path, pressed, runtime_.GetClock().unscaledTime);
+        }
     }
 }
 

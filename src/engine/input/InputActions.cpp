@@ -44,7 +44,94 @@ bool OptionalBool(const nlohmann::json& object, const char* key, const std::stri
     return it->get<bool>();
 }
 
+bool OptionalFlag(const nlohmann::json& object, const char* key, const std::string& at,
+                  bool fallback) {
+    auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if (!it->is_boolean()) throw AssetError(at + "." + key, "must be true or false");
+    return it->get<bool>();
+}
+
+// Ids compare without the braces some writers put around GUIDs, and without case.
+std::string_view BareId(std::string_view id) {
+    if (id.size() >= 2 && id.front() == '{' && id.back() == '}') return id.substr(1, id.size() - 2);
+    return id;
+}
+
+bool IdsEqual(std::string_view a, std::string_view b) {
+    a = BareId(a);
+    b = BareId(b);
+    return !a.empty() && InputSystem::PathsEqual(a, b);
+}
+
+// The hold time of a "Hold" entry in an interactions list ("Press,Hold(duration=0.8)").
+std::optional<double> HoldIn(std::string_view interactions) {
+    constexpr double kDefaultHold = 0.4;
+    size_t i = 0;
+    while (i < interactions.size()) {
+        size_t end = i;
+        int depth = 0;
+        while (end < interactions.size() && (depth > 0 || interactions[end] != ',')) {
+            if (interactions[end] == '(') ++depth;
+            if (interactions[end] == ')') --depth;
+            ++end;
+        }
+        std::string_view entry = interactions.substr(i, end - i);
+        size_t open = entry.find('(');
+        std::string_view name = entry.substr(0, open);
+        if (InputSystem::PathsEqual(name, "Hold")) {
+            if (open == std::string_view::npos) return kDefaultHold;
+            std::string params(entry.substr(open + 1));
+            size_t key = params.find("duration=");
+            if (key == std::string::npos) return kDefaultHold;
+            try {
+                return std::stod(params.substr(key + 9));
+            } catch (const std::exception&) {
+                return kDefaultHold;
+            }
+        }
+        i = end + 1;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+// --- InputBinding
+
+std::vector<std::string> InputBinding::GroupList() const {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= groups.size()) {
+        size_t end = groups.find(';', start);
+        if (end == std::string::npos) end = groups.size();
+        if (end > start) out.push_back(groups.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+bool InputBinding::Matches(const InputBinding& mask) const {
+    if (!mask.path.empty() && !InputSystem::PathsEqual(mask.path, path)) return false;
+    if (!mask.action.empty() && !InputSystem::PathsEqual(mask.action, action)) return false;
+    if (!mask.name.empty() && !InputSystem::PathsEqual(mask.name, name)) return false;
+    if (!mask.id.empty() && !IdsEqual(mask.id, id)) return false;
+    if (!mask.groups.empty()) {
+        std::vector<std::string> mine = GroupList();
+        bool any = false;
+        for (const std::string& g : mask.GroupList()) {
+            for (const std::string& m : mine) any = any || InputSystem::PathsEqual(g, m);
+        }
+        if (!any) return false;
+    }
+    return true;
+}
+
+InputBinding InputBinding::MaskByGroup(std::string group) {
+    InputBinding mask;
+    mask.groups = std::move(group);
+    return mask;
+}
 
 // --- InputAction
 
@@ -57,10 +144,37 @@ std::string InputAction::Path() const {
     return map_ ? map_->Name() + "/" + name_ : name_;
 }
 
+bool InputAction::Allowed(const InputBinding& binding) const {
+    const InputActionAsset* asset = map_ ? map_->Asset() : nullptr;
+    if (asset == nullptr) return true;
+    if (asset->bindingMask && !binding.Matches(*asset->bindingMask)) return false;
+    if (asset->devices) {
+        if (!binding.path.empty() && binding.path.front() == '*') return true;
+        size_t close = binding.path.find('>');
+        if (binding.path.empty() || binding.path.front() != '<' || close == std::string::npos) {
+            return false;
+        }
+        std::string_view device(binding.path.data(), close + 1);
+        return std::any_of(
+            asset->devices->begin(), asset->devices->end(),
+            [&](const std::string& d) { return InputSystem::PathsEqual(d, device); });
+    }
+    return true;
+}
+
 bool InputAction::HasBinding(std::string_view controlPath) const {
     return std::any_of(bindings_.begin(), bindings_.end(), [&](const InputBinding& b) {
-        return !b.isComposite && InputSystem::PathsEqual(b.path, controlPath);
+        return !b.isComposite && InputSystem::PathsEqual(b.path, controlPath) && Allowed(b);
     });
+}
+
+std::optional<double> InputAction::HoldDuration(std::string_view controlPath) const {
+    for (const InputBinding& b : bindings_) {
+        if (b.isComposite || !InputSystem::PathsEqual(b.path, controlPath)) continue;
+        if (!b.interactions.empty()) return HoldIn(b.interactions);
+        break;
+    }
+    return HoldIn(interactions_);
 }
 
 void InputAction::Enable() {
@@ -74,38 +188,66 @@ void InputAction::Disable() {
     if (!enabled_) return;
     enabled_ = false;
     held_.clear();
+    holding_ = false;
     if (Runtime* rt = Runtime::CurrentOrNull()) {
         if (auto* input = rt->FindService<InputSystem>()) input->UnregisterAction(this);
     }
 }
 
-void InputAction::OnControl(std::string_view controlPath, bool pressed) {
+void InputAction::OnControl(std::string_view controlPath, bool pressed, double time) {
     InputActionContext ctx{this, InputActionContext::Phase::Started, std::string(controlPath)};
     auto held = std::find_if(held_.begin(), held_.end(), [&](const std::string& h) {
         return InputSystem::PathsEqual(h, controlPath);
     });
+    if (pressed == (held != held_.end())) return;
+    if (type_ == "PassThrough") {
+        // Every change of every control goes straight through.
+        if (pressed) {
+            held_.emplace_back(controlPath);
+        } else {
+            held_.erase(held);
+        }
+        ctx.phase = InputActionContext::Phase::Performed;
+        performed.Invoke(ctx);
+        return;
+    }
     if (pressed) {
-        if (held != held_.end()) return;
         bool wasIdle = held_.empty();
         held_.emplace_back(controlPath);
         if (!wasIdle) return;
         started.Invoke(ctx);
+        if (std::optional<double> hold = HoldDuration(controlPath)) {
+            holding_ = true;
+            holdPerformed_ = false;
+            holdControl_ = std::string(controlPath);
+            holdDue_ = time + *hold;
+            return;
+        }
         ctx.phase = InputActionContext::Phase::Performed;
         performed.Invoke(ctx);
     } else {
-        if (held == held_.end()) return;
         held_.erase(held);
         if (!held_.empty()) return;
+        holding_ = false;
         ctx.phase = InputActionContext::Phase::Canceled;
         canceled.Invoke(ctx);
     }
 }
 
+void InputAction::Tick(double time) {
+    if (!holding_ || holdPerformed_ || time < holdDue_ - 1e-6) return;
+    holdPerformed_ = true;
+    performed.Invoke({this, InputActionContext::Phase::Performed, holdControl_});
+}
+
 // --- InputActionMap
 
-InputAction* InputActionMap::FindAction(std::string_view name) const {
+InputAction* InputActionMap::FindAction(std::string_view nameOrId) const {
     for (const auto& a : actions_) {
-        if (InputSystem::PathsEqual(a->Name(), name)) return a.get();
+        if (InputSystem::PathsEqual(a->Name(), nameOrId)) return a.get();
+    }
+    for (const auto& a : actions_) {
+        if (IdsEqual(a->Id(), nameOrId)) return a.get();
     }
     return nullptr;
 }
@@ -150,6 +292,8 @@ std::shared_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
                                  "repeats the map \"" + mapName.get<std::string>() + "\"");
             }
             auto map = std::make_unique<InputActionMap>(mapName.get<std::string>());
+            map->id_ = OptionalString(maps[m], "id", at);
+            map->asset_ = building.get();
             const auto& actions = Member(maps[m], "actions", at, vt::array, "an array");
             for (size_t a = 0; a < actions.size(); ++a) {
                 std::string aat = at + ".actions[" + std::to_string(a) + "]";
@@ -170,7 +314,15 @@ std::shared_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
                         aat + ".type",
                         "must be \"Button\", \"Value\" or \"PassThrough\", not \"" + type + "\"");
                 }
-                map->actions_.push_back(std::make_shared<InputAction>(name, type, map.get()));
+                auto action = std::make_shared<InputAction>(name, type, map.get());
+                action->id_ = OptionalString(actions[a], "id", aat);
+                action->expectedControlType_ =
+                    OptionalString(actions[a], "expectedControlType", aat);
+                action->interactions_ = OptionalString(actions[a], "interactions", aat);
+                action->processors_ = OptionalString(actions[a], "processors", aat);
+                action->initialStateCheck_ =
+                    OptionalFlag(actions[a], "initialStateCheck", aat, false);
+                map->actions_.push_back(std::move(action));
             }
             auto bindingsIt = maps[m].find("bindings");
             if (bindingsIt != maps[m].end()) {
@@ -185,6 +337,9 @@ std::shared_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
                     binding.action = OptionalString(jb, "action", bat);
                     binding.groups = OptionalString(jb, "groups", bat);
                     binding.name = OptionalString(jb, "name", bat);
+                    binding.id = OptionalString(jb, "id", bat);
+                    binding.interactions = OptionalString(jb, "interactions", bat);
+                    binding.processors = OptionalString(jb, "processors", bat);
                     binding.isComposite = OptionalBool(jb, "isComposite", bat);
                     binding.isPartOfComposite = OptionalBool(jb, "isPartOfComposite", bat);
                     if (binding.path.empty()) throw AssetError(bat + ".path", "is empty");
@@ -194,10 +349,47 @@ std::shared_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
                                                               map->Name() + "\": \"" +
                                                               binding.action + "\"");
                     }
-                    target->bindings_.push_back(std::move(binding));
+                    if (binding.isPartOfComposite &&
+                        (map->bindings_.empty() || (!map->bindings_.back().isComposite &&
+                                                    !map->bindings_.back().isPartOfComposite))) {
+                        throw AssetError(bat, "is a part of a composite but follows none");
+                    }
+                    target->bindings_.push_back(binding);
+                    map->bindings_.push_back(std::move(binding));
                 }
             }
             building->maps_.push_back(std::move(map));
+        }
+        if (auto schemes = doc.find("controlSchemes"); schemes != doc.end()) {
+            if (!schemes->is_array()) throw AssetError("controlSchemes", "must be an array");
+            for (size_t c = 0; c < schemes->size(); ++c) {
+                const auto& js = (*schemes)[c];
+                std::string at = "controlSchemes[" + std::to_string(c) + "]";
+                if (!js.is_object()) throw AssetError(at, "must be an object");
+                InputControlScheme scheme;
+                scheme.name = Member(js, "name", at, vt::string, "a string").get<std::string>();
+                if (scheme.name.empty()) throw AssetError(at + ".name", "is empty");
+                if (building->FindControlSchemeIndex(scheme.name) >= 0) {
+                    throw AssetError(at + ".name", "repeats the scheme \"" + scheme.name + "\"");
+                }
+                scheme.bindingGroup = OptionalString(js, "bindingGroup", at);
+                if (scheme.bindingGroup.empty()) scheme.bindingGroup = scheme.name;
+                if (auto devs = js.find("devices"); devs != js.end()) {
+                    if (!devs->is_array()) throw AssetError(at + ".devices", "must be an array");
+                    for (size_t d = 0; d < devs->size(); ++d) {
+                        std::string dat = at + ".devices[" + std::to_string(d) + "]";
+                        const auto& jd = (*devs)[d];
+                        if (!jd.is_object()) throw AssetError(dat, "must be an object");
+                        InputDeviceRequirement req;
+                        req.devicePath = Member(jd, "devicePath", dat, vt::string, "a string")
+                                             .get<std::string>();
+                        req.isOptional = OptionalBool(jd, "isOptional", dat);
+                        req.isOR = OptionalBool(jd, "isOR", dat);
+                        scheme.devices.push_back(std::move(req));
+                    }
+                }
+                building->controlSchemes_.push_back(std::move(scheme));
+            }
         }
         building->loaded_ = true;
         return building;
@@ -218,23 +410,71 @@ std::shared_ptr<InputActionAsset> InputActionAsset::Load(const std::string& path
     return FromJson(ss.str(), path);
 }
 
-InputActionMap* InputActionAsset::FindActionMap(std::string_view name) const {
+InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId) const {
     for (const auto& m : maps_) {
-        if (InputSystem::PathsEqual(m->Name(), name)) return m.get();
+        if (InputSystem::PathsEqual(m->Name(), nameOrId)) return m.get();
+    }
+    for (const auto& m : maps_) {
+        if (IdsEqual(m->Id(), nameOrId)) return m.get();
     }
     return nullptr;
 }
 
-InputAction* InputActionAsset::FindAction(std::string_view pathOrName) const {
-    size_t slash = pathOrName.find('/');
+InputAction* InputActionAsset::FindAction(std::string_view pathNameOrId, bool mustExist) const {
+    InputAction* found = nullptr;
+    size_t slash = pathNameOrId.find('/');
     if (slash != std::string_view::npos) {
-        InputActionMap* map = FindActionMap(pathOrName.substr(0, slash));
-        return map ? map->FindAction(pathOrName.substr(slash + 1)) : nullptr;
+        InputActionMap* map = FindActionMap(pathNameOrId.substr(0, slash));
+        found = map ? map->FindAction(pathNameOrId.substr(slash + 1)) : nullptr;
+    } else {
+        for (const auto& m : maps_) {
+            if ((found = m->FindAction(pathNameOrId)) != nullptr) break;
+        }
     }
+    if (found == nullptr && mustExist) {
+        Log::Error("Cannot find action \"{0}\" in \"{1}\"", pathNameOrId, name_);
+    }
+    return found;
+}
+
+std::vector<InputAction*> InputActionAsset::Actions() const {
+    std::vector<InputAction*> out;
     for (const auto& m : maps_) {
-        if (InputAction* a = m->FindAction(pathOrName)) return a;
+        for (const auto& a : m->Actions()) out.push_back(a.get());
     }
-    return nullptr;
+    return out;
+}
+
+bool InputActionAsset::Contains(const InputAction* action) const {
+    return action != nullptr && action->Map() != nullptr && action->Map()->Asset() == this;
+}
+
+std::vector<InputBinding> InputActionAsset::Bindings() const {
+    std::vector<InputBinding> out;
+    for (const auto& m : maps_) out.insert(out.end(), m->Bindings().begin(), m->Bindings().end());
+    return out;
+}
+
+int InputActionAsset::FindBinding(const InputBinding& mask, InputAction*& action) const {
+    action = nullptr;
+    for (const auto& m : maps_) {
+        for (const auto& a : m->Actions()) {
+            const auto& bindings = a->Bindings();
+            for (size_t i = 0; i < bindings.size(); ++i) {
+                if (!bindings[i].Matches(mask)) continue;
+                action = a.get();
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return -1;
+}
+
+int InputActionAsset::FindControlSchemeIndex(std::string_view name) const {
+    for (size_t i = 0; i < controlSchemes_.size(); ++i) {
+        if (InputSystem::PathsEqual(controlSchemes_[i].name, name)) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void InputActionAsset::Enable() {

@@ -19,7 +19,13 @@ void SceneManager::Register(const std::string& name, Builder builder) {
             return;
         }
     }
-    scenes_.push_back({name, std::move(builder)});
+    scenes_.push_back({name, std::move(builder), {}});
+}
+
+void SceneManager::SetPreload(const std::string& name, std::function<void()> preload) {
+    for (auto& e : scenes_) {
+        if (e.name == name) e.preload = std::move(preload);
+    }
 }
 
 bool SceneManager::HasScene(const std::string& name) const {
@@ -43,6 +49,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
+void SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation) {
+    std::erase(pending_, operation);
+}
+
 void SceneManager::LoadSceneImmediate(const std::string& name) {
     if (!HasScene(name)) {
         Log::Error("Scene \"{0}\" couldn't be loaded because it is not registered", name);
@@ -55,6 +65,15 @@ void SceneManager::SceneActivation() {
     if (pending_.empty()) return;
     // Loads are served one at a time, in the order asked.
     std::shared_ptr<AsyncOperation> op = pending_.front();
+    if (!op->preloaded_) {
+        op->preloaded_ = true;
+        auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                               [&](const Entry& e) { return e.name == op->sceneName_; });
+        if (it != scenes_.end() && it->preload) {
+            std::function<void()> preload = it->preload;
+            preload();
+        }
+    }
     if (op->progress_ < 0.9f) {
         float step = 0.9f / static_cast<float>(std::max(loadFrames, 1));
         op->progress_ = std::min(0.9f, op->progress_ + step);
@@ -79,8 +98,7 @@ void SceneManager::Activate(const std::string& name) {
         Runtime::BuildBatch batch(runtime_);
         builder();
     }
-    auto listeners = sceneLoaded;
-    for (auto& listener : listeners) listener(name);
+    sceneLoaded.Invoke(name);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/input/Event.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ class AsyncOperation {
   private:
     friend class SceneManager;
     std::string sceneName_;
+    bool preloaded_ = false;
     float progress_ = 0.0f;
     bool done_ = false;
 };
@@ -34,6 +36,9 @@ class SceneManager : public RuntimeService {
     static SceneManager& Get();
 
     void Register(const std::string& name, Builder builder);
+    // Work a scene can do before its objects are built (reading its assets): an asynchronous
+    // load runs it in its first loading frame, while the scene before it is still on screen.
+    void SetPreload(const std::string& name, std::function<void()> preload);
     bool HasScene(const std::string& name) const;
 
     // Replaces the active scene at the end of this frame (or of the next, when called outside one).
@@ -41,11 +46,13 @@ class SceneManager : public RuntimeService {
     // Replaces the active scene now; for start-up and tests.
     void LoadSceneImmediate(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Drops a load that has not activated its scene; it never reports done.
+    void CancelLoad(const std::shared_ptr<AsyncOperation>& operation);
 
     const std::string& ActiveSceneName() const { return activeName_; }
 
     // Listeners hear the name of each scene once it is active.
-    std::vector<std::function<void(const std::string&)>> sceneLoaded;
+    Event<const std::string&> sceneLoaded;
 
     // Frames an asynchronous load takes to reach 0.9, so progress bars have something to show.
     int loadFrames = 3;
@@ -58,6 +65,7 @@ class SceneManager : public RuntimeService {
     struct Entry {
         std::string name;
         Builder builder;
+        std::function<void()> preload;
     };
     std::vector<Entry> scenes_;
     std::vector<std::shared_ptr<AsyncOperation>> pending_;

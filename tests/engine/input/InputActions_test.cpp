@@ -149,6 +149,15 @@ TEST(InputActionAsset, MalformedFile_IsRejectedWithFileFieldAndReason) {
         {"{\"maps\": [{\"name\": \"UI\", \"actions\": [{\"name\": \"Quit\"}],"
          " \"bindings\": [{\"path\": 5, \"action\": \"Quit\"}]}]}",
          "maps[0].bindings[0].path", "must be a string"},
+        {"{\"maps\": [{\"name\": \"UI\", \"actions\": [{\"name\": \"Move\"}],"
+         " \"bindings\": [{\"path\": \"<Keyboard>/w\", \"action\": \"Move\","
+         " \"isPartOfComposite\": true}]}]}",
+         "maps[0].bindings[0]", "is a part of a composite but follows none"},
+        {"{\"maps\": [], \"controlSchemes\": {}}", "controlSchemes", "must be an array"},
+        {"{\"maps\": [], \"controlSchemes\": [{\"name\": \"Touch\"}, {\"name\": \"touch\"}]}",
+         "controlSchemes[1].name", "repeats the scheme"},
+        {"{\"maps\": [], \"controlSchemes\": [{\"name\": \"Touch\", \"devices\": [{}]}]}",
+         "controlSchemes[0].devices[0].devicePath", "missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

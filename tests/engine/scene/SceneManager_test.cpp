@@ -34,6 +34,39 @@ TEST_F(SceneTest, HeldActivation_StopsProgressAt09UntilAllowed) {
     EXPECT_EQ(scenes.ActiveSceneName(), "B");
 }
 
+TEST_F(SceneTest, Preload_RunsOnceInTheFirstLoadingFrameWhileTheOldSceneStands) {
+    int preloads = 0;
+    scenes.SetPreload("B", [&] {
+        ++preloads;
+        EXPECT_EQ(scenes.ActiveSceneName(), "A");
+    });
+    scenes.LoadSceneImmediate("A");
+    auto op = scenes.LoadSceneAsync("B");
+    op->allowSceneActivation = false;
+    EXPECT_EQ(preloads, 0) << "preloaded before any frame";
+    rt.Step();
+    EXPECT_EQ(preloads, 1);
+    rt.Step(10);
+    op->allowSceneActivation = true;
+    rt.Step();
+    EXPECT_EQ(scenes.ActiveSceneName(), "B");
+    EXPECT_EQ(preloads, 1);
+}
+
+TEST_F(SceneTest, CancelledLoad_NeverActivatesAndLetsTheNextOneThrough) {
+    scenes.LoadSceneImmediate("A");
+    auto held = scenes.LoadSceneAsync("B");
+    held->allowSceneActivation = false;
+    rt.Step(5);
+    scenes.CancelLoad(held);
+    auto next = scenes.LoadSceneAsync("A");
+    rt.Step(5);
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_TRUE(next->IsDone()) << "a held load still stands in the queue";
+    EXPECT_EQ(scenes.ActiveSceneName(), "A");
+    EXPECT_EQ(rt.FindObject("b"), nullptr);
+}
+
 TEST_F(SceneTest, ReplaceLoad_EndsOldObjectsAndRoutines_KeepsPersistentOnes) {
     scenes.LoadSceneImmediate("A");
     Marker* a = rt.FindObjectOfType<Marker>();
@@ -51,7 +84,7 @@ TEST_F(SceneTest, ReplaceLoad_EndsOldObjectsAndRoutines_KeepsPersistentOnes) {
     engine::Ref<engine::Object> refKeeper(keeper);
 
     std::vector<std::string> loaded;
-    scenes.sceneLoaded.push_back([&](const std::string& n) { loaded.push_back(n); });
+    scenes.sceneLoaded.AddListener([&](const std::string& n) { loaded.push_back(n); });
     scenes.LoadScene("B");
     rt.Step();
     int ticksAtSwitch = ticks;

@@ -1,0 +1,13 @@
+#include "scenes/Scenes.h"
+
+#include "scenes/BootScene.h"
+#include "scenes/GameScene.h"
+
+namespace Scenes {
+
+void RegisterAll(engine::SceneManager& scenes) {
+    BootScene::Register(scenes);
+    GameScene::Register(scenes);
+}
+
+}  // namespace Scenes
