@@ -182,6 +182,7 @@ engine::Routine GameManager::BeginNextLevel() {
     if (engine::Object* dot = currentTutorialDot.Get()) engine::Destroy(dot);
     ld->LoadLevel();
     InitializeGame();
+    engine::Log::Info("Level {0} of world {1} begins", currentLevelInt, currentWorldInt);
     ld->SetSplinesToZero();
     AddTrackShadows();
     // The screen numbers the level being played as the step overlay numbers the one stepped to.

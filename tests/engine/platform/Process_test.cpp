@@ -90,10 +90,11 @@ class ProgramProcessTest : public ::testing::Test {
     }
 
     // Waits until the program has written its first-start save (it is then in its frame loop).
-    bool WaitUntilPlaying(double seconds) {
+    // Until the game scene has built its level: the boot sequence comes first.
+    bool WaitUntilPlaying(double seconds, const std::string& log = "game.log") {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            if (fs::exists(stores_ / "save.json")) {
+            if (Read(log).find("begins") != std::string::npos) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return true;
             }
@@ -125,7 +126,7 @@ class ProgramProcessTest : public ::testing::Test {
 TEST_F(ProgramProcessTest, SecondGameOnTheSameSaveFolder_SaysSoAndExitsWithFailure) {
     pid_t first = Start({}, "first.log");
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntilPlaying(20.0)) << Read("first.log");
+    ASSERT_TRUE(WaitUntilPlaying(20.0, "first.log")) << Read("first.log");
     std::string before = Read("first.log");
 
     pid_t second = Start({"--frames", "5"}, "second.log");
@@ -193,7 +194,8 @@ TEST_F(ProgramProcessTest, ContentWithNoWorld_EndsWithFailureAndKeepsTheMessages
     std::ofstream(content / "worlds.json") << R"({"worlds": [], "bonusWorld": {"levels": []}})";
     extraEnv_ = {"TORVY_CONTENT=" + content.string()};
 
-    pid_t game = Start({"--frames", "30"}, "game.log");
+    // Past the boot sequence, into the game scene that shows the refusal.
+    pid_t game = Start({"--frames", "600"}, "game.log");
     ASSERT_GT(game, 0);
     EXPECT_EQ(Wait(game, 30.0), 1) << Read("game.log");
     EXPECT_NE(Read("game.log").find("worlds: needs at least one world"), std::string::npos)
