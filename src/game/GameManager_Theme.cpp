@@ -8,6 +8,8 @@
 #include "game/IListExtensions.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "pieces/RotatableSplineGroup.h"
+#include "pieces/SlidingSplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/Goal.h"
 #include "track/SplineObject.h"
@@ -50,14 +52,22 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
             if (track->splineGroupType == SplineGroupType::rotatable ||
                 track->splineGroupType == SplineGroupType::slideable) {
                 c = colorD;
+            } else if (track->splineGroupType == SplineGroupType::bolted) {
+                const SplineGroup* g = track->currentSplineGroup.Get();
+                const bool open = g != nullptr && g->isUnlocked;
+                c = darkMode ? (open ? levelColor : whitePurple)
+                             : (open ? brightPurple : darkPurple);
             }
-            // TODO: a bolted group's caps take its locked or unlocked colour once bolted groups
-            // exist.
             for (const auto& cap : track->agletsList) {
                 if (engine::SpriteRenderer* sr = cap.Get()) sr->color = c;
             }
         }
-        // TODO: turning and sliding groups are repainted once they exist.
+        for (const engine::Ref<RotatableSplineGroup>& g : ld->_currentRotationPivots) {
+            if (g) g->ReColor(darkMode, levelColor, colorD, darkPurple);
+        }
+        for (const engine::Ref<SlidingSplineGroup>& g : ld->_currentSlideablePivots) {
+            if (g) g->ReColor(darkMode, levelColor, darkPurple);
+        }
         for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
             Piece* piece = ref.Get();
             if (piece == nullptr) continue;

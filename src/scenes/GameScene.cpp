@@ -28,6 +28,7 @@
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
 #include "scenes/GameSceneTemplates.h"
+#include "scenes/GroupTemplates.h"
 #include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
@@ -238,6 +239,8 @@ void Build() {
     ld._goal = PieceTemplates::Goal();
     ld._splineAglet = GameSceneTemplates::Aglet();
     ld.tightRectSprite = engine::SpriteLibrary::Get("roundedRect");
+    ld._RotationPivot = GroupTemplates::RotationPivot(sounds, sfxBus);
+    ld._SlidingPivot = GroupTemplates::SlidingPivot(sounds);
     engine::Object& groups = engine::CreateObject("Level");
     ld._splinesGroup = &Child("Splines", &groups);
     ld._piecesGroup = &Child("Pieces", &groups);

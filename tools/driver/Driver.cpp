@@ -237,7 +237,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     });
     Register("swipe", [this](const json& a) { return Swipe(a); });
     Register("pointer", [this](const json& a) { return Pointer(a); });
-    for (const char* name : {"turn", "slide"}) RegisterNotYet(name);
+    Register("turn", [this](const json& a) { return Turn(a); });
+    Register("slide", [this](const json& a) { return Slide(a); });
 }
 
 Driver::~Driver() {
@@ -362,7 +363,7 @@ json Driver::State() {
             state["goal"] = {{"pos", Vec(goal->GetTransform().Position())}, {"waypoint", wp}};
         }
     }
-    state["groups"] = json::array();
+    state["groups"] = Groups();
     if (engine::Camera* cam = engine::Camera::Main()) {
         state["camera"] = {{"pos", Vec(cam->GetTransform().Position())},
                            {"size", cam->orthographicSize}};
