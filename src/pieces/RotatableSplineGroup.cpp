@@ -131,6 +131,7 @@ void RotatableSplineGroup::OnPointerDown(engine::PointerEventData& data) {
         return;
     }
     gm->currentBoardState = BoardState::dragging;
+    heldBy_ = data.pointerId;
     std::erase_if(registeredPieces, [](const engine::Ref<Piece>& p) { return p.IsNull(); });
     isRotating = true;
     startAngle = Angle();
@@ -143,22 +144,21 @@ void RotatableSplineGroup::OnPointerDown(engine::PointerEventData& data) {
     }
 }
 
+bool RotatableSplineGroup::Holds(const engine::PointerEventData& data) const {
+    const GameManager* gm = gameManager.Get();
+    return gm != nullptr && gm->currentBoardState == BoardState::dragging && isRotating &&
+           !LockedBolted() && heldBy_ == data.pointerId;
+}
+
 void RotatableSplineGroup::OnDrag(engine::PointerEventData& data) {
-    GameManager* gm = gameManager.Get();
-    if (gm == nullptr || gm->currentBoardState != BoardState::dragging || !isRotating ||
-        LockedBolted()) {
-        return;
-    }
+    if (!Holds(data)) return;
     SetAngle(startAngle + (PointerAngle(data) - initialAngleOffset));
     UpdateBeadLinkSplines();
 }
 
-void RotatableSplineGroup::OnPointerUp(engine::PointerEventData&) {
-    GameManager* gm = gameManager.Get();
-    if (gm == nullptr || gm->currentBoardState != BoardState::dragging || !isRotating ||
-        LockedBolted()) {
-        return;
-    }
+void RotatableSplineGroup::OnPointerUp(engine::PointerEventData& data) {
+    if (!Holds(data)) return;
+    heldBy_.reset();
     float c = Angle();
     // The zero turn puts every piece back where it stood, so it is clear unless two pieces
     // already share a waypoint; should even that be blocked, the group still goes back to its

@@ -8,6 +8,7 @@
 // the board. The disc plays a note for every quarter it passes, at most one a frame.
 #include <array>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <string>
 #include <utility>
@@ -95,10 +96,15 @@ class RotatableSplineGroup : public SplineGroup,
 
   private:
     bool LockedBolted() const { return isBolted && !isUnlocked; }
+    // Drags and the release count only from the finger that pressed, while the board is held.
+    bool Holds(const engine::PointerEventData& data) const;
     float PointerAngle(const engine::PointerEventData& data) const;
     void SetAngle(float degrees);
 
     bool isRotating = false;
+    // The finger whose press the group took, until its release: a second finger on the disc
+    // neither turns it nor releases it, nor drags it while it settles.
+    std::optional<int64_t> heldBy_;
     float startAngle = 0.0f;
     float initialAngleOffset = 0.0f;
 

@@ -250,19 +250,24 @@ int SlidingSplineGroup::AllowedSteps(Piece* p, glm::vec3 axis, int maxSteps, int
     return found ? best : maxSteps;
 }
 
-void SlidingSplineGroup::OnBeginDrag(engine::PointerEventData&) {
+bool SlidingSplineGroup::Holds(const engine::PointerEventData& data) const {
+    const GameManager* gm = gameManager.Get();
+    return gm != nullptr && gm->currentBoardState == BoardState::dragging && isSliding &&
+           !gliding && draggedBy_ == data.pointerId;
+}
+
+void SlidingSplineGroup::OnBeginDrag(engine::PointerEventData& data) {
     GameManager* gm = gameManager.Get();
     if (gm == nullptr || gm->currentBoardState != BoardState::play || isSliding) return;
     gm->currentBoardState = BoardState::dragging;
     isSliding = true;
+    draggedBy_ = data.pointerId;
     prevPos = AxisOf(GetTransform().Position());
 }
 
 void SlidingSplineGroup::OnDrag(engine::PointerEventData& data) {
+    if (!Holds(data)) return;
     GameManager* gm = gameManager.Get();
-    if (gm == nullptr || gm->currentBoardState != BoardState::dragging || !isSliding || gliding) {
-        return;
-    }
     const float lower = std::min(AxisOf(currentPointA), AxisOf(currentPointB));
     const float upper = std::max(AxisOf(currentPointA), AxisOf(currentPointB));
     const float wanted = AxisOf(PointerWorld(data)) - AxisOf(dragOffset);
@@ -329,11 +334,8 @@ int SlidingSplineGroup::ConsumeTicks(float previousPos, float currentPos, int& d
     return queued;
 }
 
-void SlidingSplineGroup::OnEndDrag(engine::PointerEventData&) {
-    GameManager* gm = gameManager.Get();
-    if (gm == nullptr || gm->currentBoardState != BoardState::dragging || !isSliding || gliding) {
-        return;
-    }
+void SlidingSplineGroup::OnEndDrag(engine::PointerEventData& data) {
+    if (!Holds(data)) return;
     targetPosition = OnTrack(static_cast<float>(RoundHalfEven(AxisOf(GetTransform().Position()))));
     gliding = true;
     StartRoutine(LerpToPosition());

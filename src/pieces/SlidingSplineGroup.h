@@ -88,6 +88,7 @@ class SlidingSplineGroup : public SplineGroup,
     // The position on the axis at `axisValue`, the other planar coordinate that of the limits.
     glm::vec3 OnTrack(float axisValue) const;
     bool Registered(const Piece* p) const;
+    bool Holds(const engine::PointerEventData& data) const;
 
     engine::Ref<engine::Camera> cam;
     glm::vec3 dragOffset{0.0f};
@@ -107,4 +108,6 @@ class SlidingSplineGroup : public SplineGroup,
     // From this slider's accepted drag start to the end of its glide; the glide alone.
     bool isSliding = false;
     bool gliding = false;
+    // The finger whose drag the slider took; a second finger's drag moves nothing.
+    int64_t draggedBy_ = 0;
 };

@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "track/Enums.h"
 
 namespace engine {
