@@ -40,8 +40,10 @@ inline json Disc(glm::vec2 at, bool bolted = false) {
             {"isBolted", bolted}};
 }
 
-inline json Slider(glm::vec2 at, glm::vec2 size, bool horizontal, int negative, int positive) {
-    return {{"loc", {at.x, at.y, 0}},
+inline json Slider(glm::vec2 at, glm::vec2 size, bool horizontal, int negative, int positive,
+                   bool halfStep = false) {
+    return {{"halfStep", halfStep},
+            {"loc", {at.x, at.y, 0}},
             {"size", {size.x, size.y}},
             {"splineGroupType", "slideable"},
             {"isHorizontal", horizontal},
