@@ -321,3 +321,29 @@ TEST_F(TurningGroup, ABoltOpensAndClosesItsGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TurningGroup, TheDriverNamesABadGroupOrAngle) {
+    Open(DiscLevel(json::array()));
+    struct Case {
+        json command;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"cmd", "turn"}, {"group", 1}, {"degrees", 90}},
+         "\"group\" 1 is not a turning group of the level (1 turning groups)"},
+        {{{"cmd", "turn"}, {"group", 0}}, "\"degrees\" wants a number"},
+        {{{"cmd", "slide"}, {"group", 0}, {"units", 1}},
+         "\"group\" 0 is not a sliding group of the level (0 sliding groups)"},
+        {{{"cmd", "pointer"}, {"phase", "down"}, {"x", 0}, {"y", 0}, {"finger", -2}},
+         "\"finger\" wants a whole number from 0"},
+    };
+    for (const Case& c : cases) {
+        json answer = driver.Execute(c.command);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << c.command.dump();
+        EXPECT_EQ(answer.value("error", ""), c.error);
+    }
+}
+
+}  // namespace
