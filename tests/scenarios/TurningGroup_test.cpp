@@ -305,10 +305,23 @@ TEST_F(TurningGroup, ABoltOpensAndClosesItsGroup) {
     EXPECT_EQ(BoardState(), "play");
     EXPECT_EQ(Sounds("rotator_locked").size(), 1u);
 
+    // Off its tracks a locked disc takes no press at all: its touch area is off.
+    Pointer("down", OnDisc(0));
+    Pointer("up", OnDisc(0));
+    EXPECT_TRUE(Sounds("rotator_locked").empty());
+
     Do({{"cmd", "swipe"}, {"piece", 1}, {"dir", "E"}});
     ASSERT_TRUE(Group(0)["unlocked"].get<bool>());
+    // Open, the whole disc takes the finger.
+    Pointer("down", OnDisc(0));
+    EXPECT_EQ(BoardState(), "dragging");
+    Pointer("up", OnDisc(0));
+    Settle();
     Do({{"cmd", "swipe"}, {"piece", 1}, {"dir", "W"}});
     ASSERT_FALSE(Group(0)["unlocked"].get<bool>());
+    Pointer("down", OnDisc(0));
+    EXPECT_EQ(BoardState(), "play");
+    Pointer("up", OnDisc(0));
     Do({{"cmd", "turn"}, {"group", 0}, {"degrees", 90}});
     EXPECT_NEAR(Angle(0), 0, 1e-3f);
 
