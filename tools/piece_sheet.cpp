@@ -24,7 +24,10 @@
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "pieces/RotatableSplineGroup.h"
+#include "pieces/SlidingSplineGroup.h"
 #include "pieces/SplineGroup.h"
+#include "scenes/GroupTemplates.h"
 #include "scenes/PieceSprites.h"
 #include "scenes/PieceTemplates.h"
 #include "track/BeadLinkSpline.h"
@@ -33,7 +36,7 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
+constexpr int kWidth = 1760;
 constexpr int kHeight = 1200;
 // World units the sheet spans vertically.
 constexpr float kViewHeight = 15.0f;
@@ -75,11 +78,11 @@ Panel MakePanel(bool dark, glm::vec3 origin, std::vector<ColorSet>& colorSets) {
 
     // The board under this panel's pieces.
     engine::Object& board = engine::CreateObject("Board");
-    board.GetTransform().SetPosition(origin + glm::vec3(6.5f, 2.75f, 1.0f));
+    board.GetTransform().SetPosition(origin + glm::vec3(9.5f, 2.75f, 1.0f));
     auto& sr = board.AddComponent<engine::SpriteRenderer>();
     sr.sprite = engine::SpriteLibrary::Get("roundedRect");
     sr.drawMode = engine::SpriteDrawMode::Sliced;
-    sr.size = {16.0f, 7.0f};
+    sr.size = {22.0f, 7.0f};
     sr.color = dark ? gm.darkPurple : colorSets[0].colorList[0];
     sr.sortingLayerName = "Background";
     return {&gm, &ld, origin};
@@ -202,6 +205,37 @@ void FillPanel(const Panel& panel) {
     goal({12, 0});
     goal({13, 0});
     ring({13, 0});
+
+    // The track groups: a disc with its centre mark popped in, a slider's box, and a bolted
+    // disc whose socket waits for its bolt.
+    const engine::Color levelColor =
+        (*panel.levelDesigner->colorSets)[0].colorList[static_cast<size_t>(gm.levelColorsInts[0])];
+    auto disc = [&](glm::vec2 centre, bool bolted) -> RotatableSplineGroup& {
+        engine::Object* object =
+            engine::Instantiate(GroupTemplates::RotationPivot(),
+                                panel.origin + glm::vec3(centre, 0.0f), glm::quat(1, 0, 0, 0));
+        auto* g = object->GetComponent<RotatableSplineGroup>();
+        g->isBolted = bolted;
+        g->SetUpRotationGroup(levelColor, &gm);
+        if (!bolted) g->bullsEye->GetTransform().SetLocalScale(glm::vec3(1.0f));
+        return *g;
+    };
+    disc({15.5f, 4.5f}, false);
+    RotatableSplineGroup& bolted = disc({15.5f, 0.5f}, true);
+    Piece& closed = MakePiece(panel, {15, 0}, PieceType::slot, PieceShape::octogon, {1, 1}, 1);
+    closed.currentSplineGroup = &bolted;
+    closed.MoveSortingOrder(1, 2, 3);
+
+    engine::Object* box =
+        engine::Instantiate(GroupTemplates::SlidingPivot(),
+                            panel.origin + glm::vec3(17.5f, 2.5f, 0.0f), glm::quat(1, 0, 0, 0));
+    auto* slider = box->GetComponent<SlidingSplineGroup>();
+    slider->spriteRect = engine::SpriteLibrary::Get("roundedRect");
+    Level::AMoveable record;
+    record.loc = box->GetTransform().Position();
+    record.size = {3, 1};
+    record.isHorizontal = true;
+    slider->SetUpSlidingGroup(levelColor, record, nullptr, &gm);
 }
 
 }  // namespace
@@ -225,7 +259,7 @@ int main(int argc, char** argv) {
 
     engine::Object& camObject = rt.CreateObject("Main Camera");
     camObject.tag = "MainCamera";
-    glm::vec3 view(6.5f, -0.75f, kViewHeight);
+    glm::vec3 view(9.5f, -0.75f, kViewHeight);
     if (argc > 4) view = {std::stof(argv[2]), std::stof(argv[3]), std::stof(argv[4])};
     camObject.GetTransform().SetPosition({view.x, view.y, -10.0f});
     auto& camera = camObject.AddComponent<engine::Camera>();

@@ -19,6 +19,7 @@
 #include "game/LevelDesigner.h"
 #include "game/SaveKeys.h"
 #include "pieces/Piece.h"
+#include "pieces/SlidingSplineGroup.h"
 
 GameManager* GameManager::Instance = nullptr;
 
@@ -197,7 +198,9 @@ engine::Routine GameManager::BeginNextLevel() {
         t.SetLocalScale(glm::vec3(0.0f));
         t.SetLocalPosition(t.LocalPosition() + glm::vec3(0.0f, 0.0f, -0.04f));
     }
-    // TODO: sliding groups' boxes are hidden here once sliding groups exist.
+    for (const engine::Ref<SlidingSplineGroup>& g : ld->_currentSlideablePivots) {
+        if (g) g->HideBox();
+    }
     if (engine::Object* goal = ld->_currentGoal.Get()) goal->GetTransform().SetLocalScale({});
     if (engine::Object* ring = ld->_currentRing.Get()) ring->GetTransform().SetLocalScale({});
 

@@ -13,6 +13,8 @@
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "pieces/RotatableSplineGroup.h"
+#include "pieces/SlidingSplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineObject.h"
@@ -37,7 +39,9 @@ engine::Routine GameManager::AnimatePieces() {
     co_await engine::WaitForSeconds{0.5f};
     LevelDesigner* ld = levelDesigner.Get();
     if (ld == nullptr) co_return;
-    // TODO: sliding groups' boxes fade and grow in here once sliding groups exist.
+    for (const engine::Ref<SlidingSplineGroup>& g : ld->_currentSlideablePivots) {
+        if (g) g->FadeInBox();
+    }
     int counter = 0;
     std::vector<engine::Ref<Piece>> pieces = ld->_currentPieces;
     for (const engine::Ref<Piece>& ref : pieces) {
@@ -51,7 +55,9 @@ engine::Routine GameManager::AnimatePieces() {
     }
     ld = levelDesigner.Get();
     if (ld == nullptr) co_return;
-    // TODO: unbolted turning groups' centre marks grow here once turning groups exist.
+    for (const engine::Ref<RotatableSplineGroup>& g : ld->_currentRotationPivots) {
+        if (g) g->PopInBullsEye();
+    }
     if (engine::Object* goal = ld->_currentGoal.Get()) PopTo(*goal, goalSize, 0.2f);
     if (engine::Object* ring = ld->_currentRing.Get()) PopTo(*ring, pieceSize, 0.2f, 0.1f);
     PlayPieceNote(0.1f);

@@ -8,7 +8,8 @@
 #include "game/IListExtensions.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
-#include "pieces/SplineGroup.h"
+#include "pieces/RotatableSplineGroup.h"
+#include "pieces/SlidingSplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/Goal.h"
 #include "track/SplineObject.h"
@@ -65,14 +66,21 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
             if (track->splineGroupType == SplineGroupType::rotatable ||
                 track->splineGroupType == SplineGroupType::slideable) {
                 c = colorD;
+            } else if (track->splineGroupType == SplineGroupType::bolted) {
+                if (const SplineGroup* g = track->currentSplineGroup.Get()) {
+                    c = g->LockColor(darkMode, {levelColor, whitePurple, brightPurple, darkPurple});
+                }
             }
-            // TODO: a bolted group's caps take its locked or unlocked colour once bolted groups
-            // exist.
             for (const auto& cap : track->agletsList) {
                 if (engine::SpriteRenderer* sr = cap.Get()) sr->color = c;
             }
         }
-        // TODO: turning and sliding groups are repainted once they exist.
+        for (const engine::Ref<RotatableSplineGroup>& g : ld->_currentRotationPivots) {
+            if (g) g->ReColor(darkMode, levelColor, colorD, darkPurple);
+        }
+        for (const engine::Ref<SlidingSplineGroup>& g : ld->_currentSlideablePivots) {
+            if (g) g->ReColor(darkMode, levelColor, darkPurple);
+        }
         for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
             Piece* piece = ref.Get();
             if (piece == nullptr) continue;
@@ -83,15 +91,17 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
                 if (auto* sr = piece->shape.Get()) sr->color = darkMode ? darkPurple : levelColor;
             }
             if (piece->pieceType == PieceType::slot && piece->pieceShape == PieceShape::octogon) {
-                // The bolt shows whether the group it holds is open.
-                const SplineGroup* group = piece->currentSplineGroup.Get();
-                bool unlocked = group != nullptr && group->isUnlocked;
-                engine::Color bolt = darkMode ? (unlocked ? levelColor : whitePurple)
-                                              : (unlocked ? brightPurple : darkPurple);
-                if (auto* sr = piece->outer.Get()) sr->color = bolt;
-                if (engine::Object* center = piece->octogonCenter.Get()) {
-                    if (auto* sr = center->GetComponent<engine::SpriteRenderer>()) sr->color = bolt;
-                }
+                // The bolt shows whether the group it holds is open; a slot on no group
+                // reads as locked.
+                const SplineGroup* g = piece->currentSplineGroup.Get();
+                const SplineGroup::LockColors palette{levelColor, whitePurple, brightPurple,
+                                                      darkPurple};
+                const engine::Color lock =
+                    SplineGroup::LockColorFor(g != nullptr && g->isUnlocked, darkMode, palette);
+                if (auto* sr = piece->outer.Get()) sr->color = lock;
+                engine::Object* centre = piece->octogonCenter.Get();
+                if (auto* sr = centre ? centre->GetComponent<engine::SpriteRenderer>() : nullptr)
+                    sr->color = lock;
                 if (auto* sr = piece->inner.Get()) sr->color = darkMode ? darkPurple : levelColor;
             }
             for (const auto& circle : piece->circlesList) {

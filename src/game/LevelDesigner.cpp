@@ -7,11 +7,14 @@
 
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/text/Text.h"
 #include "game/DestroyUtils.h"
 #include "game/GameManager.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "pieces/RotatableSplineGroup.h"
+#include "pieces/SlidingSplineGroup.h"
 #include "track/CurveSpacingLibrary.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineObject.h"
@@ -79,12 +82,10 @@ void LevelDesigner::LoadLevel() {
         switch (track->splineGroupType) {
             case SplineGroupType::rotatable:
             case SplineGroupType::bolted:
-                // TODO: joining turning groups waits for the turning group itself; the loader
-                // refuses grouped tracks until then. The collider rule is already in force.
-                FitGroupTrackCollider(track->GetObject());
+                JoinTurningGroup(*track);
                 break;
             case SplineGroupType::slideable:
-                // TODO: joining sliding groups waits for the sliding group itself.
+                JoinSlidingGroup(*track);
                 break;
             case SplineGroupType::none:
                 break;
@@ -242,26 +243,66 @@ void LevelDesigner::CreateRingButton() {
 }
 
 void LevelDesigner::CreateRotationPivot(const Level::AMoveable& aRotatable) {
-    // TODO: the turning group's set-up comes with the turning group; the loader refuses levels
-    // with groups until then, so only the copy, its name and its place are made here.
     engine::Transform* parent = TransformOf(_rotationPivotsGroup);
     int number = parent != nullptr ? parent->ChildCount() : 0;
     engine::Object* copy = engine::Instantiate(_RotationPivot, glm::vec3(0.0f), kNoRotation);
     if (copy == nullptr) return;
     copy->name = "Rotation Pivot " + std::to_string(number);
+    auto* group = copy->GetComponent<RotatableSplineGroup>();
+    if (group != nullptr) group->splineGroupType = SplineGroupType::rotatable;
     copy->GetTransform().SetParent(parent, true);
     copy->GetTransform().SetPosition(aRotatable.loc);
+    if (group == nullptr) return;
+    group->size = aRotatable.size;
+    group->recordSize = aRotatable.size;
+    group->pivotIndex = aRotatable.pivotIndex;
+    group->isBolted = aRotatable.isBolted;
+    _currentRotationPivots.emplace_back(group);
+    group->SetUpRotationGroup(KindColor(0), gameManager.Get());
 }
 
 void LevelDesigner::CreateSlideablePivot(const Level::AMoveable& mSlideable) {
-    // TODO: the sliding group's set-up comes with the sliding group (see CreateRotationPivot).
     engine::Transform* parent = TransformOf(_slidingPivotsGroup);
     int number = parent != nullptr ? parent->ChildCount() : 0;
     engine::Object* copy = engine::Instantiate(_SlidingPivot, glm::vec3(0.0f), kNoRotation);
     if (copy == nullptr) return;
     copy->name = "Slideable Pivot " + std::to_string(number);
+    auto* group = copy->GetComponent<SlidingSplineGroup>();
+    if (group != nullptr) group->spriteRect = tightRectSprite;
     copy->GetTransform().SetParent(parent, true);
+    if (group != nullptr) _currentSlideablePivots.emplace_back(group);
     copy->GetTransform().SetPosition(mSlideable.loc);
+    if (group == nullptr) return;
+    std::shared_ptr<const engine::Sprite> decal;
+    if (!mSlideable.decal.empty()) decal = engine::SpriteLibrary::Get(mSlideable.decal);
+    group->SetUpSlidingGroup(KindColor(0), mSlideable, decal, gameManager.Get());
+}
+
+void LevelDesigner::JoinTurningGroup(SplineObject& track) {
+    const auto index = static_cast<size_t>(track.pivotIndex);
+    RotatableSplineGroup* group = track.pivotIndex >= 0 && index < _currentRotationPivots.size()
+                                      ? _currentRotationPivots[index].Get()
+                                      : nullptr;
+    if (group != nullptr) {
+        engine::Object* offset = group->animOffset.Get();
+        engine::Transform* under =
+            offset != nullptr ? &offset->GetTransform() : &group->GetTransform();
+        track.GetTransform().SetParent(under, true);
+        group->splines.emplace_back(&track);
+        track.currentSplineGroup = group;
+    }
+    FitGroupTrackCollider(track.GetObject());
+}
+
+void LevelDesigner::JoinSlidingGroup(SplineObject& track) {
+    const auto index = static_cast<size_t>(track.pivotIndex);
+    SlidingSplineGroup* group = track.pivotIndex >= 0 && index < _currentSlideablePivots.size()
+                                    ? _currentSlideablePivots[index].Get()
+                                    : nullptr;
+    if (group == nullptr) return;
+    track.GetTransform().SetParent(&group->GetTransform(), true);
+    track.currentSplineGroup = group;
+    group->splines.emplace_back(&track);
 }
 
 void LevelDesigner::ClearEditor() {

@@ -101,6 +101,9 @@ class LevelDesigner : public engine::Component {
     // A grouped track's box for presses on its group: the box the track draws, each side under
     // one unit widened or narrowed to half a unit.
     static void FitGroupTrackCollider(engine::Object& trackObject);
+    // A grouped track joins the group its pivot index names among the groups of its kind.
+    void JoinTurningGroup(SplineObject& track);
+    void JoinSlidingGroup(SplineObject& track);
     // Level colour (k = 0) or the colour of the k-th piece kind, by the controller's order.
     engine::Color KindColor(int k) const;
 

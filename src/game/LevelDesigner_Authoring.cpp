@@ -26,24 +26,6 @@ bool IsCardinal(Direction d) {
            d == Direction::West;
 }
 
-// The group fields beyond the base that the save writes back. They are read where the group
-// class has them, so the save keeps them as soon as the groups carry them.
-template <typename G>
-void ReadTurningFields(const G& g, Level::AMoveable& m) {
-    if constexpr (requires { g.isBolted; }) m.isBolted = g.isBolted;
-}
-
-template <typename G>
-void ReadSlidingFields(const G& g, Level::AMoveable& m) {
-    if constexpr (requires { g.isHorizontal; }) m.isHorizontal = g.isHorizontal;
-    if constexpr (requires { g.slideDistanceNegative; }) {
-        m.slideDistanceNegative = g.slideDistanceNegative;
-    }
-    if constexpr (requires { g.slideDistancePositive; }) {
-        m.slideDistancePositive = g.slideDistancePositive;
-    }
-}
-
 // A knot carried from a track's own coordinates into the world: tangents stay in the knot's
 // frame, which turns with the track.
 engine::BezierKnot WorldKnot(const engine::Transform& track, const engine::BezierKnot& knot) {
@@ -328,10 +310,10 @@ bool LevelDesigner::SaveLevel() {
         if (group == nullptr) continue;
         Level::AMoveable m;
         m.loc = group->GetTransform().Position();
-        m.size = group->size;
+        m.size = group->recordSize;
         m.pivotIndex = group->pivotIndex;
         m.halfStep = group->halfStep;
-        ReadTurningFields(*group, m);
+        m.isBolted = group->isBolted;
         m.splineGroupType = SplineGroupType::rotatable;
         saved.moveablesList.push_back(std::move(m));
     }
@@ -344,7 +326,9 @@ bool LevelDesigner::SaveLevel() {
         m.decal = group->_decal;
         m.pivotIndex = group->pivotIndex;
         m.halfStep = group->halfStep;
-        ReadSlidingFields(*group, m);
+        m.isHorizontal = group->isHorizontal;
+        m.slideDistanceNegative = group->slideDistanceNegative;
+        m.slideDistancePositive = group->slideDistancePositive;
         m.splineGroupType = SplineGroupType::slideable;
         saved.moveablesList.push_back(std::move(m));
     }

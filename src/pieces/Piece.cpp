@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/PieceUtils.h"
+#include "pieces/RotatableSplineGroup.h"
 #include "pieces/SplineGroup.h"
 #include "track/SplineObject.h"
 
@@ -330,6 +331,19 @@ void Piece::PaintGroupTracks(const std::shared_ptr<engine::Material>& material,
     }
 }
 
+namespace {
+
+// A bolted turning group takes presses only while its bolt stands in its slot.
+void SetTurningCollider(SplineGroup& group, bool enabled) {
+    auto* turning = dynamic_cast<RotatableSplineGroup*>(&group);
+    if (turning == nullptr) return;
+    if (engine::CircleCollider2D* circle = turning->circleCollider2D.Get()) {
+        circle->SetEnabled(enabled);
+    }
+}
+
+}  // namespace
+
 void Piece::UnlockBoltedPivot() {
     SplineGroup* group = currentSplineGroup.Get();
     if (group == nullptr) {
@@ -339,7 +353,7 @@ void Piece::UnlockBoltedPivot() {
     const bool dark = DarkTheme();
     const engine::Color open = dark ? LevelColor() : gameManager->brightPurple;
     group->isUnlocked = true;
-    // TODO: enable the turning group's circle collider once turning groups are built.
+    SetTurningCollider(*group, true);
     SetColor(outer, open);
     if (animator) animator->SetTrigger("Punch");
     if (levelDesigner) PaintGroupTracks(levelDesigner->_movingSplineMaterial, open);
@@ -362,7 +376,7 @@ void Piece::LockBoltedPivot() {
     const bool dark = DarkTheme();
     group->isUnlocked = false;
     SetColor(outer, dark ? gameManager->whitePurple : darkPurple);
-    // TODO: disable the turning group's circle collider once turning groups are built.
+    SetTurningCollider(*group, false);
     const engine::Color closed = dark ? gameManager->whitePurple : gameManager->darkPurple;
     if (levelDesigner) PaintGroupTracks(levelDesigner->_splineMaterial, closed);
     if (auto* centre = SpriteOf(octogonCenter)) centre->color = closed;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Color.h"
 #include "track/Enums.h"
 
 namespace engine {
@@ -32,4 +33,16 @@ class SplineGroup : public engine::Component {
 
     // Bead links follow a moving group: every registered bead refreshes its links.
     void UpdateBeadLinkSplines();
+
+    // What a bolted group's tracks and its octagon slot are painted in, by theme and lock.
+    struct LockColors {
+        engine::Color levelColor, whitePurple, brightPurple, darkPurple;
+    };
+    engine::Color LockColor(bool darkMode, const LockColors& colors) const {
+        return LockColorFor(isUnlocked, darkMode, colors);
+    }
+    static engine::Color LockColorFor(bool unlocked, bool darkMode, const LockColors& colors) {
+        if (darkMode) return unlocked ? colors.levelColor : colors.whitePurple;
+        return unlocked ? colors.brightPurple : colors.darkPurple;
+    }
 };

@@ -30,6 +30,7 @@
 #include "scenes/Content.h"
 #include "scenes/ContentRefusal.h"
 #include "scenes/GameSceneTemplates.h"
+#include "scenes/GroupTemplates.h"
 #include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
@@ -242,6 +243,8 @@ void Build() {
     ld._goal = PieceTemplates::Goal();
     ld._splineAglet = GameSceneTemplates::Aglet();
     ld.tightRectSprite = engine::SpriteLibrary::Get("roundedRect");
+    ld._RotationPivot = GroupTemplates::RotationPivot(sounds, sfxBus);
+    ld._SlidingPivot = GroupTemplates::SlidingPivot(sounds);
     engine::Object& groups = engine::CreateObject("Level");
     ld._splinesGroup = &Child("Splines", &groups);
     ld._piecesGroup = &Child("Pieces", &groups);

@@ -274,11 +274,16 @@ Level::APiece ReadPiece(const json& v, const std::string& place) {
     return p;
 }
 
+// The slider's blocker search sees no foreign piece ten or more cells away, so a longer travel
+// could carry a piece through one.
+constexpr int kLongestSlide = 9;
+
 int SlideDistance(const json& v, const std::string& place) {
     int d = WholeNumber(v, place);
-    if (d < 0 || d > ContentLoader::kBoardLimit) {
-        throw Reject{place, fmt::format("must be a whole number of units from 0 to {0}, not {1}",
-                                        ContentLoader::kBoardLimit, d)};
+    if (d < 0 || d > kLongestSlide) {
+        throw Reject{place, fmt::format("must be a whole number of cells from 0 to {0}, not {1}: "
+                                        "a slider cannot see a blocker further away",
+                                        kLongestSlide, d)};
     }
     return d;
 }
@@ -343,12 +348,6 @@ void CheckGroups(const Level& level, const std::string& place) {
                          fmt::format("names {0} group {1}, but the level has {2}",
                                      turns ? "turning" : "sliding", t.pivotIndex, count)};
         }
-    }
-    // TODO: turning and sliding groups are refused until the game builds them. A grouped track
-    // always names a group, so this also refuses every grouped track.
-    if (!level.moveablesList.empty()) {
-        throw Reject{At(place, "moveablesList"),
-                     "turning and sliding groups are not supported yet"};
     }
 }
 

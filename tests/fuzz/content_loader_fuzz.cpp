@@ -26,11 +26,20 @@ bool Finite(const glm::vec3& v) {
 
 void CheckLevel(const Level& level) {
     Expect(Finite(level.ringLoc) && Finite(level.goalLoc));
-    Expect(level.moveablesList.empty());
+    size_t turning = 0, sliding = 0;
+    for (const Level::AMoveable& m : level.moveablesList) {
+        Expect(Finite(m.loc));
+        Expect(m.slideDistanceNegative >= 0 && m.slideDistanceNegative <= 9);
+        Expect(m.slideDistancePositive >= 0 && m.slideDistancePositive <= 9);
+        ++(m.splineGroupType == SplineGroupType::rotatable ? turning : sliding);
+    }
     for (const Level::SplineInfo& t : level.splineInfoList) {
         Expect(t.knots.size() >= 2);
         Expect(t.turnDirection >= 0 && t.turnDirection < 8);
-        Expect(t.moveableSplineType == SplineGroupType::none);
+        if (t.moveableSplineType != SplineGroupType::none) {
+            size_t groups = t.moveableSplineType == SplineGroupType::slideable ? sliding : turning;
+            Expect(t.pivotIndex >= 0 && static_cast<size_t>(t.pivotIndex) < groups);
+        }
         Expect(!EnumName(t.splineType).empty() && !EnumName(t.curveSize).empty() &&
                !EnumName(t.splineFunction).empty());
         for (const engine::BezierKnot& k : t.knots) {

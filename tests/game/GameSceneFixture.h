@@ -16,6 +16,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "scenes/GameSceneTemplates.h"
+#include "scenes/GroupTemplates.h"
 #include "scenes/PieceTemplates.h"
 #include "track/WaypointMaster.h"
 
@@ -104,8 +105,8 @@ class GameSceneFixture {
         ld->_ring = PieceTemplates::Ring();
         ld->_goal = PieceTemplates::Goal();
         ld->_splineAglet = GameSceneTemplates::Aglet();
-        ld->_RotationPivot = {"Rot", []() -> engine::Object& { return engine::CreateObject("R"); }};
-        ld->_SlidingPivot = {"Sl", []() -> engine::Object& { return engine::CreateObject("S"); }};
+        ld->_RotationPivot = GroupTemplates::RotationPivot();
+        ld->_SlidingPivot = GroupTemplates::SlidingPivot();
         ld->_splinesGroup = &rt.CreateObject("Splines");
         ld->_piecesGroup = &rt.CreateObject("Pieces");
         ld->_rotationPivotsGroup = &rt.CreateObject("Rotation Pivots");

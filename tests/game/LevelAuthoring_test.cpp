@@ -348,7 +348,10 @@ TEST_F(LevelAuthoringTest, EmptyOperations_ChangeNothing) {
 TEST_F(LevelAuthoringTest, GroupButtons_MakeAndClearGroupsFromEmptyRecords) {
     ld->OnCreateRotationPivotClick();
     ld->OnCreateSlideablePivotClick();
-    EXPECT_EQ(ld->_rotationPivotsGroup->GetTransform().ChildCount(), 1);
+    // The turning group and the circle that stands under it, unturned, beside it.
+    EXPECT_EQ(ld->_rotationPivotsGroup->GetTransform().ChildCount(), 2);
+    EXPECT_EQ(ld->_currentRotationPivots.size(), 1u);
+    EXPECT_EQ(ld->_currentSlideablePivots.size(), 1u);
     EXPECT_EQ(ld->_slidingPivotsGroup->GetTransform().ChildCount(), 1);
     EXPECT_EQ(ld->_rotationPivotsGroup->GetTransform().GetChild(0)->GetObject().name,
               "Rotation Pivot 0");

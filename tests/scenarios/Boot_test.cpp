@@ -75,10 +75,10 @@ TEST_F(BootScenario, SavedPosition_OpensThatLevelOrWorldZeroLevelZeroWhenThereIs
         int world, level;
         const char* warning;  // a fragment of the one warning, or null
     };
-    // The repository's content: two worlds of six levels and the bonus world.
+    // World 90 never exists: a campaign holds at most a hundred levels.
     const Case cases[] = {{102, 1, 2, nullptr},
                           {9900, 99, 0, nullptr},
-                          {203, 0, 0, "world 2 level 3"},
+                          {9003, 0, 0, "world 90 level 3"},
                           {-7, 0, 0, "level -7"},
                           {std::nullopt, 0, 0, "CurrentLevel"}};
     for (const Case& c : cases) {

@@ -362,12 +362,14 @@ INSTANTIATE_TEST_SUITE_P(
             },
             kT0 + "pivotIndex: names sliding group -1, but the level has 1"),
         Fault(
-            "GroupsNotYetBuilt", Kind::Worlds,
+            "SlideFurtherThanTheBlockerSearchSees", Kind::Worlds,
             [](json& d) {
-                Level0(d)["moveablesList"] = {Group("rotatable")};
-                Track0(d)["moveableSplineType"] = "rotatable";
+                json g = Group("slideable");
+                g["slideDistancePositive"] = 10;
+                Level0(d)["moveablesList"] = {g};
             },
-            kL0 + "moveablesList: turning and sliding groups are not supported yet"),
+            kL0 + "moveablesList[0].slideDistancePositive: must be a whole number of cells from "
+                  "0 to 9, not 10: a slider cannot see a blocker further away"),
         Fault(
             "NegativeSlideDistance", Kind::Worlds,
             [](json& d) {
@@ -375,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
                 g["slideDistanceNegative"] = -1;
                 Level0(d)["moveablesList"] = {g};
             },
-            kL0 + "moveablesList[0].slideDistanceNegative: must be a whole number of units from "
-                  "0 to 1000, not -1"),
+            kL0 + "moveablesList[0].slideDistanceNegative: must be a whole number of cells from "
+                  "0 to 9, not -1: a slider cannot see a blocker further away"),
         Fault(
             "NoWorld", Kind::Worlds, [](json& d) { d["worlds"] = json::array(); },
             "worlds.json: worlds: needs at least one world"),
@@ -499,6 +501,27 @@ TEST(ContentLoader, EnumerationsAndVectorsReadByName) {
     EXPECT_EQ(track.knots[0].rotation, glm::quat(0, 0, 0, 1));
     EXPECT_EQ(c.worlds[0].levels[0].piecesList[0].pieceType, PieceType::slot);
     EXPECT_EQ(c.worlds[0].levels[0].piecesList[0].pieceShape, PieceShape::octogon);
+}
+
+TEST(ContentLoader, TurningAndSlidingGroupsLoadWithTheirTracks) {
+    json doc = GoodWorlds();
+    json slider = Group("slideable");
+    slider["loc"] = {1, 0, 0};
+    slider["isHorizontal"] = true;
+    slider["slideDistanceNegative"] = 0;
+    slider["slideDistancePositive"] = 9;
+    json bolted = Group("rotatable");
+    bolted["isBolted"] = true;
+    Level0(doc)["moveablesList"] = {bolted, slider};
+    Track0(doc)["moveableSplineType"] = "slideable";
+    Level0(doc)["splineInfoList"][1]["moveableSplineType"] = "bolted";
+    WorldContent c = ContentLoader::ParseWorlds(doc.dump(), "worlds.json", 3);
+    ASSERT_TRUE(c.errors.empty()) << c.errors[0];
+    const Level& level = c.worlds[0].levels[0];
+    ASSERT_EQ(level.moveablesList.size(), 2u);
+    EXPECT_TRUE(level.moveablesList[0].isBolted);
+    EXPECT_EQ(level.moveablesList[1].slideDistancePositive, 9);
+    EXPECT_EQ(level.splineInfoList[1].moveableSplineType, SplineGroupType::bolted);
 }
 
 TEST(ContentLoader, ColoursReadAsFloatsOrHex) {

@@ -274,7 +274,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     });
     Register("swipe", [this](const json& a) { return Swipe(a); });
     Register("pointer", [this](const json& a) { return Pointer(a); });
-    for (const char* name : {"turn", "slide"}) RegisterNotYet(name);
+    Register("turn", [this](const json& a) { return Turn(a); });
+    Register("slide", [this](const json& a) { return Slide(a); });
 }
 
 Driver::~Driver() {
@@ -393,7 +394,7 @@ json Driver::State() {
             state["goal"] = {{"pos", Vec(goal->GetTransform().Position())}, {"waypoint", wp}};
         }
     }
-    state["groups"] = json::array();
+    state["groups"] = Groups();
     if (engine::Camera* cam = engine::Camera::Main()) {
         state["camera"] = {{"pos", Vec(cam->GetTransform().Position())},
                            {"size", cam->orthographicSize}};
@@ -560,14 +561,22 @@ json Driver::Pointer(const json& a) {
     } else if (space != "screen") {
         throw ArgumentError("\"space\" " + space + " is neither world nor screen");
     }
+    // A finger other than the mouse pointer, for presses of two fingers at once.
+    int64_t finger = engine::kMousePointerId;
+    if (auto it = a.find("finger"); it != a.end()) {
+        if (!it->is_number_integer() || it->get<int64_t>() < 0) {
+            throw ArgumentError("\"finger\" wants a whole number from 0");
+        }
+        finger = it->get<int64_t>();
+    }
     engine::InputSystem& input = rt.Service<engine::InputSystem>();
     rt.Service<engine::PointerEvents>();
     if (name == "down") {
-        input.FeedPointerDown(at);
+        input.FeedPointerDown(at, finger);
     } else if (name == "drag") {
-        input.FeedPointerMove(at);
+        input.FeedPointerMove(at, finger);
     } else {
-        input.FeedPointerUp(at);
+        input.FeedPointerUp(at, finger);
     }
     // The event is applied in the input phase of the next frame.
     StepFrames(1);

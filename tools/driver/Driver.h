@@ -65,6 +65,11 @@ class Driver {
     nlohmann::json Press(const std::string& button);
     nlohmann::json Swipe(const nlohmann::json& args);
     nlohmann::json Pointer(const nlohmann::json& args);
+    // The track groups: turned and slid through pointer events on their touch areas, and
+    // listed in the state.
+    nlohmann::json Turn(const nlohmann::json& args);
+    nlohmann::json Slide(const nlohmann::json& args);
+    nlohmann::json Groups();
     // Where the main camera shows a world point, in screen pixels.
     glm::vec2 ToScreen(const glm::vec3& world);
     // Steps until nothing moves and no level change runs; false when max_seconds ran out.

@@ -44,8 +44,8 @@ VoiceParams AudioSource::MainParams() const {
     return {volume_ * lastBusGain_, pitch_, loop_};
 }
 
-VoiceParams AudioSource::OneShotParams(float scale) const {
-    return {volume_ * scale * lastBusGain_, pitch_, false};
+VoiceParams AudioSource::OneShotParams(float scale, float pitch) const {
+    return {volume_ * scale * lastBusGain_, pitch, false};
 }
 
 void AudioSource::Refresh() {
@@ -62,7 +62,7 @@ void AudioSource::Refresh() {
     oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
                                    [&](const OneShot& o) { return !backend.IsPlaying(o.voice); }),
                     oneShots_.end());
-    for (const OneShot& o : oneShots_) backend.Update(o.voice, OneShotParams(o.scale));
+    for (const OneShot& o : oneShots_) backend.Update(o.voice, OneShotParams(o.scale, o.pitch));
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -111,8 +111,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, fl
     AudioSystem& sys = System();
     lastBusGain_ = BusGain();
     float scale = std::max(0.0f, volumeScale);
-    VoiceId v = sys.Backend().Start(*oneShot, OneShotParams(scale), 0.0f);
-    if (v != 0) oneShots_.push_back({v, scale});
+    VoiceId v = sys.Backend().Start(*oneShot, OneShotParams(scale, pitch_), 0.0f);
+    if (v != 0) oneShots_.push_back({v, scale, pitch_});
     sys.Note({oneShot->Name(), volume_ * scale, pitch_, waitedSeconds, true, GetObject().name,
               Runtime::Current().GetClock().time});
 }

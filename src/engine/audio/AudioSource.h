@@ -1,7 +1,10 @@
 #pragma once
 // A sound player on a scene object: one clip of its own (play, stop, loop, playback time) and any
-// number of one-shots layered over it. Volume and pitch belong to the source: changing them
-// changes everything it is playing, one-shots included. Output goes through a mixer bus.
+// number of one-shots layered over it. Volume belongs to the source: changing it changes
+// everything it is playing, one-shots included. A one-shot keeps the pitch the source had when
+// it started, so a note can be played at a pitch of its own and the source's pitch set back at
+// once; changing the pitch re-pitches only the source's own clip. Output goes through a mixer
+// bus.
 #include <memory>
 #include <vector>
 
@@ -56,12 +59,13 @@ class AudioSource : public Component {
     struct OneShot {
         VoiceId voice;
         float scale;
+        float pitch;
     };
 
     AudioSystem& System();
     float BusGain() const;
     VoiceParams MainParams() const;
-    VoiceParams OneShotParams(float scale) const;
+    VoiceParams OneShotParams(float scale, float pitch) const;
     // Pushes volume, pitch and bus gain to every voice; forgets ended ones.
     void Refresh();
 

@@ -50,6 +50,24 @@ TEST_F(AudioSourceTest, PitchSetsHowLongAClipSounds) {
     }
 }
 
+// Regression test: setting the pitch back after a jittered note re-pitched the note itself.
+TEST_F(AudioSourceTest, OneShotKeepsItsPitchWhileTheSourceClipFollowsTheSource) {
+    source.clip = Tone("own", 0.5f);
+    source.Play();
+    source.SetPitch(2.0f);
+    source.PlayOneShot(Tone("note", 0.5f));
+    source.SetPitch(1.0f);
+    // The note at pitch 2 ends after 15 frames; the source's clip at pitch 1 plays on.
+    rt.Step(14);
+    EXPECT_EQ(rt.Service<AudioSystem>().Backend().VoiceCount(), 2u);
+    rt.Step(1);
+    EXPECT_EQ(rt.Service<AudioSystem>().Backend().VoiceCount(), 1u);
+    rt.Step(14);
+    EXPECT_TRUE(source.IsPlaying());
+    rt.Step(1);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
 TEST_F(AudioSourceTest, PlayStartsFromThePlaybackTimeAndStopEndsAll) {
     source.clip = Tone("loop", 2.0f);
     source.SetTime(1.5f);
