@@ -157,6 +157,10 @@ class PieceMover : public engine::Component,
     // Reads and seeds the per-move state from outside a move.
     friend struct PieceMoverProbe;
 
+    // Whether another bead of this piece's chain stands on the waypoint: a chain's head never
+    // steps there, since the bead it would meet moves only after it.
+    bool IsHeldByOwnChain(const WaypointPtr& wp) const;
+
     // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
     int QuarterTurn() const;
     void PlaySound(const engine::AudioClipPtr& clip) const;

@@ -71,6 +71,12 @@ bool PieceMover::IsPieceInBeadChain(const WaypointPtr& wp) const {
     return std::find(chain.begin(), chain.end(), wp->piece) != chain.end();
 }
 
+bool PieceMover::IsHeldByOwnChain(const WaypointPtr& wp) const {
+    if (!IsPieceOnNewChain(wp) || !wp->occupied || wp->piece == piece) return false;
+    if (IsPieceInBeadChain(wp)) return true;
+    return std::find(beadChain->begin(), beadChain->end(), wp->piece) != beadChain->end();
+}
+
 WaypointPtr PieceMover::FindHeadOfChain(WaypointPtr testPoint, SwipeDirections swipe,
                                         bool isPerpendicular) {
     // Beads can close a loop; a waypoint passed twice ends the search at level start as well

@@ -80,8 +80,9 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
             WaypointMovementCheck(cornerWaypoints[0], 0, currentMoveDirection, false, false);
         if (nextWaypoint == nullptr) break;
 
-        bool canMove = true;
-        for (size_t i = 1; i < cornerWaypoints.size(); ++i) {
+        // The head of a chain never steps onto a bead of its own chain; that is a block.
+        bool canMove = !IsHeldByOwnChain(nextWaypoint);
+        for (size_t i = 1; canMove && i < cornerWaypoints.size(); ++i) {
             if (WaypointMovementCheck(cornerWaypoints[i], static_cast<int>(i), currentMoveDirection,
                                       false, false) == nullptr) {
                 canMove = false;
