@@ -133,4 +133,23 @@ TEST_F(BeadChains, ChainUpAColumnTakesOnlyMovesThatLeaveEveryBeadACellOfItsOwn) 
     }
 }
 
+// Regression: three beads in an L at level start made two chains that shared the corner bead;
+// swiped west, the upper chain then ran two beads into one cell.
+TEST_F(BeadChains, BeadsInAnLAtLevelStartMakeOneChainAndALoneBead) {
+    const auto ell =
+        BeadLevel({{{4, 2}, {2, 2}}, {{3, 4}, {3, 1}}, {{2, 3}, {3, 3}}}, {{3, 2}, {3, 3}, {2, 2}});
+    Load(ell);
+    EXPECT_EQ(ChainSizes(), (std::vector<int>{2, 2, 0}));
+
+    // The chain lies across the swipe; its lower bead finds the lone bead in its way.
+    std::vector<std::string> clips = Swipe(1, "W");
+    EXPECT_TRUE(Sounded(clips, "ac_stuck"));
+    ExpectAt(Positions(), {{3, 2}, {3, 3}, {2, 2}});
+
+    // The lone bead runs into the corner and joins the chain: one chain of three.
+    clips = Swipe(2, "E");
+    EXPECT_TRUE(Sounded(clips, "ac_beadsLink"));
+    EXPECT_EQ(ChainSizes(), (std::vector<int>{3, 3, 3}));
+}
+
 }  // namespace
