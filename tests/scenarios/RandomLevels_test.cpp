@@ -332,17 +332,28 @@ class LevelMaker {
     std::vector<std::pair<std::string, glm::ivec2>> kinds_;
 };
 
-// The soak's seed ranges; each plays its budget of levels from its first seed.
-constexpr unsigned kSeedRanges[] = {7001, 20001, 40001, 60001};
+// The sanitizer build runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The soak's seed ranges; each plays its budget of levels from its first seed. The second starts
+// just before seed 20379, on which a chain's head once ran into its own chain, so that even the
+// sanitizer build's budget plays it.
+constexpr unsigned kSeedRanges[] = {7001, 20351, 40001, 60001};
 
 // The levels each range plays: TORVY_SOAK_LEVELS, else a budget that keeps the whole soak near
 // a minute and a half of one core (a third of that under the sanitizers).
 int LevelsPerRange() {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr unsigned kBudget = 30;
-#else
-    constexpr unsigned kBudget = 100;
-#endif
+    constexpr unsigned kBudget = kSanitized ? 30 : 100;
     return static_cast<int>(FromEnvironment("TORVY_SOAK_LEVELS", kBudget));
 }
 
@@ -370,13 +381,15 @@ class RandomLevels : public ::testing::TestWithParam<unsigned> {
         if (!fault.empty()) return report("at the start: " + fault);
 
         size_t pieceCount = level["piecesList"].size();
-        static const std::vector<std::string> dirs = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
         for (int s = 0; s < kSwipesPerLevel; ++s) {
             int who =
                 std::uniform_int_distribution<int>(0, static_cast<int>(pieceCount))(maker.Rng());
+            // Any way a finger may drag: straight, slanted enough for a second direction, or
+            // not quite.
+            const double angle = std::uniform_real_distribution<double>(0.0, 6.283185)(maker.Rng());
             json swipe = {{"cmd", "swipe"},
                           {"piece", who == static_cast<int>(pieceCount) ? json("ring") : json(who)},
-                          {"dir", dirs[std::uniform_int_distribution<size_t>(0, 7)(maker.Rng())]}};
+                          {"dir", json::array({std::cos(angle), std::sin(angle)})}};
             replay += swipe.dump() + "\n";
             json answer = driver.Execute(swipe);
             if (!answer["ok"].get<bool>()) return report("the swipe failed: " + answer.dump());
