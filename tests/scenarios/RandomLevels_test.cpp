@@ -351,9 +351,9 @@ constexpr bool kSanitized = false;
 constexpr unsigned kSeedRanges[] = {7001, 20351, 40001, 60001};
 
 // The levels each range plays: TORVY_SOAK_LEVELS, else a budget that keeps the whole soak near
-// a minute and a half of one core (a third of that under the sanitizers).
+// a minute of one core in either build (about 15 s a range plain, 20 s under the sanitizers).
 int LevelsPerRange() {
-    constexpr unsigned kBudget = kSanitized ? 30 : 100;
+    constexpr unsigned kBudget = kSanitized ? 60 : 100;
     return static_cast<int>(FromEnvironment("TORVY_SOAK_LEVELS", kBudget));
 }
 
