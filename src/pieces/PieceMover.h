@@ -1,5 +1,6 @@
 #pragma once
 // Turns a swipe on a piece into movement along the tracks: the mover beside every Piece.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -156,6 +157,15 @@ class PieceMover : public engine::Component,
   private:
     // Reads and seeds the per-move state from outside a move.
     friend struct PieceMoverProbe;
+
+    // What decides the next step of one moving piece: where its corner 0 stands, its heading
+    // and its turn state.
+    using MoveState = std::tuple<std::uintptr_t, int, float, float, int>;
+    static std::vector<MoveState> StateOf(const std::vector<MovingPieceInfo>& step);
+
+    // Whether another bead of this piece's chain stands on the waypoint: a chain's head never
+    // steps there, since the bead it would meet moves only after it.
+    bool IsHeldByOwnChain(const WaypointPtr& wp) const;
 
     // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
     int QuarterTurn() const;

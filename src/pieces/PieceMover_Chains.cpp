@@ -38,6 +38,17 @@ PieceMover* MoverAt(const WaypointPtr& wp) {
     return nullptr;
 }
 
+// A bead that a level-start search may take: one no chain holds yet. A bead belongs to one
+// chain; beads that touch along two tracks would otherwise make two chains sharing it.
+bool BelongsToNoChain(const Piece* p) {
+    return p != nullptr && p->pieceType == PieceType::bead &&
+           (p->currentChain == nullptr || p->currentChain->empty());
+}
+
+bool HoldsBeadOfNoChain(const WaypointPtr& wp) {
+    return wp != nullptr && BelongsToNoChain(wp->piece.Get());
+}
+
 int Opposite(int d) {
     return d + 4 < 8 ? d + 4 : d - 4;
 }
@@ -71,6 +82,12 @@ bool PieceMover::IsPieceInBeadChain(const WaypointPtr& wp) const {
     return std::find(chain.begin(), chain.end(), wp->piece) != chain.end();
 }
 
+bool PieceMover::IsHeldByOwnChain(const WaypointPtr& wp) const {
+    if (!IsPieceOnNewChain(wp) || !wp->occupied || wp->piece == piece) return false;
+    if (IsPieceInBeadChain(wp)) return true;
+    return std::find(beadChain->begin(), beadChain->end(), wp->piece) != beadChain->end();
+}
+
 WaypointPtr PieceMover::FindHeadOfChain(WaypointPtr testPoint, SwipeDirections swipe,
                                         bool isPerpendicular) {
     // Beads can close a loop; a waypoint passed twice ends the search at level start as well
@@ -82,7 +99,7 @@ WaypointPtr PieceMover::FindHeadOfChain(WaypointPtr testPoint, SwipeDirections s
                                ? WaypointPerpendicularCheck(testPoint, swipe)
                                : WayPointMovementTwoDirectionsTest(testPoint, swipe, true, false);
         if (next == nullptr || !next->occupied) break;
-        const bool bead = AtLevelStart(*this) ? IsPieceOnNewChain(next) : IsPieceInBeadChain(next);
+        const bool bead = AtLevelStart(*this) ? HoldsBeadOfNoChain(next) : IsPieceInBeadChain(next);
         if (!bead) break;
         testPoint = next;
         if (!visited.insert(next.get()).second) {
@@ -137,7 +154,7 @@ WaypointPtr PieceMover::CreateBeadChainFromSwipe(const WaypointPtr& testPoint,
         for (int step = 0; step < 100; ++step) {
             WaypointPtr w = WaypointPerpendicularCheck(cur, r);
             if (w == nullptr || !w->occupied) break;
-            if (levelStart ? !IsPieceOnNewChain(w) : !IsPieceInBeadChain(w)) break;
+            if (levelStart ? !HoldsBeadOfNoChain(w) : !IsPieceInBeadChain(w)) break;
             if (PieceMover* m = MoverAt(w)) m->currentMoveDirection = momentumDirection;
             head->beadChain->push_back(w->piece);
             cur = w;
@@ -198,7 +215,8 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
             WaypointPtr beadWP;
             for (const WaypointPtr& c :
                  master->GetNearbyWaypointsFromPosition(candidate->position, 0.1f)) {
-                if (c->occupied && (IsPieceInBeadChain(c) || (beadStartUp && c->piece))) {
+                if (c->occupied &&
+                    (IsPieceInBeadChain(c) || (beadStartUp && BelongsToNoChain(c->piece.Get())))) {
                     beadWP = c;
                     break;
                 }

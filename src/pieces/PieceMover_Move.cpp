@@ -1,6 +1,8 @@
 // Move execution: the move routine, its step animation, the re-marking after a step, the
 // per-move reset and the hand-off of a win to the controller.
 #include <cmath>
+#include <cstdint>
+#include <set>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -55,6 +57,19 @@ bool OnGoal(const WaypointPtr& wp) {
 
 }  // namespace
 
+std::vector<PieceMover::MoveState> PieceMover::StateOf(const std::vector<MovingPieceInfo>& step) {
+    std::vector<MoveState> state;
+    for (const MovingPieceInfo& entry : step) {
+        const PieceMover* m = entry.piece ? entry.piece->pieceMover.Get() : nullptr;
+        if (m == nullptr) continue;
+        const Waypoint* at = m->cornerWaypoints.empty() ? nullptr : m->cornerWaypoints[0].get();
+        state.emplace_back(reinterpret_cast<std::uintptr_t>(at), m->currentMoveDirection,
+                           m->previousMoveDirection, m->previousPointTurnDirection,
+                           static_cast<int>(m->previousSplineType));
+    }
+    return state;
+}
+
 engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
     WaypointMaster* master = WaypointMaster::Instance();
     isMoving = true;
@@ -68,9 +83,11 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
         }
     }
 
-    // A piece alone on a closed loop never meets a block: no move can need more steps than the
-    // board has waypoints, so a longer one ends as a plain stop.
-    const size_t maxSteps = (master != nullptr ? master->allWaypoints.size() : 0) + 1;
+    // A piece alone on a closed loop never meets a block. Nothing but the moving pieces changes
+    // during a move and each step follows from where they stand and how they head, so a move
+    // that comes back to a state it had goes round for ever; one that does not ends, however
+    // long it runs (out along a track, round a loop and back).
+    std::set<std::vector<MoveState>> visited;
     size_t steps = 0;
 
     while (true) {
@@ -80,8 +97,9 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
             WaypointMovementCheck(cornerWaypoints[0], 0, currentMoveDirection, false, false);
         if (nextWaypoint == nullptr) break;
 
-        bool canMove = true;
-        for (size_t i = 1; i < cornerWaypoints.size(); ++i) {
+        // The head of a chain never steps onto a bead of its own chain; that is a block.
+        bool canMove = !IsHeldByOwnChain(nextWaypoint);
+        for (size_t i = 1; canMove && i < cornerWaypoints.size(); ++i) {
             if (WaypointMovementCheck(cornerWaypoints[i], static_cast<int>(i), currentMoveDirection,
                                       false, false) == nullptr) {
                 canMove = false;
@@ -227,7 +245,8 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
             if (entry.piece && entry.piece->pieceMover) entry.piece->pieceMover->firstMove = false;
         }
 
-        if (++steps >= maxSteps) {
+        ++steps;
+        if (!visited.insert(StateOf(movingPiecesInfoList)).second) {
             engine::Log::Warning(
                 "A move of {0} ran {1} steps without meeting a block; it stops where it is.",
                 GetObject().name, steps);

@@ -53,6 +53,8 @@ engine::Routine PieceMover::MoveInDirection(SwipeDirections swipe) {
         head.isHeadOfChain = true;
         head.firstMove = true;
         next = head.WayPointMovementTwoDirectionsTest(headWP, swipe, true, false);
+        // A head whose way leads into its own chain is blocked: the chain jiggles.
+        if (head.IsHeldByOwnChain(next)) next = nullptr;
         if (swipe.secondary && head.currentMoveDirection == *swipe.secondary) {
             isPerpendicular = !isPerpendicular;
         }

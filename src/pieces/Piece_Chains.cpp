@@ -41,6 +41,24 @@ void RemoveLinks(const PieceList& chain, LevelDesigner* designer) {
     }
 }
 
+// Whether two waypoints are neighbours along a track, directly or through a junction, where
+// the waypoints of two tracks stand at one point.
+bool NeighboursAlongTrack(const WaypointPtr& a, const WaypointPtr& b) {
+    if (a == nullptr || b == nullptr) return false;
+    auto near = [&b](const WaypointLink& link) {
+        WaypointPtr w = link.Get();
+        return w != nullptr && glm::distance(w->position, b->position) < 0.1f;
+    };
+    if (near(a->previousWaypoint) || near(a->nextWaypoint)) return true;
+    for (const WaypointLink& link : a->overlappingWaypoints) {
+        WaypointPtr other = link.Get();
+        if (other != nullptr && (near(other->previousWaypoint) || near(other->nextWaypoint))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
@@ -114,10 +132,31 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
     PieceList newChain = headMover.CreateLocator(headWP, r, false).value_or(PieceList{});
     newChain.insert(newChain.begin(), engine::Ref<Piece>(&head));
 
-    b->CreateBeadConnection(newChain, b->innerColor, 0.15f, true, isStartup);
     const bool dark = gameManager && gameManager->darkMode;
-    b->CreateBeadConnection(newChain, dark ? gameManager->darkestPurple : b->darkPurple, 0.23f,
-                            false, isStartup);
+    const engine::Color outer = dark ? gameManager->darkestPurple : b->darkPurple;
+    b->CreateBeadConnection(newChain, b->innerColor, 0.15f, true, isStartup);
+    b->CreateBeadConnection(newChain, outer, 0.23f, false, isStartup);
+    // The walk follows one line of beads; a chain joined at a bend has beads beside that line,
+    // whose old links are gone with the rest. Each is linked to its neighbour in the chain.
+    if (b->currentChain) {
+        PieceList linked = newChain;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const engine::Ref<Piece>& bead : *b->currentChain) {
+                if (!bead || std::find(linked.begin(), linked.end(), bead) != linked.end())
+                    continue;
+                auto neighbour = std::find_if(linked.begin(), linked.end(), [&](const auto& o) {
+                    return o && NeighboursAlongTrack(FirstCorner(*o), FirstCorner(*bead));
+                });
+                if (neighbour == linked.end()) continue;
+                const PieceList pair = {*neighbour, bead};
+                b->CreateBeadConnection(pair, b->innerColor, 0.15f, true, isStartup);
+                b->CreateBeadConnection(pair, outer, 0.23f, false, isStartup);
+                linked.push_back(bead);
+                grew = true;
+            }
+        }
+    }
 
     if (b->currentChain) {
         moverB->beadChain->insert(moverB->beadChain->end(), b->currentChain->begin(),

@@ -25,7 +25,11 @@ void CustomSplineExtrude::SetRadius(float value) {
 }
 
 void CustomSplineExtrude::SetRange(glm::vec2 value) {
-    m_Range = glm::vec2(std::min(value.x, value.y), std::max(value.x, value.y));
+    const glm::vec2 range(std::min(value.x, value.y), std::max(value.x, value.y));
+    // The tube shows its range only once rebuilt: a tween that grows a link changes nothing
+    // else, so the change itself asks for the rebuild, served once on the next frame.
+    if (range != m_Range) rangeChanged_ = true;
+    m_Range = range;
 }
 
 engine::Spline* CustomSplineExtrude::Spline() const {
@@ -69,8 +73,9 @@ void CustomSplineExtrude::OnSplineChanged(engine::SplineContainer& changed) {
 }
 
 void CustomSplineExtrude::Update() {
-    if (m_RebuildRequested &&
-        engine::Time::GameTime() + engine::Clock::kWaitTolerance >= m_NextScheduledRebuild) {
+    if (rangeChanged_ ||
+        (m_RebuildRequested &&
+         engine::Time::GameTime() + engine::Clock::kWaitTolerance >= m_NextScheduledRebuild)) {
         Rebuild();
     }
 }
@@ -79,6 +84,7 @@ void CustomSplineExtrude::Rebuild() {
     // Whatever asked for a rebuild is served by this one; left set, a single reported change
     // would rebuild the tube at the full rate for as long as it lives.
     m_RebuildRequested = false;
+    rangeChanged_ = false;
 
     engine::SplineContainer* holder = m_Container.Get();
     if (holder == nullptr || holder->splines.empty()) {

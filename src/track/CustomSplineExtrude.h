@@ -41,6 +41,7 @@ class CustomSplineExtrude : public engine::Component {
     float Radius() const { return m_Radius; }
     void SetRadius(float value);
     glm::vec2 Range() const { return m_Range; }
+    // Stores the range and, when it changed, rebuilds the tube on the next frame.
     void SetRange(glm::vec2 value);
     // The holder's first curve, or null without a holder (or without curves).
     engine::Spline* Spline() const;
@@ -74,4 +75,6 @@ class CustomSplineExtrude : public engine::Component {
     void RefitColliders();
 
     int changedListener_ = 0;
+    // The range changed since the last rebuild.
+    bool rangeChanged_ = false;
 };

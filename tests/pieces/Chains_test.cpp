@@ -137,9 +137,14 @@ TEST_F(ChainsTest, JoiningTwoChainsOfTwoGivesFourBeadsAndThreeLinksOfEachKind) {
     EXPECT_EQ(rt.FindObjectsOfType<BeadLinkSpline>().size(), 6u);
     std::vector<std::string> sounds = Sounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "beadsLink"), sounds.end());
-    // The joined links grow to full length.
+    // The joined links grow to full length, and their tubes with them.
     for (const auto& link : designer->beadLinksList) {
         EXPECT_FLOAT_EQ(link->customSplineExtrude->Range().y, 1.0f);
+        const auto& tube = link->GetObject().GetComponent<engine::MeshFilter>()->mesh;
+        ASSERT_NE(tube, nullptr);
+        EXPECT_FALSE(tube->indices.empty()) << "a link with an empty mesh";
+        // A link spans its two beads, as they stood while the landing still nudged them.
+        EXPECT_NEAR(tube->bounds.Size().x, 1.0f, 0.2f) << "a link spans its two beads";
     }
     // The moving chain kept its spacing: the leading bead stopped against the other chain.
     EXPECT_NEAR(PivotAt(a2).x, 4.0f, 1e-5f);
@@ -258,6 +263,10 @@ TEST_F(UTurnBeadsTest, HeadSearchThatTurnsBackStopsAtTheFirstRevisit) {
         SCOPED_TRACE(c.name);
         engine::LogCapture log;
         gm->currentBoardState = c.state;
+        // At level start the beads belong to no chain yet: the search is what makes one.
+        for (Piece* p : {b, u1, u2}) {
+            p->currentChain = c.state == BoardState::initialize ? nullptr : chain;
+        }
         PieceMover& m = *b->pieceMover;
         m.previousMoveDirection = c.previousMove;
         WaypointPtr head = m.FindHeadOfChain(foot, {5, std::nullopt}, false);

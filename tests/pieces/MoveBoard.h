@@ -115,6 +115,9 @@ class MoveBoard {
                     for (engine::AnimationClip& c : engine::FeedbackClips()) animator.AddClip(c);
                     Piece& p = ring ? body.AddComponent<RingPiece>() : body.AddComponent<Piece>();
                     p.animator = &animator;
+                    engine::Object& centre = rt.CreateObject("Center Pivot");
+                    centre.GetTransform().SetParent(&body.GetTransform(), false);
+                    p.centerPivot = &centre;
                     PieceMover& m = body.AddComponent<PieceMover>();
                     p.pieceMover = &m;
                     p.pivot = &pivot;
@@ -132,6 +135,7 @@ class MoveBoard {
                     auto& tube = o.AddComponent<CustomSplineExtrude>();
                     tube.m_Container = &container;
                     auto& link = o.AddComponent<BeadLinkSpline>();
+                    link.splineContainer = &container;
                     link.customSplineExtrude = &tube;
                     return o;
                 }};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/Driver.h"
+#include "scenarios/BoardInvariants.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TEST_F(GameFlowScenario, NextAndPrevious_StepThroughTheWorldAndSaveThePosition) 
     Do({{"cmd", "open"}, {"world", 0}, {"level", 4}});
     Do({{"cmd", "press"}, {"button", "next"}});
     Do({{"cmd", "settle"}});
+    EXPECT_EQ(board_invariants::SettledFault(driver), "");
     json state = Do({{"cmd", "state"}});
     EXPECT_EQ(state["level"], 5);
     EXPECT_EQ(state["board_state"], "play");
@@ -70,6 +72,7 @@ TEST_F(GameFlowScenario, ResetTwice_ReloadsOnce) {
     // One level begin of 1 s wait, 1.5 s + 0.1 s per track of draw-on, from the first press.
     EXPECT_LT(settled["frames"].get<int>(), 200);
     EXPECT_EQ(Do({{"cmd", "state"}})["level"], 2);
+    EXPECT_EQ(board_invariants::SettledFault(driver), "");
 }
 
 TEST_F(GameFlowScenario, InlineLevel_IsPlayedAsTheOnlyLevel) {

@@ -1,8 +1,7 @@
 // Small random boards that the loader accepts, played by random swipes through the driver. A
-// level that loads must never break the game later: after every swipe the board is at rest and
-// in play (or won), every piece holds the waypoints under it and no two share one, every position
-// is a number and no move ran into its loop guard. A failure prints the seed, the level and the
-// swipes that led to it, as driver lines to replay with tools/drive.
+// level that loads must never break the game later: after every swipe the board is at rest, in
+// play (or won) and sound by every invariant of scenarios/BoardInvariants.h. A failure prints the
+// seed, the level and the swipes that led to it, as driver lines to replay with tools/drive.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "engine/curve/Spline.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "scenarios/BoardInvariants.h"
 #include "track/CurveSpacingLibrary.h"
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
@@ -28,19 +28,17 @@ namespace {
 using nlohmann::json;
 using Knots = std::vector<engine::BezierKnot>;
 
-// A longer soak: TORVY_SOAK_LEVELS=2000 (and TORVY_SOAK_SEED for another first seed).
+// A longer soak: TORVY_SOAK_LEVELS=500 plays 500 levels in each seed range (2,000 in all);
+// TORVY_SOAK_SEED moves every range by that many seeds.
 unsigned FromEnvironment(const char* name, unsigned fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? static_cast<unsigned>(std::stoul(text)) : fallback;
 }
-const unsigned kFirstSeed = FromEnvironment("TORVY_SOAK_SEED", 7001);
-const int kLevels = static_cast<int>(FromEnvironment("TORVY_SOAK_LEVELS", 40));
 constexpr int kSwipesPerLevel = 15;
 // The board the tracks are laid on: a portrait phone's worth of cells.
 constexpr int kWidth = 6;
 constexpr int kHeight = 8;
-// Closer than this two waypoints are one junction, so two bodies this close share a waypoint.
-constexpr float kSamePoint = 0.1f;
+using board_invariants::kSamePoint;
 
 struct Curve {
     const char* name;
@@ -253,27 +251,6 @@ class LevelMaker {
         });
     }
 
-    // Whether a bead at `at` and the beads it would touch, and those they touch, lie on one
-    // row or one column: beads that touch along two tracks at start make chains that share a
-    // bead, which levels avoid.
-    bool StraightCluster(glm::vec2 at) const {
-        std::vector<glm::vec2> cluster = {at};
-        std::vector<bool> joined(beads_.size(), false);
-        for (size_t k = 0; k < cluster.size(); ++k) {
-            for (size_t b = 0; b < beads_.size(); ++b) {
-                if (!joined[b] && glm::distance(beads_[b].first, cluster[k]) < 1.5f) {
-                    joined[b] = true;
-                    cluster.push_back(beads_[b].first);
-                }
-            }
-        }
-        auto same = [&](int axis) {
-            return std::all_of(cluster.begin(), cluster.end(),
-                               [&](glm::vec2 c) { return std::abs(c[axis] - at[axis]) < 0.02f; });
-        };
-        return same(0) || same(1);
-    }
-
     std::optional<json> RandomPiece() {
         static const std::vector<std::string> normalShapes = {"square", "pentagon", "triangle",
                                                               "circle", "hexagon",  "halfcircle"};
@@ -334,11 +311,8 @@ class LevelMaker {
                 return Free(cell) && (oneCell || HasWaypoint(cell));
             });
             if (!fits) continue;
-            // Locked beads stand apart from other beads; touching beads keep to one line.
-            if (type == "bead" &&
-                (locked ? NearBead(at) : NearLockedBead(at) || !StraightCluster(at))) {
-                continue;
-            }
+            // Locked beads stand apart from other beads; unlocked ones touch in lines and bends.
+            if (type == "bead" && (locked ? NearBead(at) : NearLockedBead(at))) continue;
             taken_.insert(taken_.end(), cells.begin(), cells.end());
             if (type == "bead") beads_.emplace_back(at, locked);
             if (newKind) kinds_.push_back(kind);
@@ -358,13 +332,32 @@ class LevelMaker {
     std::vector<std::pair<std::string, glm::ivec2>> kinds_;
 };
 
-bool Finite(const json& v) {
-    return v.is_array() && std::all_of(v.begin(), v.end(), [](const json& c) {
-               return c.is_number() && std::isfinite(c.get<double>());
-           });
+// The sanitizer build runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The soak's seed ranges; each plays its budget of levels from its first seed. The second starts
+// just before seed 20379, on which a chain's head once ran into its own chain, so that even the
+// sanitizer build's budget plays it.
+constexpr unsigned kSeedRanges[] = {7001, 20351, 40001, 60001};
+
+// The levels each range plays: TORVY_SOAK_LEVELS, else a budget that keeps the whole soak near
+// a minute of one core in either build (about 15 s a range plain, 20 s under the sanitizers).
+int LevelsPerRange() {
+    constexpr unsigned kBudget = kSanitized ? 60 : 100;
+    return static_cast<int>(FromEnvironment("TORVY_SOAK_LEVELS", kBudget));
 }
 
-class RandomLevels : public ::testing::Test {
+class RandomLevels : public ::testing::TestWithParam<unsigned> {
   protected:
     static torvy::drive::DriverOptions Options() {
         torvy::drive::DriverOptions o;
@@ -372,93 +365,37 @@ class RandomLevels : public ::testing::Test {
         return o;
     }
 
-    // What is wrong with the board at rest, or an empty text.
-    std::string Fault() {
-        json settled = driver.Execute({{"cmd", "settle"}, {"max_seconds", 10}});
-        if (!settled["ok"].get<bool>()) return "settle: " + settled.dump();
-        json state = driver.Execute({{"cmd", "state"}});
-        if (state["board_state"] != "play" && !state["win"].get<bool>()) {
-            return "the board rests in " + state["board_state"].dump();
-        }
-        json log = driver.Execute({{"cmd", "log"}});
-        for (const json& line : log["lines"]) {
-            if (line["text"].get<std::string>().find("LoopGuard tripped") != std::string::npos) {
-                return "log: " + line.dump();
-            }
-        }
-        return BodiesFault(state);
-    }
-
-    std::string BodiesFault(const json& state) {
-        struct Body {
-            std::string name;
-            std::vector<glm::vec2> cells;
-            const Piece* piece;
-            std::string object;  // the name the waypoints know it by
+    // Plays one level of the seed: what broke, with the lines that replay it, or an empty text.
+    std::string PlayLevel(unsigned seed) {
+        LevelMaker maker(seed);
+        json level = maker.Make();
+        json loadLine = {{"cmd", "level"}, {"level", level}};
+        std::string replay = loadLine.dump() + "\n";
+        auto report = [&](const std::string& what) {
+            return "seed " + std::to_string(seed) + ": " + what + "\nreplay:\n" + replay;
         };
-        std::vector<Body> bodies;
-        LevelDesigner* ld = driver.GetRuntime()->FindObjectOfType<LevelDesigner>();
-        for (const json& p : state["pieces"]) {
-            if (!Finite(p["pos"])) return "piece " + p.dump() + " stands nowhere";
-            // A mini that dropped into its slot hides inside it.
-            if (!p["active"].get<bool>()) continue;
-            size_t index = p["index"].get<size_t>();
-            const Piece* piece = ld != nullptr && index < ld->_currentPieces.size()
-                                     ? ld->_currentPieces[index].Get()
-                                     : nullptr;
-            Body b{"piece " + std::to_string(index),
-                   {},
-                   piece,
-                   piece != nullptr ? piece->GetObject().name : ""};
-            glm::vec2 origin(p["pos"][0].get<float>(), p["pos"][1].get<float>());
-            for (int i = 0; i < p["size"][0].get<int>(); ++i) {
-                for (int j = 0; j < p["size"][1].get<int>(); ++j) {
-                    b.cells.push_back(origin + glm::vec2(i, j));
-                }
-            }
-            bodies.push_back(std::move(b));
-        }
-        if (!state["ring"].is_null()) {
-            if (!Finite(state["ring"]["pos"])) return "the ring stands nowhere";
-            const json& pos = state["ring"]["pos"];
-            bodies.push_back(
-                {"the ring", {{pos[0].get<float>(), pos[1].get<float>()}}, nullptr, "Ring"});
-        }
-        // Every body at rest holds a waypoint under each of its cells; a bumped one may still be
-        // nudged a tenth of a unit off it.
-        json waypoints = driver.Execute({{"cmd", "waypoints"}})["waypoints"];
-        for (const Body& body : bodies) {
-            const Piece* partner =
-                body.piece != nullptr ? body.piece->octogonSlotPiece.Get() : nullptr;
-            for (glm::vec2 cell : body.cells) {
-                bool held = std::any_of(waypoints.begin(), waypoints.end(), [&](const json& w) {
-                    glm::vec2 at(w["pos"][0].get<float>(), w["pos"][1].get<float>());
-                    return glm::distance(at, cell) < 0.15f && w["piece"].is_string() &&
-                           (w["piece"] == body.object ||
-                            (partner != nullptr && w["piece"] == partner->GetObject().name));
-                });
-                if (!held) {
-                    return body.name + " holds no waypoint at (" + std::to_string(cell.x) + ", " +
-                           std::to_string(cell.y) + "): " + state["pieces"].dump();
-                }
-            }
-        }
-        for (size_t a = 0; a < bodies.size(); ++a) {
-            for (size_t b = a + 1; b < bodies.size(); ++b) {
-                // A bolt stands in the octogon slot it fills.
-                const Piece* pa = bodies[a].piece;
-                const Piece* pb = bodies[b].piece;
-                if (pa != nullptr && pb != nullptr && pa->octogonSlotPiece.Get() == pb) continue;
-                for (glm::vec2 ca : bodies[a].cells) {
-                    for (glm::vec2 cb : bodies[b].cells) {
-                        if (glm::distance(ca, cb) < kSamePoint) {
-                            return bodies[a].name + " and " + bodies[b].name +
-                                   " share a waypoint: " + state["pieces"].dump() +
-                                   " ring: " + state["ring"].dump();
-                        }
-                    }
-                }
-            }
+
+        json loaded = driver.Execute(loadLine);
+        if (!loaded["ok"].get<bool>()) return report("the level did not load: " + loaded.dump());
+        std::string fault = board_invariants::SettledFault(driver);
+        if (!fault.empty()) return report("at the start: " + fault);
+
+        size_t pieceCount = level["piecesList"].size();
+        for (int s = 0; s < kSwipesPerLevel; ++s) {
+            int who =
+                std::uniform_int_distribution<int>(0, static_cast<int>(pieceCount))(maker.Rng());
+            // Any way a finger may drag: straight, slanted enough for a second direction, or
+            // not quite.
+            const double angle = std::uniform_real_distribution<double>(0.0, 6.283185)(maker.Rng());
+            json swipe = {{"cmd", "swipe"},
+                          {"piece", who == static_cast<int>(pieceCount) ? json("ring") : json(who)},
+                          {"dir", json::array({std::cos(angle), std::sin(angle)})}};
+            replay += swipe.dump() + "\n";
+            json answer = driver.Execute(swipe);
+            if (!answer["ok"].get<bool>()) return report("the swipe failed: " + answer.dump());
+            fault = board_invariants::SettledFault(driver);
+            if (!fault.empty()) return report(fault);
+            if (driver.Execute({{"cmd", "state"}})["win"].get<bool>()) break;
         }
         return "";
     }
@@ -466,37 +403,29 @@ class RandomLevels : public ::testing::Test {
     torvy::drive::Driver driver{Options()};
 };
 
-TEST_F(RandomLevels, EverySwipeEndsAtRestWithEachPieceOnAWaypointOfItsOwn) {
+TEST_P(RandomLevels, EverySwipeEndsAtRestWithTheBoardSound) {
     CurveWaypoints();  // laid before the driver's scenes take the waypoint registry
-    for (int n = 0; n < kLevels; ++n) {
-        unsigned seed = kFirstSeed + static_cast<unsigned>(n);
-        LevelMaker maker(seed);
-        json level = maker.Make();
-        json loadLine = {{"cmd", "level"}, {"level", level}};
-        std::string replay = loadLine.dump() + "\n";
-        auto context = [&] { return "seed " + std::to_string(seed) + ", replay:\n" + replay; };
-
-        json loaded = driver.Execute(loadLine);
-        ASSERT_TRUE(loaded["ok"].get<bool>()) << loaded.dump() << "\n" << context();
-        std::string fault = Fault();
-        ASSERT_EQ(fault, "") << "at the start\n" << context();
-
-        size_t pieceCount = level["piecesList"].size();
-        static const std::vector<std::string> dirs = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-        for (int s = 0; s < kSwipesPerLevel; ++s) {
-            int who =
-                std::uniform_int_distribution<int>(0, static_cast<int>(pieceCount))(maker.Rng());
-            json swipe = {{"cmd", "swipe"},
-                          {"piece", who == static_cast<int>(pieceCount) ? json("ring") : json(who)},
-                          {"dir", dirs[std::uniform_int_distribution<size_t>(0, 7)(maker.Rng())]}};
-            replay += swipe.dump() + "\n";
-            json answer = driver.Execute(swipe);
-            ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump() << "\n" << context();
-            fault = Fault();
-            ASSERT_EQ(fault, "") << context();
-            if (driver.Execute({{"cmd", "state"}})["win"].get<bool>()) break;
-        }
+    const unsigned first = FromEnvironment("TORVY_SOAK_SEED", 0) + GetParam();
+    const int levels = LevelsPerRange();
+    // Every broken level of the range is reported, a few in full.
+    constexpr int kShown = 3;
+    std::vector<unsigned> broken;
+    for (int n = 0; n < levels; ++n) {
+        const unsigned seed = first + static_cast<unsigned>(n);
+        const std::string fault = PlayLevel(seed);
+        if (fault.empty()) continue;
+        if (static_cast<int>(broken.size()) < kShown) ADD_FAILURE() << fault;
+        broken.push_back(seed);
     }
+    std::string seeds;
+    for (unsigned s : broken) seeds += " " + std::to_string(s);
+    EXPECT_TRUE(broken.empty()) << broken.size() << " of " << levels << " levels from seed "
+                                << first << " broke:" << seeds;
 }
+
+INSTANTIATE_TEST_SUITE_P(SeedRanges, RandomLevels, ::testing::ValuesIn(kSeedRanges),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return "From" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every shipped level is won by its recorded solution, replayed through the driver as a player
-// would swipe it; a shipped level without a recording fails here.
+// would swipe it, with the board sound after every move; a shipped level without a recording
+// fails here.
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/Driver.h"
+#include "scenarios/BoardInvariants.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ TEST_P(RecordedSolution, WinsItsLevel) {
             << "a solution holds only moves: " << line;
         json answer = driver.Execute(command);
         ASSERT_TRUE(answer["ok"].get<bool>()) << line << " -> " << answer.dump();
+        EXPECT_EQ(board_invariants::SettledFault(driver), "") << "after " << line;
         ++swipes;
     }
     EXPECT_GT(swipes, 0);

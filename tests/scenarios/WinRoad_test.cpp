@@ -13,6 +13,7 @@
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "scenarios/BoardInvariants.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ TEST_F(WinRoad, ChainWithoutATrackUnderEveryBead_JigglesEveryBeadAndStays) {
         ASSERT_TRUE(bead && bead->animator);
         EXPECT_EQ(bead->animator->PlayingClip(), "Jiggle") << bead->GetObject().name;
     }
+    EXPECT_EQ(board_invariants::SettledFault(driver), "");
 }
 
 }  // namespace

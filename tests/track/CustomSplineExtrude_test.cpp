@@ -242,4 +242,30 @@ TEST_F(CustomSplineExtrudeTest, CreatesAnEmptyMeshNamedLikeItsObject) {
     EXPECT_NE(mesh, tube.CreateMeshAsset());
 }
 
+// Regression: a tween that grew a link set its range and nothing rebuilt the tube, so links
+// stayed invisible until some piece moved.
+TEST_F(CustomSplineExtrudeTest, RangeChangeRebuildsOnceOnTheNextFrame) {
+    tube.SetRange({0.0f, 0.0f});
+    tube.Rebuild();
+    rt.Step(1);
+    ASSERT_TRUE(FilterMesh().positions.empty()) << "a range of (0, 0) shows nothing";
+    const uint64_t before = FilterMesh().version;
+
+    tube.SetRange({0.0f, 0.5f});
+    EXPECT_EQ(FilterMesh().version, before) << "rebuilt at once";
+    rt.Step(1);
+    EXPECT_EQ(FilterMesh().version, before + 1);
+    const size_t half = FilterMesh().positions.size();
+    EXPECT_GT(half, 0u);
+
+    // Setting the range it has is no change; a whole range shows more of the curve.
+    tube.SetRange({0.0f, 0.5f});
+    rt.Step(5);
+    EXPECT_EQ(FilterMesh().version, before + 1);
+    tube.SetRange({0.0f, 1.0f});
+    rt.Step(1);
+    EXPECT_EQ(FilterMesh().version, before + 2);
+    EXPECT_GT(FilterMesh().positions.size(), half);
+}
+
 }  // namespace

@@ -1,0 +1,295 @@
+#pragma once
+// What must hold of a board at rest, whatever was played on it: the check every scenario runs
+// after each settle. An empty text means the board is sound; otherwise the text says what broke,
+// with enough of the board to see it.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "driver/Driver.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Renderer.h"
+#include "game/GameManager.h"
+#include "game/LevelDesigner.h"
+#include "pieces/Piece.h"
+#include "pieces/PieceMover.h"
+#include "track/BeadLinkSpline.h"
+#include "track/CustomSplineExtrude.h"
+#include "track/WaypointMaster.h"
+
+namespace board_invariants {
+
+// Closer than this two waypoints are one junction, so two bodies this close share a waypoint.
+constexpr float kSamePoint = 0.1f;
+// A bumped body may still be nudged this far off its waypoint.
+constexpr float kNudge = 0.15f;
+
+inline std::string At(glm::vec3 p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+inline bool Finite(glm::vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+struct Body {
+    std::string name;
+    const Piece* piece = nullptr;  // none for the ring
+    std::string object;            // the name the waypoints know it by
+    std::vector<glm::vec3> cells;
+};
+
+// The pieces and the ring as they stand, each with the cells it covers: up and right of its
+// origin cell, by its size.
+inline std::vector<Body> Bodies(LevelDesigner& ld, std::string& fault) {
+    std::vector<Body> bodies;
+    for (size_t index = 0; index < ld._currentPieces.size(); ++index) {
+        const Piece* p = ld._currentPieces[index].Get();
+        if (p == nullptr) continue;
+        const glm::vec3 origin = p->GetTransform().Position();
+        const std::string name = "piece " + std::to_string(index);
+        if (!Finite(origin)) {
+            fault = name + " stands nowhere";
+            return {};
+        }
+        // A mini that dropped into its slot hides inside it.
+        const engine::Object* pivot = p->pivot.Get();
+        if (pivot == nullptr || !pivot->ActiveInHierarchy()) continue;
+        Body b{name, p, p->GetObject().name, {}};
+        for (int i = 0; i < static_cast<int>(std::lround(p->size.x)); ++i) {
+            for (int j = 0; j < static_cast<int>(std::lround(p->size.y)); ++j) {
+                b.cells.push_back(origin + glm::vec3(i, j, 0));
+            }
+        }
+        bodies.push_back(std::move(b));
+    }
+    if (const engine::Object* ring = ld._currentRing.Get();
+        ring != nullptr && ring->GetTransform().ChildCount() > 0) {
+        const glm::vec3 pos = ring->GetTransform().GetChild(0)->Position();
+        if (!Finite(pos)) {
+            fault = "the ring stands nowhere";
+            return {};
+        }
+        bodies.push_back({"the ring", nullptr, "Ring", {pos}});
+    }
+    return bodies;
+}
+
+inline std::string PiecesText(LevelDesigner& ld) {
+    std::string out;
+    for (size_t index = 0; index < ld._currentPieces.size(); ++index) {
+        const Piece* p = ld._currentPieces[index].Get();
+        if (p == nullptr) continue;
+        out += " " + std::to_string(index) + ":" + std::string(EnumName(p->pieceType)) +
+               At(p->GetTransform().Position());
+    }
+    return out;
+}
+
+inline std::string CellsFault(const std::vector<Body>& bodies, WaypointMaster& master) {
+    const std::vector<WaypointPtr> all = master.GetAllWaypoints();
+    for (const Body& body : bodies) {
+        const Piece* partner = body.piece != nullptr ? body.piece->octogonSlotPiece.Get() : nullptr;
+        for (glm::vec3 cell : body.cells) {
+            const bool held = std::any_of(all.begin(), all.end(), [&](const WaypointPtr& w) {
+                const Piece* on = w->piece.Get();
+                if (on == nullptr ||
+                    glm::distance(glm::vec2(w->position), glm::vec2(cell)) >= kNudge)
+                    return false;
+                return on->GetObject().name == body.object || on == partner;
+            });
+            if (!held) return body.name + " holds no waypoint at " + At(cell);
+        }
+    }
+    for (size_t a = 0; a < bodies.size(); ++a) {
+        for (size_t b = a + 1; b < bodies.size(); ++b) {
+            // A bolt stands in the octogon slot it fills.
+            const Piece* pa = bodies[a].piece;
+            const Piece* pb = bodies[b].piece;
+            if (pa != nullptr && pb != nullptr && pa->octogonSlotPiece.Get() == pb) continue;
+            for (glm::vec3 ca : bodies[a].cells) {
+                for (glm::vec3 cb : bodies[b].cells) {
+                    if (glm::distance(glm::vec2(ca), glm::vec2(cb)) < kSamePoint) {
+                        return bodies[a].name + " and " + bodies[b].name + " share a waypoint at " +
+                               At(ca);
+                    }
+                }
+            }
+        }
+    }
+    return "";
+}
+
+// Whether two waypoints are neighbours along a track, directly or through a junction, where the
+// waypoints of two tracks stand at one point.
+inline bool NeighboursAlongTrack(const WaypointPtr& a, const WaypointPtr& b) {
+    auto samePoint = [](const WaypointPtr& x, const WaypointPtr& y) {
+        return x != nullptr && y != nullptr && glm::distance(x->position, y->position) < kSamePoint;
+    };
+    auto stepsOf = [](const WaypointPtr& w) {
+        std::vector<WaypointPtr> out = {w->previousWaypoint.Get(), w->nextWaypoint.Get()};
+        for (const WaypointLink& o : w->overlappingWaypoints) {
+            if (WaypointPtr other = o.Get()) {
+                out.push_back(other->previousWaypoint.Get());
+                out.push_back(other->nextWaypoint.Get());
+            }
+        }
+        return out;
+    };
+    for (const WaypointPtr& s : stepsOf(a)) {
+        if (samePoint(s, b)) return true;
+    }
+    return false;
+}
+
+// Whether two beads' waypoints hang together as a chain's do: neighbours along a track, or one
+// unit apart across the tracks, as a chain moved sideways onto parallel tracks lies and as the
+// sideways chain search finds it.
+inline bool ChainNeighbours(const WaypointPtr& a, const WaypointPtr& b) {
+    if (NeighboursAlongTrack(a, b)) return true;
+    const glm::vec2 d = glm::abs(glm::vec2(b->position - a->position));
+    return (d.x < 0.05f && std::fabs(d.y - 1.0f) < 0.05f) ||
+           (d.y < 0.05f && std::fabs(d.x - 1.0f) < 0.05f);
+}
+
+inline std::string ChainsFault(LevelDesigner& ld) {
+    std::map<const Piece*, int> chainsOf;
+    for (size_t c = 0; c < ld.beadChains.size(); ++c) {
+        const auto& chain = ld.beadChains[c];
+        if (!chain) continue;
+        std::set<const Piece*> seen;
+        for (const engine::Ref<Piece>& ref : *chain) {
+            const Piece* bead = ref.Get();
+            if (bead == nullptr) continue;
+            if (!seen.insert(bead).second) {
+                return "chain " + std::to_string(c) + " lists a bead twice";
+            }
+            if (++chainsOf[bead] > 1) {
+                return "the bead at " + At(bead->GetTransform().Position()) + " is in two chains";
+            }
+            if (bead->currentChain != chain) {
+                return "the bead at " + At(bead->GetTransform().Position()) +
+                       " does not hold the chain that lists it";
+            }
+        }
+        // The beads of a chain hang together: every bead reaches every other through
+        // neighbours.
+        std::vector<const Piece*> beads(seen.begin(), seen.end());
+        auto corner = [](const Piece* p) -> WaypointPtr {
+            if (!p->pieceMover || p->pieceMover->cornerWaypoints.empty()) return nullptr;
+            return p->pieceMover->cornerWaypoints[0];
+        };
+        for (const Piece* p : beads) {
+            if (corner(p) == nullptr) {
+                return "the chained bead at " + At(p->GetTransform().Position()) +
+                       " stands on no waypoint";
+            }
+        }
+        if (beads.size() < 2) continue;
+        std::vector<const Piece*> reached = {beads.front()};
+        for (size_t k = 0; k < reached.size(); ++k) {
+            for (const Piece* p : beads) {
+                if (std::find(reached.begin(), reached.end(), p) == reached.end() &&
+                    ChainNeighbours(corner(reached[k]), corner(p))) {
+                    reached.push_back(p);
+                }
+            }
+        }
+        if (reached.size() != beads.size()) {
+            std::string where;
+            for (const Piece* p : beads) where += " " + At(p->GetTransform().Position());
+            return "chain " + std::to_string(c) + " falls apart:" + where;
+        }
+    }
+    // Every chain a piece holds is one the level knows (a piece outside chains holds an empty
+    // list or none).
+    for (const engine::Ref<Piece>& ref : ld._currentPieces) {
+        const Piece* p = ref.Get();
+        if (p != nullptr && p->currentChain && !p->currentChain->empty() &&
+            chainsOf.count(p) == 0) {
+            return "the bead at " + At(p->GetTransform().Position()) +
+                   " holds a chain the level does not list";
+        }
+    }
+    return "";
+}
+
+inline std::string LinksFault(LevelDesigner& ld) {
+    std::map<const std::vector<engine::Ref<Piece>>*, int> linksOf;
+    for (const engine::Ref<BeadLinkSpline>& ref : ld.beadLinksList) {
+        BeadLinkSpline* link = ref.Get();
+        if (link == nullptr || link->GetObject().IsDestroyed()) {
+            return "the level lists a link that is gone";
+        }
+        engine::Object* a = link->beadA.Get();
+        engine::Object* b = link->beadB.Get();
+        if (a == nullptr || b == nullptr) return "a link misses a bead";
+        const engine::MeshFilter* filter = link->GetObject().GetComponent<engine::MeshFilter>();
+        if (filter == nullptr || filter->mesh == nullptr || filter->mesh->positions.empty() ||
+            filter->mesh->indices.empty()) {
+            return "the link between " + At(a->GetTransform().Position()) + " and " +
+                   At(b->GetTransform().Position()) + " has an empty mesh";
+        }
+        for (const glm::vec3& v : filter->mesh->positions) {
+            if (!Finite(v)) return "a link's mesh holds a point that is no number";
+        }
+        const Piece* pa = a->GetComponentInParent<Piece>();
+        const Piece* pb = b->GetComponentInParent<Piece>();
+        if (pa == nullptr || pb == nullptr || !pa->currentChain ||
+            pa->currentChain != pb->currentChain) {
+            return "a link joins beads of two chains";
+        }
+        ++linksOf[pa->currentChain.get()];
+    }
+    // An inner and an outer link for each pair of neighbours, and none left over.
+    for (const auto& chain : ld.beadChains) {
+        if (!chain) continue;
+        const int want = 2 * (static_cast<int>(chain->size()) - 1);
+        if (linksOf[chain.get()] != want) {
+            return "a chain of " + std::to_string(chain->size()) + " beads has " +
+                   std::to_string(linksOf[chain.get()]) + " links";
+        }
+    }
+    return "";
+}
+
+// The board's invariants on a runtime whose game scene is at rest.
+inline std::string BoardFault(engine::Runtime& rt) {
+    LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>();
+    WaypointMaster* master = WaypointMaster::Instance();
+    if (ld == nullptr || master == nullptr) return "the scene has no board";
+    std::string fault;
+    const std::vector<Body> bodies = Bodies(*ld, fault);
+    if (fault.empty()) fault = CellsFault(bodies, *master);
+    if (fault.empty()) fault = ChainsFault(*ld);
+    if (fault.empty()) fault = LinksFault(*ld);
+    return fault.empty() ? "" : fault + "; pieces:" + PiecesText(*ld);
+}
+
+// Settles the driver's game and checks it: the board back in play (or won), no move that ran
+// into its loop guard, and the board's invariants.
+inline std::string SettledFault(torvy::drive::Driver& driver) {
+    using nlohmann::json;
+    json settled = driver.Execute({{"cmd", "settle"}, {"max_seconds", 10}});
+    if (!settled["ok"].get<bool>()) return "settle: " + settled.dump();
+    json state = driver.Execute({{"cmd", "state"}});
+    if (state["board_state"] != "play" && !state["win"].get<bool>()) {
+        return "the board rests in " + state["board_state"].dump();
+    }
+    json log = driver.Execute({{"cmd", "log"}});
+    for (const json& line : log["lines"]) {
+        if (line["text"].get<std::string>().find("LoopGuard tripped") != std::string::npos) {
+            return "log: " + line.dump();
+        }
+    }
+    engine::Runtime* rt = driver.GetRuntime();
+    return rt == nullptr ? "no game runs" : BoardFault(*rt);
+}
+
+}  // namespace board_invariants
