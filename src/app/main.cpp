@@ -6,6 +6,7 @@
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     return engine::Application::Main(argc, argv, [](engine::Runtime& runtime) {
         auto& scenes = runtime.Service<engine::SceneManager>();
         GameScene::Register(scenes);
+        MenuScene::Register(scenes);
         WriteFirstStartDefaults();
         scenes.LoadSceneImmediate(GameScene::kName);
     });

@@ -21,12 +21,14 @@
 #include "engine/ui/Selectable.h"
 #include "frontend/AudioFader.h"
 #include "frontend/CanvasFadeUtility.h"
+#include "frontend/LanguageManager.h"
 #include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
+#include "scenes/FrontEndWiring.h"
 #include "scenes/GameSceneTemplates.h"
 #include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
@@ -368,6 +370,15 @@ void Build() {
     engine::Object& thanks = Child("Thank You", &overlays);
     Rect(thanks, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f});
     gm.thankYou = &AddText(thanks, "Thank you for playing!", 64.0f, engine::TextAlignH::Center);
+
+    // --- The thank-you text in the player's language, and the back input.
+    auto& lm = Child("LanguageManager", &managers).AddComponent<LanguageManager>();
+    FrontEndWiring::AssignLanguages(lm);
+    lm.isGameScene = true;
+    lm.thanksforplaying = gm.thankYou;
+    lm.uiElementsList = {gm.thankYou};
+    gm.languageManager = &lm;
+    FrontEndWiring::AddInputHandler();
 }
 
 }  // namespace GameScene

@@ -1,5 +1,7 @@
 #include "driver/Driver.h"
 
+#include "driver/DriverMenu.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -24,6 +26,7 @@
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 #include "track/ContentLoader.h"
 #include "track/Enums.h"
 #include "track/WaypointMaster.h"
@@ -155,6 +158,10 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("open", [this](const json& a) {
         SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
                                                             : options_.contentDir);
+        if (auto scene = a.find("scene"); scene != a.end()) {
+            if (!scene->is_string()) throw ArgumentError("\"scene\" wants a scene's name");
+            return OpenScene(scene->get<std::string>());
+        }
         return OpenGame(IntArg(a, "world"), IntArg(a, "level"));
     });
     Register("level", [this](const json& a) {
@@ -235,6 +242,11 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("screenshot", [](const json&) {
         return Fail("screenshots need GL; the driver runs headless (use torvy --screenshot)");
     });
+    Register("key", [this](const json& a) {
+        auto it = a.find("key");
+        if (it == a.end() || !it->is_string()) throw ArgumentError("\"key\" wants a key's name");
+        return Key(it->get<std::string>());
+    });
     Register("swipe", [this](const json& a) { return Swipe(a); });
     Register("pointer", [this](const json& a) { return Pointer(a); });
     for (const char* name : {"turn", "slide"}) RegisterNotYet(name);
@@ -274,6 +286,7 @@ json Driver::OpenGame(int world, int level) {
     runtime_ = std::make_unique<engine::Runtime>();
     auto& scenes = runtime_->Service<engine::SceneManager>();
     GameScene::Register(scenes);
+    MenuScene::Register(scenes);
     scenes.LoadSceneImmediate(GameScene::kName);
     int frames = 0;
     int limit = 30 * options_.fps;
@@ -312,6 +325,12 @@ bool Driver::Settle(float maxSeconds, int& frames) {
 
 json Driver::State() {
     engine::Runtime& rt = Runtime();
+    if (menu::InMenu(rt)) {
+        json state = menu::State(rt);
+        state["scene"] = "Menu";
+        state["screen"] = json::array({engine::Screen::Width(), engine::Screen::Height()});
+        return state;
+    }
     GameManager* gm = rt.FindObjectOfType<GameManager>();
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>();
     json state;
@@ -392,6 +411,18 @@ json Driver::Waypoints() {
 
 json Driver::Press(const std::string& button) {
     engine::Runtime& rt = Runtime();
+    if (menu::InMenu(rt)) {
+        std::string error;
+        engine::Object* control = menu::FindControl(rt, button, error);
+        if (control == nullptr && error == "unknown") {
+            std::string known;
+            for (const std::string& n : menu::ControlNames())
+                known += (known.empty() ? "" : ", ") + n;
+            throw ArgumentError("no menu control \"" + button + "\"; the controls are " + known);
+        }
+        if (control == nullptr) return Fail(error);
+        return Click(*control, button);
+    }
     auto name = ButtonObjects().find(button);
     if (name == ButtonObjects().end()) {
         std::string known;
@@ -399,7 +430,14 @@ json Driver::Press(const std::string& button) {
         throw ArgumentError("no button \"" + button + "\"; the buttons are " + known);
     }
     engine::Object* object = rt.FindObject(name->second);
-    if (object == nullptr || !object->ActiveInHierarchy()) {
+    if (object == nullptr) return Fail("the button \"" + button + "\" is not on the screen");
+    return Click(*object, button);
+}
+
+json Driver::Click(engine::Object& target, const std::string& button) {
+    engine::Runtime& rt = Runtime();
+    engine::Object* object = &target;
+    if (!object->ActiveInHierarchy()) {
         return Fail("the button \"" + button + "\" is not on the screen");
     }
     rt.Service<engine::UiSystem>().UpdateLayout();
@@ -539,6 +577,47 @@ json Driver::Pointer(const json& a) {
     // The event is applied in the input phase of the next frame.
     StepFrames(1);
     return Ok({{"frames", 1}, {"screen", json::array({at.x, at.y})}});
+}
+
+json Driver::OpenScene(const std::string& scene) {
+    if (scene == "game") {
+        return OpenGame(engine::Preferences::GetInt("Current World", 0),
+                        engine::Preferences::GetInt("Current Level", 0));
+    }
+    if (scene != "menu") return Fail("not available yet");
+    runtime_.reset();
+    engine::Random::Seed(options_.seed);
+    engine::Screen::ReportSize(options_.screenWidth, options_.screenHeight);
+    runtime_ = std::make_unique<engine::Runtime>();
+    auto& scenes = runtime_->Service<engine::SceneManager>();
+    GameScene::Register(scenes);
+    MenuScene::Register(scenes);
+    scenes.LoadSceneImmediate(MenuScene::kName);
+    // The menu's controllers start on the first frame; one more lets the panels settle.
+    StepFrames(2);
+    return Ok({{"frames", 2}});
+}
+
+json Driver::Key(const std::string& key) {
+    engine::Runtime& rt = Runtime();
+    static const std::map<std::string, std::string> paths = {
+        {"Escape", "<Keyboard>/escape"},
+        {"Back", "<Keyboard>/back"},
+        {"GamepadEast", "<Gamepad>/buttonEast"},
+        {"Enter", "<Keyboard>/enter"},
+        {"Space", "<Keyboard>/space"}};
+    auto it = paths.find(key);
+    if (it == paths.end()) {
+        std::string known;
+        for (const auto& [name, path] : paths) known += (known.empty() ? "" : ", ") + name;
+        throw ArgumentError("no key \"" + key + "\"; the keys are " + known);
+    }
+    engine::InputSystem& input = rt.Service<engine::InputSystem>();
+    input.FeedControl(it->second, true);
+    StepFrames(1);
+    input.FeedControl(it->second, false);
+    StepFrames(1);
+    return Ok({{"frames", 2}});
 }
 
 void Driver::Register(const std::string& name, Handler handler) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class Object;
 class Runtime;
 class LogCapture;
 }  // namespace engine
@@ -52,9 +53,14 @@ class Driver {
 
     // Opens "Game" afresh at the stored position and steps until the board is in play.
     nlohmann::json OpenGame(int world, int level);
+    // Opens a scene as a launch would ("menu", "game").
+    nlohmann::json OpenScene(const std::string& scene);
     nlohmann::json State();
     nlohmann::json Waypoints();
     nlohmann::json Press(const std::string& button);
+    // A pointer press and release at the centre of a control's rectangle.
+    nlohmann::json Click(engine::Object& target, const std::string& button);
+    nlohmann::json Key(const std::string& key);
     nlohmann::json Swipe(const nlohmann::json& args);
     nlohmann::json Pointer(const nlohmann::json& args);
     // Where the main camera shows a world point, in screen pixels.
