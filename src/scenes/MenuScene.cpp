@@ -92,7 +92,12 @@ void Build() {
                                                   static_cast<float>(engine::Screen::Height())});
     const auto& sets = content.records.palettes.colorSets;
     Palettes pal;
+    // The menu's own UI palette, its light and dark entries (1 and 4) those of the game's.
     pal.ui = sets.size() > 1 ? &sets[1] : nullptr;
+    const auto& names = content.records.palettes.names;
+    for (size_t i = 0; i < names.size() && i < sets.size(); ++i) {
+        if (names[i] == "menu") pal.ui = &sets[i];
+    }
     pal.accent = sets.size() > 2 ? &sets[2] : (sets.empty() ? nullptr : &sets[0]);
     Fonts fonts;
     fonts.torvy = engine::Font::Find("DejaVu Sans");

@@ -129,13 +129,13 @@ void Builder::BuildLogo(engine::Object& panel) {
     engine::Object& emblem = Child("Ring", &vertical);
     Rect(emblem, {0.5f, 1.0f}, kCenter, {0.0f, -150.0f}, {250.0f, 250.0f});
     engine::Object& thick = Child("Ring Thickness", &emblem);
-    Stretch(thick, {0.0f, 0.0f}, {0.0f, -16.0f});
+    Stretch(thick, {0.0f, 0.0f}, {0.0f, -12.0f});
     menu_.ringThickness = &AddImage(thick, "ring", pal_.Ui(1));
     engine::Object& outer = Child("Ring Outer", &emblem);
     Stretch(outer);
     menu_.ringOuter = &AddImage(outer, "ring", pal_.Ui(1));
     engine::Object& core = Child("Ring Core", &emblem);
-    Stretch(core, {120.0f, 120.0f});
+    Stretch(core, {160.0f, 160.0f});
     menu_._torvy = &AddImage(core, "circle", pal_.Ui(1));
     engine::Object& word = Child("Name", &vertical);
     Rect(word, {0.5f, 1.0f}, kCenter, {0.0f, -390.0f}, {800.0f, 170.0f});

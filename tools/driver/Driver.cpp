@@ -334,6 +334,7 @@ json Driver::State() {
     GameManager* gm = rt.FindObjectOfType<GameManager>();
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>();
     json state;
+    state["scene"] = rt.Service<engine::SceneManager>().ActiveSceneName();
     state["board_state"] = gm ? BoardStateName(gm->currentBoardState) : "none";
     state["win"] = gm ? gm->win : false;
     state["world"] = gm ? gm->currentWorldInt : 0;
@@ -444,7 +445,8 @@ json Driver::Click(engine::Object& target, const std::string& button) {
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (rect == nullptr) return Fail("the button \"" + button + "\" has no rectangle");
     auto corners = rect->WorldCorners();
-    glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    float height = menu::InMenu(rt) ? menu::PressHeight(button) : 0.5f;
+    glm::vec2 centre = corners[0] + (corners[2] - corners[0]) * glm::vec2(0.5f, height);
     engine::InputSystem& input = rt.Service<engine::InputSystem>();
     rt.Service<engine::PointerEvents>();
     input.FeedPointerDown(centre);

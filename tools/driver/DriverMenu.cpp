@@ -186,6 +186,10 @@ std::vector<std::string> ControlNames() {
     return names;
 }
 
+float PressHeight(const std::string& name) {
+    return name == "overlay" ? 0.95f : 0.5f;
+}
+
 engine::Object* FindControl(engine::Runtime& rt, const std::string& name, std::string& error) {
     MenuManager* menu = Menu(rt);
     if (menu == nullptr) {

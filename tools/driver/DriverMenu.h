@@ -17,6 +17,9 @@ bool InMenu(engine::Runtime& rt);
 // The object a press on this control lands on, or null with `error` set.
 engine::Object* FindControl(engine::Runtime& rt, const std::string& name, std::string& error);
 std::vector<std::string> ControlNames();
+// Where in the control's rectangle a press lands, as fractions of its width and height: the
+// middle, but near the top edge of the overlay, whose middle the pop-ups cover.
+float PressHeight(const std::string& name);
 nlohmann::json State(engine::Runtime& rt);
 
 }  // namespace torvy::drive::menu
