@@ -529,7 +529,7 @@ void Builder::BuildCredits(engine::Object& panel) {
     scroll.viewport = &viewRect;
     engine::Object& contentObject = Child("Credits Content", &view);
     auto& contentRect =
-        Rect(contentObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {960.0f, 2300.0f});
+        Rect(contentObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {960.0f, 2400.0f});
     scroll.content = &contentRect;
     auto& autoScroll = view.AddComponent<AutoScroll>();
     autoScroll.scrollRect = &scroll;
@@ -551,11 +551,8 @@ void Builder::BuildCredits(engine::Object& panel) {
     lm_.creditsTeam.emplace_back(line("Team", -830.0f, 70.0f, 46.0f));
     lm_.specialThanks = line("Special Thanks", -980.0f, 80.0f, 56.0f);
     lm_.creditsBuiltWith = line("Built With", -1070.0f, 130.0f, 42.0f, true);
-    engine::Text* libs = line("Libraries", -1220.0f, 640.0f, 40.0f, true);
-    libs->autoSize = false;
-    libs->fontSize = 40.0f;
-    lm_.creditsLibraries = libs;
-    lm_.thanksMomDad = line("Thanks Family", -1960.0f, 90.0f, 56.0f);
+    lm_.creditsLibraries = line("Libraries", -1220.0f, 760.0f, 40.0f, true);
+    lm_.thanksMomDad = line("Thanks Family", -2060.0f, 90.0f, 56.0f);
 }
 
 void Builder::ExitButtonOn(engine::Object& panel, const char* name, std::function<void()> onClick) {
