@@ -14,6 +14,7 @@
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
 #include "frontend/InputHandler.h"
@@ -311,6 +312,58 @@ TEST_F(Menu, ApplyChanges_AnOptionBeyondTheListIsClamped_AnEmptyListChangesNoRes
     EXPECT_EQ(state["fullscreen"], false) << "the display mode still applies";
     EXPECT_EQ(Save()["FullScreen"], false);
     EXPECT_NE(LogText().find("No resolutions"), std::string::npos);
+}
+
+// A display that offers two modes, and records what it was asked to do.
+class TwoModeDisplay : public engine::ScreenDriver {
+  public:
+    void ApplyResolution(int width, int height, bool fullScreen) override {
+        applied.push_back({width, height});
+        engine::Screen::ReportSize(width, height);
+        engine::Screen::ReportFullScreen(fullScreen);
+    }
+    std::vector<engine::Resolution> AvailableResolutions() const override {
+        return {{1920, 1080}, {1280, 720}};
+    }
+    std::vector<engine::Resolution> applied;
+};
+
+TEST_F(Menu, ApplyChanges_SizesTheDisplayCannotShowAreSkippedWithAWarning) {
+    TwoModeDisplay display;
+    engine::Screen::SetDriver(&display);
+    struct Case {
+        int displayRight;  // presses from full screen
+        int resolution;    // option of the resolution tab
+        engine::Resolution screen;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {0, 1, {1280, 720}, nullptr},          // a mode of the display
+        {0, 3, {1080, 2340}, "no 2560x1440"},  // full screen in a mode it lacks: size stays
+        {1, 4, {1080, 2340}, "does not fit"},  // a window larger than the display
+        {1, 2, {1920, 1080}, nullptr},         // a window that fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resolution);
+        UseContent(TORVY_SOURCE_DIR "/content");
+        OpenMenu();
+        Press("settings");
+        Step(5);
+        for (int i = 0; i < c.displayRight; ++i) Press("display_right");
+        for (int i = 0; i < c.resolution; ++i) Press("resolution_right");
+        LogText();
+        Press("apply");
+        EXPECT_EQ(State()["screen"], json::array({c.screen.width, c.screen.height}));
+        EXPECT_EQ(Save()["ScreenRes"], c.resolution) << "the choice is kept for the next start";
+        std::string log = LogText();
+        if (c.warning != nullptr) {
+            EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("left as it is"), std::string::npos) << log;
+        }
+    }
+    engine::Screen::SetDriver(nullptr);
+    engine::Screen::ReportSize(1080, 2340);
 }
 
 TEST_F(Menu, BonusButton_StoresWorld99Level0AndOpensTheGame) {
