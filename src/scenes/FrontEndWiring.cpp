@@ -1,8 +1,5 @@
 #include "scenes/FrontEndWiring.h"
 
-#include <memory>
-#include <string>
-
 #include "engine/core/Runtime.h"
 #include "engine/input/InputActions.h"
 #include "engine/text/Font.h"
@@ -13,14 +10,10 @@
 namespace FrontEndWiring {
 
 void AddInputHandler() {
-    static std::string loadedFrom;
-    static std::shared_ptr<engine::InputActionAsset> asset;
-    std::string path = SceneContent::Folder() + "/input_actions.json";
-    if (loadedFrom != path) {
-        asset = engine::InputActionAsset::Load(path);
-        loadedFrom = path;
-    }
-    engine::CreateObject("InputHandler").AddComponent<InputHandler>().inputActions = asset;
+    // Each scene brings its own asset, as it would from the editor: the handler that lives on
+    // keeps the one it came with, and no action is shared between runs.
+    engine::CreateObject("InputHandler").AddComponent<InputHandler>().inputActions =
+        engine::InputActionAsset::Load(SceneContent::Folder() + "/input_actions.json");
 }
 
 void AssignLanguages(LanguageManager& lm) {
