@@ -326,6 +326,8 @@ json State(engine::Runtime& rt) {
         }
     }
     state["popups"] = popups;
+    // The driver's common key for what pop-ups show: the texts, or null when none is open.
+    state["popup"] = popups.empty() ? json(nullptr) : popups;
     if (AutoScroll* scroll = menu->creditsAutoScroll.Get()) {
         engine::ScrollRect* view = scroll->scrollRect.Get();
         engine::RectTransform* c = view ? view->content.Get() : nullptr;
