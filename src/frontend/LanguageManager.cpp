@@ -1,23 +1,45 @@
 #include "frontend/LanguageManager.h"
 
-void LanguageManager::SetLanguage(const std::vector<engine::Ref<engine::Text>>& elementsList) {
-    switch (currentLanguage) {
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "engine/store/SaveStore.h"
+#include "frontend/Credits.h"
+#include "frontend/UI_Tab.h"
+
+namespace {
+
+void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.Get()) t->text = text;
+}
+
+}  // namespace
+
+int LanguageManager::LanguageCount() const {
+    return languages ? static_cast<int>(languages->size()) : 0;
+}
+
+const Language* LanguageManager::Current() const {
+    if (currentLanguage < 0 || currentLanguage >= LanguageCount()) return nullptr;
+    return &(*languages)[static_cast<size_t>(currentLanguage)];
+}
+
+const std::shared_ptr<engine::Font>& LanguageManager::FontFor(int languageIndex) const {
+    switch (languageIndex) {
         case 7:
-            UpdateUI(elementsList, Noto_TW);
-            break;
+            return Noto_TW;
         case 8:
-            UpdateUI(elementsList, Noto_CH);
-            break;
+            return Noto_CH;
         case 9:
-            UpdateUI(elementsList, Noto_KR);
-            break;
+            return Noto_KR;
         case 10:
-            UpdateUI(elementsList, Noto_JP);
-            break;
+            return Noto_JP;
         default:
-            UpdateUI(elementsList, Torvy);
-            break;
+            return Torvy;
     }
+}
+
+void LanguageManager::SetLanguage(const std::vector<engine::Ref<engine::Text>>& elementsList) {
+    UpdateUI(elementsList, FontFor(currentLanguage));
 }
 
 void LanguageManager::UpdateUI(const std::vector<engine::Ref<engine::Text>>& elements,
@@ -25,4 +47,84 @@ void LanguageManager::UpdateUI(const std::vector<engine::Ref<engine::Text>>& ele
     for (const auto& text : elements) {
         if (engine::Text* t = text.Get()) t->font = fontAsset;
     }
+}
+
+void LanguageManager::Start() {
+    if (engine::SaveStore::Exists("Language")) {
+        currentLanguage = engine::SaveStore::LoadInt("Language", 0);
+        // A saved number the list does not hold (a language removed, a damaged store) would
+        // leave every label without a record: fall back to the first language and keep that.
+        if (currentLanguage < 0 || currentLanguage >= LanguageCount()) {
+            engine::Log::Warning("The saved language {0} is not one of the {1} languages; using 0",
+                                 currentLanguage, LanguageCount());
+            currentLanguage = 0;
+            engine::SaveStore::Save("Language", 0);
+        }
+        SetLanguage(uiElementsList);
+    } else {
+        engine::SaveStore::Save("Language", 0);
+        currentLanguage = 0;
+        UpdateUI(uiElementsList, Torvy);
+    }
+    if (!isGameScene) {
+        UpdateMenuText();
+    } else if (const Language* l = Current()) {
+        SetText(thanksforplaying, l->thanksForPlaying);
+    }
+}
+
+void LanguageManager::UpdateMenuText() {
+    const Language* l = Current();
+    if (l == nullptr) return;
+    SetText(language, l->language);
+    SetText(resume, l->resume);
+    SetText(levels, l->levels);
+    SetText(options, l->options);
+    SetText(quit, l->quit);
+    SetText(options_Menu, l->options);
+    SetText(credits, l->credits);
+    SetText(sound, l->sound);
+    SetText(darkMode, l->darkMode);
+    SetText(unlock_Button, l->unlock);
+    SetText(clear_Button, l->clear);
+    SetText(applyChanges_Button, l->applyChanges);
+    SetText(thanksforplaying, l->thanksForPlaying);
+    SetText(soundDesign, l->soundDesign);
+    SetText(testers, l->testers);
+    SetText(specialThanks, l->specialThanks);
+    SetText(thanksMomDad, l->thanksMomDad);
+
+    if (UI_Tab* tab = screenTab.Get()) {
+        tab->optionsList.clear();
+        tab->optionsList.push_back(l->fullscreen);
+        tab->optionsList.push_back(l->windowed);
+        SetText(tab->displayText, tab->optionNum != 0 ? l->windowed : l->fullscreen);
+    }
+
+    if (creditsContent != nullptr) {
+        if (const CreditsContent::Words* w = creditsContent->For(l->language)) {
+            SetText(creditsDesign, w->design);
+            for (const auto& line : creditsTeam) SetText(line, w->team);
+            SetText(creditsBuiltWith, w->builtWith);
+        }
+        SetText(creditsLibraries, creditsContent->LibraryLines());
+    }
+}
+
+void LanguageManager::LanguageButton() {
+    int count = LanguageCount();
+    if (count == 0) return;
+    currentLanguage += 1;
+    if (currentLanguage >= count) currentLanguage = 0;
+    engine::SaveStore::Save("Language", currentLanguage);
+    // Entry 0 is never drawn; a palette of fewer than two entries has nothing to draw from.
+    if (engine::Image* image = buttonImage.Get(); image != nullptr && colorSet != nullptr) {
+        int entries = static_cast<int>(colorSet->colorList.size());
+        if (entries >= 2) {
+            image->color =
+                colorSet->colorList[static_cast<size_t>(engine::Random::Range(1, entries))];
+        }
+    }
+    SetLanguage(uiElementsList);
+    UpdateMenuText();
 }

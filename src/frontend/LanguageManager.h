@@ -1,12 +1,20 @@
 #pragma once
-// The current language's font for texts. Only the font choice lives here so far.
-// TODO: the language list, start-up, menu texts and the language button are still to come.
+// The game's current language: its index in the language list, kept in the save store under
+// "Language". It gives texts the font that suits the language, writes the language's strings
+// into the menu's labels and the credits, and steps to the next language on the language
+// button. The game scene's instance (isGameScene) only sets the fonts and the thank-you text.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/text/Font.h"
 #include "engine/text/Text.h"
+#include "engine/ui/Graphic.h"
+#include "track/ColorSet.h"
+#include "track/Language.h"
+
+class UI_Tab;
+struct CreditsContent;
 
 class LanguageManager : public engine::Component {
   public:
@@ -15,9 +23,55 @@ class LanguageManager : public engine::Component {
     std::shared_ptr<engine::Font> Noto_KR;
     std::shared_ptr<engine::Font> Noto_CH;
     std::shared_ptr<engine::Font> Noto_TW;
+    // Shared records of the scene; the index in this list is the language number.
+    const std::vector<Language>* languages = nullptr;
+    engine::Ref<engine::Image> buttonImage;
+    const ColorSet* colorSet = nullptr;
+    std::vector<engine::Ref<engine::Text>> uiElementsList;
+
+    engine::Ref<engine::Text> language;
+    engine::Ref<engine::Text> resume;
+    engine::Ref<engine::Text> levels;
+    engine::Ref<engine::Text> options;
+    engine::Ref<engine::Text> credits;
+    engine::Ref<engine::Text> quit;
+    engine::Ref<engine::Text> sound;
+    engine::Ref<engine::Text> darkMode;
+    engine::Ref<engine::Text> options_Menu;
+    engine::Ref<engine::Text> unlock_Button;
+    engine::Ref<engine::Text> clear_Button;
+    engine::Ref<engine::Text> applyChanges_Button;
+    engine::Ref<engine::Text> thanksforplaying;
+    engine::Ref<engine::Text> testers;
+    engine::Ref<engine::Text> soundDesign;
+    engine::Ref<engine::Text> thanksMomDad;
+    engine::Ref<engine::Text> specialThanks;
+    engine::Ref<UI_Tab> screenTab;
+
+    // The credits' own lines: the team in this language's words and the libraries.
+    const CreditsContent* creditsContent = nullptr;
+    engine::Ref<engine::Text> creditsDesign;
+    std::vector<engine::Ref<engine::Text>> creditsTeam;
+    engine::Ref<engine::Text> creditsBuiltWith;
+    engine::Ref<engine::Text> creditsLibraries;
+
     int currentLanguage = 0;
+    bool isGameScene = false;
+
+    // The current record, or null when the list is empty.
+    const Language* Current() const;
+    // The font of a language number: 7 to 10 have their own, every other one the game's font.
+    const std::shared_ptr<engine::Font>& FontFor(int languageIndex) const;
 
     void SetLanguage(const std::vector<engine::Ref<engine::Text>>& elementsList);
     void UpdateUI(const std::vector<engine::Ref<engine::Text>>& elements,
                   const std::shared_ptr<engine::Font>& fontAsset);
+    void UpdateMenuText();
+    void LanguageButton();
+
+  protected:
+    void Start() override;
+
+  private:
+    int LanguageCount() const;
 };

@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "frontend/AudioFader.h"
 #include "frontend/CanvasFadeUtility.h"
+#include "frontend/LanguageManager.h"
 #include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
@@ -29,6 +30,7 @@
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
 #include "scenes/ContentRefusal.h"
+#include "scenes/FrontEndWiring.h"
 #include "scenes/GameSceneTemplates.h"
 #include "scenes/GroupTemplates.h"
 #include "scenes/PieceTemplates.h"
@@ -385,6 +387,15 @@ void Build() {
     engine::Object& thanks = Child("Thank You", &overlays);
     Rect(thanks, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f});
     gm.thankYou = &AddText(thanks, "Thank you for playing!", 64.0f, engine::TextAlignH::Center);
+
+    // --- The thank-you text in the player's language, and the back input.
+    auto& lm = Child("LanguageManager", &managers).AddComponent<LanguageManager>();
+    FrontEndWiring::AssignLanguages(lm);
+    lm.isGameScene = true;
+    lm.thanksforplaying = gm.thankYou;
+    lm.uiElementsList = {gm.thankYou};
+    gm.languageManager = &lm;
+    FrontEndWiring::AddInputHandler();
 
     if (content.records.worlds.worlds.empty()) ContentRefusal::Show(content.records.Errors());
 }

@@ -110,7 +110,7 @@ TEST_F(BootScenario, SavedPosition_OpensThatLevelOrWorldZeroLevelZeroWhenThereIs
     }
 }
 
-TEST_F(BootScenario, HomeButton_FadesInTheThemesColourAndReopensTheGame) {
+TEST_F(BootScenario, HomeButton_FadesInTheThemesColourIntoTheMenu) {
     struct Case {
         bool dark;
         glm::vec3 color;  // entry 1 (dark) or 4 (light) of the interface palette
@@ -128,13 +128,10 @@ TEST_F(BootScenario, HomeButton_FadesInTheThemesColourAndReopensTheGame) {
         SceneFader* overlay = SceneFader::Instance();
         ASSERT_NE(overlay, nullptr);
         EXPECT_NEAR(glm::distance(glm::vec3(overlay->_image->color), c.color), 0.0f, 1e-3f);
-        // Without a menu scene, home opens the game scene afresh, at the saved position.
-        json settled = fresh.Execute({{"cmd", "settle"}});
-        EXPECT_EQ(settled["board_state"], "play");
+        EXPECT_TRUE(fresh.Execute({{"cmd", "settle"}})["ok"].get<bool>());
         json state = fresh.Execute({{"cmd", "state"}});
-        EXPECT_EQ(state["scene"], "Game");
+        EXPECT_EQ(state["scene"], "Menu");
         EXPECT_TRUE(state["fader"].is_null());
-        EXPECT_EQ(state["level"], 1);
     }
 }
 

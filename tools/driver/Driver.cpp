@@ -1,9 +1,11 @@
 #include "driver/Driver.h"
 
 #include <climits>
+
 #include <cstdlib>
 #include <stdexcept>
 
+#include "driver/DriverMenu.h"
 #include "driver/SafeInput.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
@@ -28,6 +30,7 @@
 #include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 #include "track/ContentLoader.h"
 #include "track/Enums.h"
 #include "track/WaypointMaster.h"
@@ -272,6 +275,11 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("screenshot", [](const json&) {
         return Fail("screenshots need GL; the driver runs headless (use torvy --screenshot)");
     });
+    Register("key", [this](const json& a) {
+        auto it = a.find("key");
+        if (it == a.end() || !it->is_string()) throw ArgumentError("\"key\" wants a key's name");
+        return Key(it->get<std::string>());
+    });
     Register("swipe", [this](const json& a) { return Swipe(a); });
     Register("pointer", [this](const json& a) { return Pointer(a); });
     Register("turn", [this](const json& a) { return Turn(a); });
@@ -343,6 +351,12 @@ bool Driver::Settle(float maxSeconds, int& frames) {
 
 json Driver::State() {
     engine::Runtime& rt = Runtime();
+    if (menu::InMenu(rt)) {
+        json state = menu::State(rt);
+        state["scene"] = "Menu";
+        state["screen"] = json::array({engine::Screen::Width(), engine::Screen::Height()});
+        return state;
+    }
     GameManager* gm = rt.FindObjectOfType<GameManager>();
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>();
     json state;
@@ -424,6 +438,18 @@ json Driver::Waypoints() {
 
 json Driver::Press(const std::string& button) {
     engine::Runtime& rt = Runtime();
+    if (menu::InMenu(rt)) {
+        std::string error;
+        engine::Object* control = menu::FindControl(rt, button, error);
+        if (control == nullptr && error == "unknown") {
+            std::string known;
+            for (const std::string& n : menu::ControlNames())
+                known += (known.empty() ? "" : ", ") + n;
+            throw ArgumentError("no menu control \"" + button + "\"; the controls are " + known);
+        }
+        if (control == nullptr) return Fail(error);
+        return Click(*control, button);
+    }
     auto name = ButtonObjects().find(button);
     if (name == ButtonObjects().end()) {
         std::string known;
@@ -431,14 +457,22 @@ json Driver::Press(const std::string& button) {
         throw ArgumentError("no button \"" + button + "\"; the buttons are " + known);
     }
     engine::Object* object = rt.FindObject(name->second);
-    if (object == nullptr || !object->ActiveInHierarchy()) {
+    if (object == nullptr) return Fail("the button \"" + button + "\" is not on the screen");
+    return Click(*object, button);
+}
+
+json Driver::Click(engine::Object& target, const std::string& button) {
+    engine::Runtime& rt = Runtime();
+    engine::Object* object = &target;
+    if (!object->ActiveInHierarchy()) {
         return Fail("the button \"" + button + "\" is not on the screen");
     }
     rt.Service<engine::UiSystem>().UpdateLayout();
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (rect == nullptr) return Fail("the button \"" + button + "\" has no rectangle");
     auto corners = rect->WorldCorners();
-    glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    float height = menu::InMenu(rt) ? menu::PressHeight(button) : 0.5f;
+    glm::vec2 centre = corners[0] + (corners[2] - corners[0]) * glm::vec2(0.5f, height);
     engine::InputSystem& input = rt.Service<engine::InputSystem>();
     rt.Service<engine::PointerEvents>();
     input.FeedPointerDown(centre);
@@ -581,6 +615,28 @@ json Driver::Pointer(const json& a) {
     // The event is applied in the input phase of the next frame.
     StepFrames(1);
     return Ok({{"frames", 1}, {"screen", json::array({at.x, at.y})}});
+}
+
+json Driver::Key(const std::string& key) {
+    engine::Runtime& rt = Runtime();
+    static const std::map<std::string, std::string> paths = {
+        {"Escape", "<Keyboard>/escape"},
+        {"Back", "<Keyboard>/back"},
+        {"GamepadEast", "<Gamepad>/buttonEast"},
+        {"Enter", "<Keyboard>/enter"},
+        {"Space", "<Keyboard>/space"}};
+    auto it = paths.find(key);
+    if (it == paths.end()) {
+        std::string known;
+        for (const auto& [name, path] : paths) known += (known.empty() ? "" : ", ") + name;
+        throw ArgumentError("no key \"" + key + "\"; the keys are " + known);
+    }
+    engine::InputSystem& input = rt.Service<engine::InputSystem>();
+    input.FeedControl(it->second, true);
+    StepFrames(1);
+    input.FeedControl(it->second, false);
+    StepFrames(1);
+    return Ok({{"frames", 2}});
 }
 
 void Driver::Register(const std::string& name, Handler handler) {

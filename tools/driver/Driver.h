@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class Object;
 class Runtime;
 class LogCapture;
 }  // namespace engine
@@ -63,6 +64,9 @@ class Driver {
     nlohmann::json State();
     nlohmann::json Waypoints();
     nlohmann::json Press(const std::string& button);
+    // A pointer press and release at the centre of a control's rectangle.
+    nlohmann::json Click(engine::Object& target, const std::string& button);
+    nlohmann::json Key(const std::string& key);
     nlohmann::json Swipe(const nlohmann::json& args);
     nlohmann::json Pointer(const nlohmann::json& args);
     // The track groups: turned and slid through pointer events on their touch areas, and

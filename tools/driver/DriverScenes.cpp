@@ -39,7 +39,9 @@ json Driver::OpenScene(const std::string& scene) {
         if (!scenes.HasScene("Menu")) return {{"ok", false}, {"error", "not available yet"}};
         BootScene::BuildSceneFader();
         scenes.LoadSceneImmediate("Menu");
-        return {{"ok", true}, {"frames", 0}};
+        // The menu's controllers start on the first frame; one more lets the panels settle.
+        StepFrames(2);
+        return {{"ok", true}, {"frames", 2}};
     }
     return {{"ok", false}, {"error", "\"scene\" " + scene + " is none of boot, game, menu"}};
 }

@@ -52,6 +52,10 @@ std::vector<Resolution> Resolutions() {
     return {Resolution{s.width, s.height}};
 }
 
+bool HasDriver() {
+    return Get().driver != nullptr;
+}
+
 void SetDriver(ScreenDriver* driver) {
     Get().driver = driver;
 }

@@ -33,6 +33,8 @@ void SetFullScreen(bool fullScreen);
 void SetResolution(int width, int height, bool fullScreen);
 // The display's modes, largest first, without repeats; just the current size with no window.
 std::vector<Resolution> Resolutions();
+// Whether a platform window carries the changes out (false: the numbers are only kept).
+bool HasDriver();
 
 // --- For the platform layer
 void SetDriver(ScreenDriver* driver);

@@ -1,0 +1,25 @@
+#include "frontend/AdaptiveCanvasScaler.h"
+
+#include <algorithm>
+
+#include "engine/platform/Screen.h"
+
+void AdaptiveCanvasScaler::Apply() {
+    float height = static_cast<float>(std::max(1, engine::Screen::Height()));
+    float aspect = static_cast<float>(engine::Screen::Width()) / height;
+    float a = 0.0f;
+    if (minAspect != maxAspect) {
+        a = std::clamp((aspect - minAspect) / (maxAspect - minAspect), 0.0f, 1.0f);
+    }
+    // Screen sizes land on the switch point only up to float rounding (1125 x 1000 is a = 0.5):
+    // there the horizontal logo shows and the match stays by width.
+    constexpr float kSlack = 1e-5f;
+    bool horizontal = a >= 0.5f - kSlack;
+    if (engine::Object* logo = horizontalLogo.Get()) logo->SetActive(horizontal);
+    if (engine::Object* logo = verticalLogo.Get()) logo->SetActive(!horizontal);
+    float match = minMatch + a * (maxMatch - minMatch);
+    for (const auto& scaler : canvasScalers) {
+        if (engine::CanvasScaler* s = scaler.Get())
+            s->matchWidthOrHeight = match > 0.5f + kSlack ? 1.0f : 0.0f;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// One button of the level grid: the level it opens, whether it is locked, and its look.
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "track/ColorSet.h"
+
+class LevelToggle : public engine::Component,
+                    public engine::PointerDownHandler,
+                    public engine::PointerUpHandler {
+  public:
+    engine::Ref<engine::Image> inner;
+    engine::Ref<engine::Image> outer;
+    engine::Ref<engine::Image> thickness;
+    // The sprite every tenth button takes.
+    std::string square;
+    engine::Ref<engine::Button> button;
+    int worldNum = 0;
+    int levelNum = 0;
+    const ColorSet* uiColors = nullptr;
+    bool locked = false;
+
+    void ToggleDarkMode(bool darkMode);
+
+    void OnPointerDown(engine::PointerEventData& data) override;
+    void OnPointerUp(engine::PointerEventData& data) override;
+};

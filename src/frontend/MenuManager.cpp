@@ -1,0 +1,332 @@
+#include "frontend/MenuManager.h"
+
+#include <algorithm>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveStore.h"
+#include "engine/tween/Tween.h"
+#include "frontend/AudioFader.h"
+#include "frontend/AutoScroll.h"
+#include "frontend/BooleanToggle.h"
+#include "frontend/CanvasFadeUtility.h"
+#include "frontend/LanguageManager.h"
+#include "frontend/LevelToggle.h"
+#include "frontend/PieceButton.h"
+#include "frontend/PopUpManager.h"
+#include "frontend/SceneFader.h"
+#include "frontend/TextManager.h"
+#include "frontend/UI_Button.h"
+#include "frontend/UI_Tab.h"
+#include "frontend/UiPalette.h"
+#include "game/DestroyUtils.h"
+
+namespace {
+
+constexpr float kPanelFade = 0.05f;
+
+void TurnOn(const engine::Ref<CanvasFadeUtility>& panel) {
+    if (CanvasFadeUtility* p = panel.Get()) p->TurnOnCanvas(kPanelFade, 0.0f);
+}
+
+void TurnOff(const engine::Ref<CanvasFadeUtility>& panel) {
+    if (CanvasFadeUtility* p = panel.Get()) p->TurnOffCanvas(kPanelFade, 0.0f);
+}
+
+template <typename T>
+void PaintAll(const ColorSet* palette, int entry, const std::vector<engine::Ref<T>>& list) {
+    for (const auto& item : list) UiPalette::PaintRef(palette, entry, item);
+}
+
+// Whether the display can show this size: full screen only in one of its modes, a window no
+// bigger than its largest mode. Without a display (headless runs) the numbers are just kept.
+bool DisplayCanShow(int width, int height, bool fullScreen) {
+    if (!engine::Screen::HasDriver()) return true;
+    std::vector<engine::Resolution> modes = engine::Screen::Resolutions();
+    if (modes.empty()) {
+        engine::Log::Warning("The display lists no modes; the resolution is left as it is");
+        return false;
+    }
+    engine::Resolution wanted{width, height};
+    if (fullScreen) {
+        if (std::find(modes.begin(), modes.end(), wanted) != modes.end()) return true;
+        engine::Log::Warning("The display has no {0}x{1} mode; the resolution is left as it is",
+                             width, height);
+        return false;
+    }
+    int maxW = 0, maxH = 0;
+    for (const engine::Resolution& m : modes) {
+        maxW = std::max(maxW, m.width);
+        maxH = std::max(maxH, m.height);
+    }
+    if (width <= maxW && height <= maxH) return true;
+    engine::Log::Warning(
+        "A {0}x{1} window does not fit the {2}x{3} display; the resolution is "
+        "left as it is",
+        width, height, maxW, maxH);
+    return false;
+}
+
+}  // namespace
+
+void MenuManager::Awake() {
+    engine::Application::SetVSync(false);
+    engine::Application::SetTargetFrameRate(60);
+}
+
+void MenuManager::Start() {
+    PlaceToggles();
+    LoadSoundToggle();
+    LoadTabs();
+    LoadDarkModeToggle();
+    DarkMode(engine::SaveStore::LoadBool("DarkMode", false));
+}
+
+engine::Color MenuManager::FadeColor() const {
+    engine::Color color(0.0f, 0.0f, 0.0f, 1.0f);
+    UiPalette::Paint(uiColors, engine::SaveStore::LoadBool("DarkMode", false) ? 1 : 4, color);
+    return color;
+}
+
+void MenuManager::ResumeButton() {
+    SceneFader::FadeToScene("Game", -1.0f, -1.0f, nullptr, FadeColor());
+}
+
+void MenuManager::LevelsButton() {
+    TurnOn(levelsCanvasFade);
+    TurnOff(uiCanvasFade);
+}
+
+void MenuManager::ExitLevelsButton() {
+    TurnOn(uiCanvasFade);
+    TurnOff(levelsCanvasFade);
+}
+
+void MenuManager::SettingsButton() {
+    TurnOn(settingsCanvasFade);
+}
+
+void MenuManager::ExitSettingsButton() {
+    TurnOff(settingsCanvasFade);
+}
+
+void MenuManager::CreditButton() {
+    if (AutoScroll* scroll = creditsAutoScroll.Get()) scroll->TurnOnAutoScroll();
+    TurnOn(creditCanvasFade);
+}
+
+void MenuManager::ExitCreditButton() {
+    if (AutoScroll* scroll = creditsAutoScroll.Get()) scroll->TurnOffAutoScroll();
+    TurnOff(creditCanvasFade);
+}
+
+void MenuManager::Confirm(const std::string& question, void (MenuManager::*action)()) {
+    PopUpManager* manager = popUpManager.Get();
+    LanguageManager* lm = languageManager.Get();
+    const Language* l = lm ? lm->Current() : nullptr;
+    if (manager == nullptr || l == nullptr) {
+        engine::Log::Error("MenuManager: no pop-up manager or language to ask with");
+        return;
+    }
+    PopUp* popUp = manager->GeneratePopUp(question, l->yes, l->no);
+    if (popUp == nullptr) return;
+    engine::Ref<engine::Object> object(&popUp->GetObject());
+    engine::Ref<PopUpManager> managerRef(manager);
+    engine::Ref<MenuManager> self(this);
+    if (engine::Button* yes = popUp->yesButton.Get()) {
+        yes->onClick.AddListener([object, managerRef, self, action] {
+            if (PopUpManager* m = managerRef.Get()) m->ClosePopUp(object.Get());
+            if (MenuManager* menu = self.Get()) (menu->*action)();
+        });
+    }
+    if (engine::Button* no = popUp->noButton.Get()) {
+        no->onClick.AddListener([object, managerRef] {
+            if (PopUpManager* m = managerRef.Get()) m->ClosePopUp(object.Get());
+        });
+    }
+    TurnOn(overlayCanvasFade);
+}
+
+void MenuManager::UnlockAllLevelsButton() {
+    if (LanguageManager* lm = languageManager.Get(); lm && lm->Current()) {
+        Confirm(lm->Current()->unlock_question, &MenuManager::UnlockAllLevels);
+    }
+}
+
+void MenuManager::ClearAllProgressButton() {
+    if (LanguageManager* lm = languageManager.Get(); lm && lm->Current()) {
+        Confirm(lm->Current()->clear_question, &MenuManager::ClearAllProgress);
+    }
+}
+
+void MenuManager::QuitButton() {
+    if (LanguageManager* lm = languageManager.Get(); lm && lm->Current()) {
+        Confirm(lm->Current()->quit_question, &MenuManager::QuitGame);
+    }
+}
+
+void MenuManager::CloseOverlay() {
+    if (CanvasFadeUtility* overlay = overlayCanvasFade.Get()) {
+        overlay->TurnOffCanvas(kPanelFade, 0.1f);
+    }
+    engine::RectTransform* holder = t_popUp.Get();
+    if (holder == nullptr) return;
+    engine::Transform& t = holder->GetTransform();
+    for (int i = t.ChildCount() - 1; i >= 0; --i) {
+        engine::Transform* child = t.GetChild(i);
+        engine::Object& object = child->GetObject();
+        if (object.IsDestroyed()) continue;
+        // The slide-in may still run; the slide-out takes over from where the pop-up stands.
+        if (PopUp* p = object.GetComponent<PopUp>()) p->StopAllRoutines();
+        engine::Tweens::LocalMove(*child, {0.0f, -1500.0f, 0.0f}, 0.25f).SetTarget(*child);
+        engine::Destroy(&object, 0.3f);
+    }
+}
+
+void MenuManager::QuitGame() {
+    engine::Log::Info("Quitting the game from the menu");
+    engine::Application::Quit();
+}
+
+void MenuManager::DestroyRowBars() {
+    DestroyUtils::DestroyAll(unlockedSplines);
+    DestroyUtils::DestroyAll(lockedSplines);
+}
+
+void MenuManager::UnlockAllLevels() {
+    DestroyRowBars();
+    engine::SaveStore::Save("HighestLevelPassed", 99);
+    ResetToggles();
+}
+
+void MenuManager::ClearAllProgress() {
+    engine::SaveStore::Save("HighestLevelPassed", -1);
+    engine::SaveStore::Save("CurrentLevel", 0);
+    engine::Preferences::SetInt("Current World", 0);
+    engine::Preferences::SetInt("Current Level", 0);
+    DestroyRowBars();
+    ResetToggles();
+}
+
+void MenuManager::BonusLevelButton() {
+    engine::Preferences::SetInt("Current World", 99);
+    engine::Preferences::SetInt("Current Level", 0);
+    engine::Preferences::Save();
+    SceneFader::FadeToScene("Game", -1.0f, -1.0f, nullptr, FadeColor());
+}
+
+void MenuManager::ToggleSound() {
+    bool v = !engine::SaveStore::LoadBool("Sound", true);
+    engine::SaveStore::Save("Sound", v);
+    Sound(v, true);
+}
+
+void MenuManager::Sound(bool sound, bool clicked) {
+    engine::SaveStore::Save("Sound", sound);
+    if (AudioFader* fader = GetObject().GetComponent<AudioFader>()) {
+        fader->FadeSoundEnabled(sound, clicked, 0.3f);
+    }
+}
+
+void MenuManager::ToggleDarkMode() {
+    bool v = !engine::SaveStore::LoadBool("DarkMode", false);
+    engine::SaveStore::Save("DarkMode", v);
+    DarkMode(v);
+}
+
+void MenuManager::DarkMode(bool darkMode) {
+    const ColorSet* p = uiColors;
+    PaintAll(p, darkMode ? 1 : 4, _bgList);
+    PaintAll(p, darkMode ? 0 : 1, exitButtons);
+    UiPalette::PaintRef(p, darkMode ? 0 : 1, _zvq);
+    UiPalette::PaintRef(p, darkMode ? 0 : 1, _torvy);
+    PaintAll(p, darkMode ? 2 : 5, lockedSplines);
+    PaintAll(p, darkMode ? 2 : 1, unlockedSplines);
+    PaintAll(p, darkMode ? 0 : 1, splineImages);
+    UiPalette::PaintRef(p, darkMode ? 2 : 1, ringOuter);
+    UiPalette::PaintRef(p, darkMode ? 2 : 1, ringThickness);
+    UiPalette::PaintRef(p, darkMode ? 0 : 1, horiz_Torvy);
+    UiPalette::PaintRef(p, darkMode ? 0 : 1, vert_Torvy);
+
+    for (const auto& b : pieceButtons) {
+        if (PieceButton* w = b.Get()) w->ToggleDarkMode(darkMode);
+    }
+    for (const auto& b : booleanToggles) {
+        if (BooleanToggle* w = b.Get()) w->ToggleDarkMode(darkMode);
+    }
+    for (const auto& o : levelToggles) {
+        if (engine::Object* object = o.Get()) {
+            if (LevelToggle* t = object->GetComponent<LevelToggle>()) t->ToggleDarkMode(darkMode);
+        }
+    }
+    for (const auto& b : uI_Buttons) {
+        if (UI_Button* w = b.Get()) w->ToggleDarkMode(darkMode);
+    }
+    for (const auto& b : uI_Tabs) {
+        if (UI_Tab* w = b.Get()) w->ToggleDarkMode(darkMode);
+    }
+    if (TextManager* t = textManager.Get()) t->ToggleDarkMode(darkMode);
+}
+
+void MenuManager::ApplyChanges() {
+    UI_Tab* display = tab_Display.Get();
+    UI_Tab* resolution = tab_Resolution.Get();
+    int o = display ? display->optionNum : -1;
+    if (o == 1 || o == 2) {
+        engine::Screen::SetFullScreen(false);
+        fullScreenIsOn = false;
+    } else if (o == 0) {
+        engine::Screen::SetFullScreen(true);
+        fullScreenIsOn = true;
+    }
+    engine::SaveStore::Save("FullScreen", fullScreenIsOn);
+
+    int option = resolution ? resolution->optionNum : 0;
+    if (resolutionsList.empty()) {
+        engine::SaveStore::Save("ScreenRes", option);
+        engine::Log::Warning("No resolutions to choose from; the resolution is left as it is");
+        return;
+    }
+    // The tab is meant to offer one option per entry; one beyond the list takes its last entry.
+    int last = static_cast<int>(resolutionsList.size()) - 1;
+    if (option < 0 || option > last) {
+        engine::Log::Warning("Resolution option {0} is beyond the {1} resolutions; using {2}",
+                             option, last + 1, std::clamp(option, 0, last));
+        option = std::clamp(option, 0, last);
+    }
+    engine::SaveStore::Save("ScreenRes", option);
+    glm::vec2 size = resolutionsList[static_cast<size_t>(option)];
+    int width = static_cast<int>(size.x);
+    int height = static_cast<int>(size.y);
+    if (DisplayCanShow(width, height, fullScreenIsOn)) {
+        engine::Screen::SetResolution(width, height, fullScreenIsOn);
+    }
+}
+
+void MenuManager::LoadSoundToggle() {
+    if (!engine::SaveStore::Exists("Sound")) engine::SaveStore::Save("Sound", true);
+    if (BooleanToggle* t = bt_Sound.Get())
+        t->SetUpToggle(engine::SaveStore::LoadBool("Sound", true));
+}
+
+void MenuManager::LoadTabs() {
+    bool fullScreen = true;
+    if (!engine::SaveStore::Exists("FullScreen")) {
+        engine::SaveStore::Save("FullScreen", true);
+    } else {
+        fullScreen = engine::SaveStore::LoadBool("FullScreen", true);
+    }
+    if (UI_Tab* t = tab_Display.Get()) t->UpdateOption(fullScreen ? 0 : 1);
+    if (!engine::SaveStore::Exists("ScreenRes")) engine::SaveStore::Save("ScreenRes", 0);
+    if (UI_Tab* t = tab_Resolution.Get())
+        t->UpdateOption(engine::SaveStore::LoadInt("ScreenRes", 0));
+}
+
+void MenuManager::LoadDarkModeToggle() {
+    if (!engine::SaveStore::Exists("DarkMode")) engine::SaveStore::Save("DarkMode", false);
+    if (BooleanToggle* t = bt_DarkMode.Get()) {
+        t->SetUpToggle(engine::SaveStore::LoadBool("DarkMode", false));
+    }
+}

@@ -1,0 +1,133 @@
+// The language manager on its own: fonts by language number, start-up from the save store, the
+// language button, and the game scene's instance.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/SaveStore.h"
+#include "engine/text/Font.h"
+#include "engine/text/Text.h"
+#include "engine/ui/Graphic.h"
+#include "frontend/LanguageManager.h"
+
+namespace {
+
+Language Named(const std::string& name) {
+    Language l;
+    for (const LanguageField& f : kLanguageFields) l.*f.member = name + "." + std::string(f.name);
+    l.language = name;
+    return l;
+}
+
+class LanguageManagerTest : public ::testing::Test {
+  protected:
+    LanguageManagerTest() {
+        // A save store of its own, empty: each case starts as a first start.
+        std::string dir =
+            (std::filesystem::temp_directory_path() / "torvy-languages-XXXXXX").string();
+        if (mkdtemp(dir.data()) != nullptr) stores = dir;
+        engine::SetDataFolder(stores);
+        auto& o = rt.CreateObject("Labels");
+        resume = &o.AddComponent<engine::Text>();
+        thanks = &rt.CreateObject("Thanks").AddComponent<engine::Text>();
+        image = &rt.CreateObject("Button").AddComponent<engine::Image>();
+        lm = &rt.CreateObject("LanguageManager").AddComponent<LanguageManager>();
+        lm->Torvy = engine::Font::Find("DejaVu Sans");
+        lm->Noto_TW = engine::Font::Find("Noto Sans CJK TC");
+        lm->Noto_CH = engine::Font::Find("Noto Sans CJK SC");
+        lm->Noto_KR = engine::Font::Find("Noto Sans CJK KR");
+        lm->Noto_JP = engine::Font::Find("Noto Sans CJK JP");
+        for (int i = 0; i < 11; ++i) list.push_back(Named("L" + std::to_string(i)));
+        lm->languages = &list;
+        lm->resume = resume;
+        lm->thanksforplaying = thanks;
+        lm->uiElementsList = {resume, thanks};
+        lm->buttonImage = image;
+    }
+
+    ~LanguageManagerTest() override {
+        engine::SetDataFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(stores, ec);
+    }
+
+    std::filesystem::path stores;
+    engine::Runtime rt;
+    std::vector<Language> list;
+    engine::Text* resume;
+    engine::Text* thanks;
+    engine::Image* image;
+    LanguageManager* lm;
+};
+
+TEST_F(LanguageManagerTest, FontByNumber_SevenToTenHaveTheirOwn_EveryOtherTheGamesFont) {
+    const std::pair<int, std::shared_ptr<engine::Font>*> cases[] = {
+        {-1, &lm->Torvy},  {0, &lm->Torvy},   {6, &lm->Torvy},    {7, &lm->Noto_TW},
+        {8, &lm->Noto_CH}, {9, &lm->Noto_KR}, {10, &lm->Noto_JP}, {11, &lm->Torvy}};
+    for (auto [index, font] : cases) {
+        lm->currentLanguage = index;
+        lm->SetLanguage(lm->uiElementsList);
+        EXPECT_EQ(resume->font, *font) << index;
+        EXPECT_EQ(thanks->font, *font) << index;
+    }
+}
+
+TEST_F(LanguageManagerTest, FirstStart_SavesZeroAndGivesTheGamesFont) {
+    resume->font = lm->Noto_JP;
+    rt.Step();
+    EXPECT_EQ(engine::SaveStore::LoadInt("Language", -5), 0);
+    EXPECT_EQ(resume->font, lm->Torvy);
+    EXPECT_EQ(resume->text, "L0.resume");
+}
+
+TEST_F(LanguageManagerTest, Button_StepsAndWraps_ForElevenAndForThree) {
+    engine::SaveStore::Save("Language", 9);
+    rt.Step();
+    EXPECT_EQ(resume->font, lm->Noto_KR);
+    lm->LanguageButton();
+    EXPECT_EQ(lm->currentLanguage, 10);
+    EXPECT_EQ(resume->font, lm->Noto_JP);
+    EXPECT_EQ(resume->text, "L10.resume");
+    lm->LanguageButton();
+    EXPECT_EQ(lm->currentLanguage, 0);
+    EXPECT_EQ(engine::SaveStore::LoadInt("Language", -1), 0);
+    EXPECT_EQ(resume->font, lm->Torvy);
+
+    list.resize(3);
+    lm->currentLanguage = 2;
+    lm->LanguageButton();
+    EXPECT_EQ(lm->currentLanguage, 0);
+}
+
+// Regression: a palette of fewer than two entries had no entry to draw from but one was drawn.
+TEST_F(LanguageManagerTest, Button_DrawsAnAccentPastEntryZero_TooSmallAPaletteKeepsTheColour) {
+    rt.Step();
+    ColorSet two{{{0, 0, 0, 1}, {1, 0, 0, 1}}};
+    lm->colorSet = &two;
+    for (int i = 0; i < 10; ++i) {
+        lm->LanguageButton();
+        EXPECT_EQ(image->color, two.colorList[1]);
+    }
+    for (ColorSet small : {ColorSet{}, ColorSet{{{0, 1, 0, 1}}}}) {
+        image->color = {0.2f, 0.3f, 0.4f, 1.0f};
+        lm->colorSet = &small;
+        int before = lm->currentLanguage;
+        lm->LanguageButton();
+        EXPECT_EQ(image->color, engine::Color(0.2f, 0.3f, 0.4f, 1.0f));
+        EXPECT_EQ(lm->currentLanguage, (before + 1) % 11) << "the language still steps";
+    }
+}
+
+TEST_F(LanguageManagerTest, GameSceneInstance_WritesOnlyTheThankYouText) {
+    engine::SaveStore::Save("Language", 8);
+    lm->isGameScene = true;
+    resume->text = "untouched";
+    rt.Step();
+    EXPECT_EQ(resume->text, "untouched");
+    EXPECT_EQ(resume->font, lm->Noto_CH) << "fonts are set in both scenes";
+    EXPECT_EQ(thanks->text, "L8.thanksForPlaying");
+}
+
+}  // namespace
