@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/text/Font.h"
 #include "engine/text/Text.h"
+#include "track/Language.h"
 
 class LanguageManager : public engine::Component {
   public:
@@ -16,6 +17,8 @@ class LanguageManager : public engine::Component {
     std::shared_ptr<engine::Font> Noto_CH;
     std::shared_ptr<engine::Font> Noto_TW;
     int currentLanguage = 0;
+    // The languages' records, by language index.
+    const std::vector<Language>* languages = nullptr;
 
     void SetLanguage(const std::vector<engine::Ref<engine::Text>>& elementsList);
     void UpdateUI(const std::vector<engine::Ref<engine::Text>>& elements,

@@ -28,6 +28,7 @@
 #include "pieces/PieceMover.h"
 #include "scenes/Content.h"
 #include "scenes/GameSceneTemplates.h"
+#include "scenes/GameSceneWinRoad.h"
 #include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
@@ -368,6 +369,7 @@ void Build() {
     engine::Object& thanks = Child("Thank You", &overlays);
     Rect(thanks, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f});
     gm.thankYou = &AddText(thanks, "Thank you for playing!", 64.0f, engine::TextAlignH::Center);
+    BuildWinRoad(gm);
 }
 
 }  // namespace GameScene

@@ -152,17 +152,19 @@ TEST_F(WinRoad, BonusWorld_StoresTheWholeGridAndGoesHomeAfterASecondAndAHalf) {
 // Frames from a level change to play on these boards: 1 s of wait and the draw-on of one track.
 constexpr int kOneLevelBegin = 160;
 
-TEST_F(WinRoad, ResetDuringTheNextLevelCountdown_LoadsItAtOnceAndOnlyOnce) {
+TEST_F(WinRoad, ResetDuringTheNextLevelCountdown_MeetsTheOverlayAndTheLevelLoadsOnce) {
     Do({{"cmd", "open"}, {"world", 1}, {"level", 2}});
     SwipeRingByHand();
-    Seconds(0.5f);
+    // Past the celebration's 0.4 s, inside the countdown that follows it.
+    Seconds(1.0f);
     ASSERT_TRUE(Do({{"cmd", "state"}})["win"].get<bool>());
+    // The celebration has raised the new-level overlay over the whole screen: the tap lands on
+    // it, and the countdown alone loads the next level.
     Do({{"cmd", "press"}, {"button", "reset"}});
-    EXPECT_EQ(Position(), std::make_pair(1, 3)) << "the stepped-to level loads at once";
-    // A load left to the countdown would restart the level begin half a second in.
+    EXPECT_EQ(Position(), std::make_pair(1, 3));
     int openedAt = 0;
     EXPECT_EQ(OpeningsFor(5.0f, &openedAt), 1) << "one level begin, no second load";
-    EXPECT_LE(openedAt, kOneLevelBegin);
+    EXPECT_GT(openedAt, kOneLevelBegin) << "a reset that got through loads at once";
     EXPECT_EQ(Position(), std::make_pair(1, 3));
     EXPECT_EQ(Do({{"cmd", "state"}})["board_state"], "play");
 }

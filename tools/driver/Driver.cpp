@@ -1,4 +1,5 @@
 #include "driver/Driver.h"
+#include "driver/DriverWinRoad.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -238,10 +239,20 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("swipe", [this](const json& a) { return Swipe(a); });
     Register("pointer", [this](const json& a) { return Pointer(a); });
     for (const char* name : {"turn", "slide"}) RegisterNotYet(name);
+    InstallDriverReviewBackend(true);
+    Register("review", [](const json& a) {
+        try {
+            SetReviewScript(a);
+        } catch (const std::invalid_argument& e) {
+            throw ArgumentError(e.what());
+        }
+        return Ok();
+    });
 }
 
 Driver::~Driver() {
     runtime_.reset();
+    InstallDriverReviewBackend(false);
     if (ownStoresDir_) {
         engine::Preferences::Save();
         engine::SetDataFolder({});
@@ -297,6 +308,7 @@ bool Driver::Settle(float maxSeconds, int& frames) {
         GameManager* gm = Runtime().FindObjectOfType<GameManager>();
         if (gm == nullptr) return false;
         if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
+        if (gm->Celebrating()) return false;
         for (PieceMover* mover : Runtime().FindObjectsOfType<PieceMover>()) {
             if (mover->isMoving) return false;
         }
@@ -368,6 +380,7 @@ json Driver::State() {
                            {"size", cam->orthographicSize}};
     }
     state["screen"] = json::array({engine::Screen::Width(), engine::Screen::Height()});
+    state.update(WinRoadState(rt));
     return state;
 }
 
@@ -392,13 +405,19 @@ json Driver::Waypoints() {
 
 json Driver::Press(const std::string& button) {
     engine::Runtime& rt = Runtime();
+    engine::Object* object = nullptr;
+    if (button.rfind("popup:", 0) == 0) {
+        std::string error;
+        object = PopUpButton(rt, button, error);
+        if (object == nullptr) return Fail(error);
+    }
     auto name = ButtonObjects().find(button);
-    if (name == ButtonObjects().end()) {
+    if (object == nullptr && name == ButtonObjects().end()) {
         std::string known;
         for (const auto& [key, value] : ButtonObjects()) known += (known.empty() ? "" : ", ") + key;
         throw ArgumentError("no button \"" + button + "\"; the buttons are " + known);
     }
-    engine::Object* object = rt.FindObject(name->second);
+    if (object == nullptr) object = rt.FindObject(name->second);
     if (object == nullptr || !object->ActiveInHierarchy()) {
         return Fail("the button \"" + button + "\" is not on the screen");
     }
