@@ -11,6 +11,7 @@ void ReviewManagerTorvy::RequestReview() {
 }
 
 engine::Routine ReviewManagerTorvy::RequestReviewRoutine() {
+    ++running_;
     std::unique_ptr<engine::ReviewClient> client = engine::ReviewService::MakeClient();
     engine::ReviewOperation request = client->RequestReviewFlow();
     co_await engine::WaitUntil{[&request] { return request.IsDone(); }};
@@ -29,6 +30,7 @@ engine::Routine ReviewManagerTorvy::RequestReviewRoutine() {
             engine::Log::Info("Review flow finished.");
         }
     }
+    --running_;
     // Whatever the store answered, the player goes on to the next level, as after "later".
     if (GameManager* gm = gameManager.Get()) gm->IncrementLevelForward();
 }

@@ -12,7 +12,10 @@ class ReviewManagerTorvy : public engine::Component {
 
     // Starts a review routine of its own on every call and returns at once.
     void RequestReview();
+    // How many review routines are waiting on the store.
+    int RunningReviews() const { return running_; }
 
   private:
     engine::Routine RequestReviewRoutine();
+    int running_ = 0;
 };

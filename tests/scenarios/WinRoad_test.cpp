@@ -4,12 +4,20 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "driver/Driver.h"
+#include "driver/DriverWinRoad.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/review/ReviewService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "frontend/PopUp.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
@@ -193,6 +201,152 @@ TEST_F(WinRoad, ChainWithoutATrackUnderEveryBead_JigglesEveryBeadAndStays) {
     for (const engine::Ref<Piece>& bead : ld->_currentPieces) {
         ASSERT_TRUE(bead && bead->animator);
         EXPECT_EQ(bead->animator->PlayingClip(), "Jiggle") << bead->GetObject().name;
+    }
+}
+
+// --- The rate-us pop-up after the win of linear index 30 (world 5, level 0)
+
+// Opens world 5 level 0 on fresh stores, wins it by hand and steps until the pop-up has slid in.
+json OpenRateUs(torvy::drive::Driver& d) {
+    auto run = [&d](const json& command) {
+        json answer = d.Execute(command);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
+        return answer;
+    };
+    run({{"cmd", "open"}, {"world", 5}, {"level", 0}});
+    for (auto [phase, x] : {std::pair{"down", 0.0}, {"drag", 0.4}, {"drag", 1.0}, {"up", 1.0}}) {
+        run({{"cmd", "pointer"}, {"phase", phase}, {"x", x}, {"y", 0}, {"space", "world"}});
+    }
+    for (int i = 0; i < 120 && !run({{"cmd", "state"}})["win"].get<bool>(); ++i) {
+        run({{"cmd", "step"}, {"frames", 1}});
+    }
+    // 0.4 s of celebration and 1 s of wait; the pop-up is not there a frame before.
+    run({{"cmd", "step"}, {"frames", 83}});
+    EXPECT_TRUE(run({{"cmd", "state"}})["popup"].is_null()) << "opened before 1.4 s";
+    run({{"cmd", "step"}, {"frames", 2 + 20}});
+    run({{"cmd", "log"}});
+    return run({{"cmd", "state"}});
+}
+
+torvy::drive::DriverOptions SixBySix() {
+    torvy::drive::DriverOptions o;
+    o.contentDir = SixBySixContent().string();
+    return o;
+}
+
+// Lines of the log that tell what the review did.
+std::vector<std::string> ReviewLines(torvy::drive::Driver& d) {
+    std::vector<std::string> lines;
+    json log = d.Execute({{"cmd", "log"}})["lines"];
+    for (const json& line : log) {
+        std::string text = line["text"];
+        if (text.rfind("Review ", 0) == 0) lines.push_back(text);
+    }
+    return lines;
+}
+
+TEST(RateUs, OpensOnceASecondAfterTheCelebrationWithTheLanguagesTexts) {
+    torvy::drive::Driver d(SixBySix());
+    json state = OpenRateUs(d);
+    ASSERT_FALSE(state["popup"].is_null());
+    ASSERT_EQ(state["popup"]["popups"].size(), 1u);
+    json popUp = state["popup"]["popups"][0];
+    EXPECT_EQ(popUp["message"], "Would you rate us?");
+    EXPECT_EQ(popUp["yes"], "Rate");
+    EXPECT_EQ(popUp["no"], "Later");
+    EXPECT_EQ(state["world"], 5);
+    EXPECT_EQ(state["level"], 0);
+    EXPECT_EQ(d.Execute({{"cmd", "store"}})["save"]["ReviewAsked"], true);
+    // Open, the pop-up waits for its answer: no level change comes.
+    d.Execute({{"cmd", "step"}, {"frames", 300}});
+    state = d.Execute({{"cmd", "state"}});
+    EXPECT_FALSE(state["popup"].is_null());
+    EXPECT_EQ(state["level"], 0);
+}
+
+TEST(RateUs, EveryAnswerAndReviewOutcome_StepsToTheNextLevelOnce) {
+    struct Case {
+        const char* answer;
+        json review;  // the scripted store's answers; null: not asked
+        std::vector<std::string> logged;
+        int requests, launches;
+    };
+    const Case cases[] = {
+        {"popup:later", nullptr, {}, 0, 0},
+        {"popup:rate", {{"request", "ok"}, {"launch", "ok"}}, {"Review flow finished."}, 1, 1},
+        {"popup:rate", {{"request", "fail"}}, {"Review request failed: ErrorRequestingFlow"}, 1, 0},
+        {"popup:rate",
+         {{"request", "ok"}, {"launch", "fail"}, {"launch_frames", 30}},
+         {"Review launch failed: ErrorLaunchingFlow"},
+         1,
+         1},
+        {"popup:rate",
+         {{"request", "not_found"}, {"request_frames", 20}},
+         {"Review request failed: StoreAppNotFound"},
+         1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " " + c.review.dump());
+        torvy::drive::Driver d(SixBySix());
+        OpenRateUs(d);
+        if (!c.review.is_null()) {
+            json review = c.review;
+            review["cmd"] = "review";
+            ASSERT_TRUE(d.Execute(review)["ok"].get<bool>());
+        }
+        ASSERT_TRUE(d.Execute({{"cmd", "press"}, {"button", c.answer}})["ok"].get<bool>());
+        d.Execute({{"cmd", "step"}, {"frames", 20}});
+        EXPECT_TRUE(d.Execute({{"cmd", "state"}})["popup"].is_null()) << "still open";
+        json settled = d.Execute({{"cmd", "settle"}});
+        ASSERT_TRUE(settled["ok"].get<bool>()) << settled.dump();
+        json state = d.Execute({{"cmd", "state"}});
+        EXPECT_EQ(state["world"], 5);
+        EXPECT_EQ(state["level"], 1);
+        EXPECT_EQ(state["board_state"], "play");
+        EXPECT_EQ(ReviewLines(d), c.logged);
+        EXPECT_EQ(torvy::drive::DriverReviewBackend().requests, c.requests);
+        EXPECT_EQ(torvy::drive::DriverReviewBackend().launches, c.launches);
+        // The interface answers again: the next button steps on.
+        d.Execute({{"cmd", "press"}, {"button", "next"}});
+        d.Execute({{"cmd", "settle"}});
+        EXPECT_EQ(d.Execute({{"cmd", "state"}})["level"], 2);
+    }
+}
+
+// Regression: a second tap on an answer must not reach the game again and skip a level.
+TEST(RateUs, DoubleTapOnAnAnswer_StepsOnlyOnce) {
+    for (const char* answer : {"popup:later", "popup:rate"}) {
+        for (bool sameFrame : {true, false}) {
+            SCOPED_TRACE(std::string(answer) + (sameFrame ? " in one frame" : " in two presses"));
+            torvy::drive::Driver d(SixBySix());
+            OpenRateUs(d);
+            engine::Runtime& rt = *d.GetRuntime();
+            if (sameFrame) {
+                // Both taps land on the button where it stands, before the pop-up slides away.
+                PopUp* p = rt.FindObjectOfType<PopUp>();
+                ASSERT_NE(p, nullptr);
+                engine::Button* b =
+                    std::string(answer) == "popup:rate" ? p->yesButton.Get() : p->noButton.Get();
+                rt.Service<engine::UiSystem>().UpdateLayout();
+                auto corners = b->GetObject().GetComponent<engine::RectTransform>()->WorldCorners();
+                glm::vec2 at = (corners[0] + corners[2]) * 0.5f;
+                auto& input = rt.Service<engine::InputSystem>();
+                for (int tap = 0; tap < 2; ++tap) {
+                    input.FeedPointerDown(at);
+                    input.FeedPointerUp(at);
+                }
+                d.Execute({{"cmd", "step"}, {"frames", 1}});
+            } else {
+                d.Execute({{"cmd", "press"}, {"button", answer}});
+                d.Execute({{"cmd", "press"}, {"button", answer}});
+            }
+            d.Execute({{"cmd", "settle"}});
+            json state = d.Execute({{"cmd", "state"}});
+            EXPECT_EQ(state["world"], 5);
+            EXPECT_EQ(state["level"], 1) << "a level was skipped";
+            EXPECT_LE(torvy::drive::DriverReviewBackend().requests, 1);
+        }
     }
 }
 

@@ -308,7 +308,7 @@ bool Driver::Settle(float maxSeconds, int& frames) {
         GameManager* gm = Runtime().FindObjectOfType<GameManager>();
         if (gm == nullptr) return false;
         if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
-        if (gm->Celebrating()) return false;
+        if (WinRoadBusy(Runtime())) return false;
         for (PieceMover* mover : Runtime().FindObjectsOfType<PieceMover>()) {
             if (mover->isMoving) return false;
         }

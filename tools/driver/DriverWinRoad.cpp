@@ -13,6 +13,7 @@
 #include "frontend/PopUp.h"
 #include "frontend/TMPRadialBurst.h"
 #include "game/GameManager.h"
+#include "game/ReviewManagerTorvy.h"
 
 namespace torvy::drive {
 namespace {
@@ -73,6 +74,15 @@ void InstallDriverReviewBackend(bool install) {
     } else {
         engine::ReviewService::SetBackend(nullptr);
     }
+}
+
+bool WinRoadBusy(engine::Runtime& rt) {
+    GameManager* gm = rt.FindObjectOfType<GameManager>();
+    if (gm != nullptr && gm->Celebrating()) return true;
+    for (ReviewManagerTorvy* review : rt.FindObjectsOfType<ReviewManagerTorvy>()) {
+        if (review->RunningReviews() > 0) return true;
+    }
+    return false;
 }
 
 json WinRoadState(engine::Runtime& rt) {

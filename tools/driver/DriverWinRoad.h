@@ -18,7 +18,9 @@ engine::ScriptedReviewBackend& DriverReviewBackend();
 // Installs it afresh (answers: success after a frame) or, with false, takes it out again.
 void InstallDriverReviewBackend(bool install);
 
-// "popup", "punch" and "end_card" of the state.
+// The win road is still on its way: the celebration or a store review runs.
+bool WinRoadBusy(engine::Runtime& rt);
+// "popup", "punching" and "end_card" of the state.
 nlohmann::json WinRoadState(engine::Runtime& rt);
 // The answer button named "popup:rate", "popup:later", "popup:yes" or "popup:no" of the open
 // pop-up; null with the reason in error when there is none.
