@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/Driver.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
 #include "game/GameManager.h"
@@ -250,6 +251,30 @@ TEST_F(Celebration, LastLevel_ShowsTheCardThenWrapsToTheFirstLevelSixAndAHalfSec
     json state = State();
     EXPECT_EQ(state["world"], 0);
     EXPECT_EQ(state["level"], 0);
+}
+
+TEST_F(Celebration, PunchPiecesAddedToGroups_PunchesOnlyTheNewcomersOnce) {
+    Do({{"cmd", "level"}, {"level", RowLevel()}});
+    auto groups = AddTurningGroups(1);
+    LevelDesigner& ld = Designer();
+    auto piece = [&](int i) { return ld._currentPieces[static_cast<size_t>(i)]; };
+    auto clip = [&](int i) { return piece(i)->animator->PlayingClip(); };
+    GameManager* gm = Rt().FindObjectOfType<GameManager>();
+
+    groups[0]->registeredPieces = {piece(0), piece(2)};
+    gm->PunchPiecesAddedtoSplineGroups();
+    Frames(1);
+    EXPECT_EQ(clip(0), "Punch");
+    EXPECT_EQ(clip(2), "Punch");
+    EXPECT_NE(clip(3), "Punch");
+    Frames(2000);
+
+    groups[0]->registeredPieces = {piece(0), piece(2), piece(3)};
+    gm->PunchPiecesAddedtoSplineGroups();
+    Frames(1);
+    EXPECT_NE(clip(0), "Punch") << "already there last time";
+    EXPECT_EQ(clip(3), "Punch");
+    EXPECT_EQ(groups[0]->previousRegisteredPieces.size(), 3u);
 }
 
 }  // namespace
