@@ -22,22 +22,27 @@ class DesktopReviewClient : public ReviewClient {
 
 class ScriptedReviewClient : public ReviewClient {
   public:
-    explicit ScriptedReviewClient(ScriptedReviewBackend& backend) : backend_(backend) {}
+    explicit ScriptedReviewClient(std::weak_ptr<ScriptedReviewBackend> backend)
+        : backend_(std::move(backend)) {}
 
     ReviewOperation RequestReviewFlow() override {
-        ++backend_.requests;
-        const auto& s = backend_.script;
+        auto backend = backend_.lock();
+        if (!backend) return ReviewOperation::After(1, ReviewErrorCode::ErrorRequestingFlow);
+        ++backend->requests;
+        const auto& s = backend->script;
         std::optional<ReviewInfo> info;
         if (s.request == ReviewErrorCode::NoError) info = ReviewInfo{++nextFlow_};
         return ReviewOperation::After(s.requestFrames, s.request, info);
     }
     ReviewOperation LaunchReviewFlow(const ReviewInfo&) override {
-        ++backend_.launches;
-        return ReviewOperation::After(backend_.script.launchFrames, backend_.script.launch);
+        auto backend = backend_.lock();
+        if (!backend) return ReviewOperation::After(1, ReviewErrorCode::ErrorLaunchingFlow);
+        ++backend->launches;
+        return ReviewOperation::After(backend->script.launchFrames, backend->script.launch);
     }
 
   private:
-    ScriptedReviewBackend& backend_;
+    std::weak_ptr<ScriptedReviewBackend> backend_;
     uint64_t nextFlow_ = 0;
 };
 
@@ -91,7 +96,7 @@ std::unique_ptr<ReviewClient> DesktopReviewBackend::MakeClient() {
 
 std::unique_ptr<ReviewClient> ScriptedReviewBackend::MakeClient() {
     ++clientsMade;
-    return std::make_unique<ScriptedReviewClient>(*this);
+    return std::make_unique<ScriptedReviewClient>(weak_from_this());
 }
 
 namespace ReviewService {

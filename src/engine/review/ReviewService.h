@@ -76,8 +76,10 @@ class DesktopReviewBackend : public ReviewBackend {
 };
 
 // Answers what it was told, for tests and the driver. The answers hold for every request and
-// launch until changed; it counts what it was asked.
-class ScriptedReviewBackend : public ReviewBackend {
+// launch until changed; it counts what it was asked. Make it with std::make_shared: its clients
+// hold it weakly, and a client that outlives it fails its requests.
+class ScriptedReviewBackend : public ReviewBackend,
+                              public std::enable_shared_from_this<ScriptedReviewBackend> {
   public:
     struct Script {
         ReviewErrorCode request = ReviewErrorCode::NoError;
