@@ -194,8 +194,9 @@ TEST_F(ReviewPrompter, SecondPrompterObject_DestroysItselfAndTheFirstStays) {
     engine::Runtime& rt = *driver.GetRuntime();
     engine::Object& second = rt.CreateObject("Another PlayReviewPrompter");
     second.AddComponent<PlayReviewPrompter>();
+    engine::Ref<engine::Object> secondRef(&second);
     Do({{"cmd", "step"}, {"frames", 1}});
-    EXPECT_TRUE(second.IsDestroyed() || rt.FindObject("Another PlayReviewPrompter") == nullptr);
+    EXPECT_FALSE(secondRef) << "the second prompter's object is gone";
     EXPECT_EQ(&PlayReviewPrompter::Instance(), &first);
     EXPECT_EQ(rt.FindObjectsOfType<PlayReviewPrompter>().size(), 1u);
 }
