@@ -17,6 +17,7 @@
 #include "frontend/CanvasFadeUtility.h"
 #include "frontend/SceneFader.h"
 #include "game/LevelDesigner.h"
+#include "game/PlayReviewPrompter.h"
 #include "game/SaveKeys.h"
 #include "pieces/Piece.h"
 #include "pieces/SlidingSplineGroup.h"
@@ -136,10 +137,7 @@ void GameManager::SetCurrentWorldAndLevel() {
     engine::Preferences::SetInt("Current Level", currentLevelInt);
     SetButtonComponentEnabled(incrementBack, false);
     SetButtonComponentEnabled(incrementForward, false);
-    if (currentWorldInt == 5 && currentLevelInt == 0) {
-        // TODO: the store review prompter comes with the review flow; this is where it asks.
-        engine::Log::Info("The review prompter would be asked now");
-    }
+    if (currentWorldInt == 5 && currentLevelInt == 0) PlayReviewPrompter::Instance().TryPromptReview();
 
     // One level begin at a time: a reset or a step during a begin replaces it, with everything
     // it started, before the next one builds on the same board.

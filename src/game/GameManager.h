@@ -32,6 +32,8 @@ class CanvasFadeUtility;
 class LevelDesigner;
 class AudioFader;
 class SFXPool;
+class PieceMover;
+class PopUp;
 
 class GameManager : public engine::Component {
   public:
@@ -109,6 +111,17 @@ class GameManager : public engine::Component {
     engine::Routine FadeInMaterial(std::shared_ptr<engine::Material> material, engine::Color from,
                                    float toAlpha, float duration, float delay);
 
+    // --- Win celebration and end of game
+    engine::Routine Celebrate(engine::Ref<PieceMover> ring_pm);
+    void ReviewPopUp();
+    engine::Routine EndGameScreen();
+    void PunchPiecesAddedtoSplineGroups();
+    engine::Routine CompleteLevel();
+    // The rate-us pop-up while it is open.
+    PopUp* OpenReviewPopUp() const;
+    // The celebration of a win runs.
+    bool Celebrating() const { return celebrating_; }
+
     // The camera size that shows a board of w by h units on a screen of this aspect.
     static float CameraSizeFor(float w, float h, float aspect);
     // The level colour: entry levelColorsInts[0] of the level palette.
@@ -158,4 +171,7 @@ class GameManager : public engine::Component {
     bool timerActive = false;
     bool resetTimerActive = false;
     engine::Ref<engine::Object> currentTutorialDot;
+    // The rate-us pop-up, for its answers.
+    engine::Ref<PopUp> reviewPopUp_;
+    bool celebrating_ = false;
 };

@@ -24,6 +24,7 @@
 
 namespace engine {
 class AudioSource;
+class Camera;
 }
 class GameManager;
 class Piece;
@@ -153,6 +154,11 @@ class PieceMover : public engine::Component,
     static bool AllParallelEqualStep(const std::vector<glm::vec2>& steps, float dirCos = 0.999f,
                                      float relMagEps = 0.001f, float minStep = 0.00001f);
     static bool AllParallelNow(const std::vector<MovingPieceInfo>& items);
+
+    // --- Celebration push
+    // Drifts the piece away from the middle of cam's screen (the main camera's when none is
+    // given) while its body is thrown outward and spins, all after delay seconds.
+    void AnimatedPush(float delay, engine::Ref<engine::Camera> cam = {});
 
   private:
     // Reads and seeds the per-move state from outside a move.

@@ -292,8 +292,10 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
     gm->win = true;
     gm->currentBoardState = BoardState::pause;
     SetBoardStateText(designer, "Pause");
-    // TODO: run the controller's celebration here and wait for it, once the win celebration
-    // exists.
+    co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
+    gm = gameManager.Get();
+    if (gm == nullptr) co_return;
+    designer = DesignerOf(*this);
     gm->SaveProgress();
 
     bool asked = false;
@@ -311,12 +313,14 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
     }
     const int linearIndex = gm->CalculateLinearIndex();
     if (linearIndex + 1 >= gm->CalculateLevelTotal()) {
-        // TODO: start the controller's end-game screen here, once it exists.
+        StartRoutine(gm->EndGameScreen());
         co_return;
     }
     if (linearIndex == 30 && !asked) {
         co_await engine::WaitForSeconds{1.0f};
-        // TODO: show the controller's rate-us pop-up here, once it exists.
+        gm = gameManager.Get();
+        if (gm == nullptr) co_return;
+        gm->ReviewPopUp();
         engine::SaveStore::Save("ReviewAsked", true);
         co_return;
     }

@@ -33,6 +33,7 @@
 #include "scenes/FrontEndWiring.h"
 #include "scenes/GameSceneTemplates.h"
 #include "scenes/GroupTemplates.h"
+#include "scenes/GameSceneWinRoad.h"
 #include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
@@ -396,6 +397,8 @@ void Build() {
     lm.uiElementsList = {gm.thankYou};
     gm.languageManager = &lm;
     FrontEndWiring::AddInputHandler();
+
+    BuildWinRoad(gm);
 
     if (content.records.worlds.worlds.empty()) ContentRefusal::Show(content.records.Errors());
 }

@@ -105,4 +105,66 @@ TEST(RecordedSolutions, NameOnlyShippedLevels) {
     }
 }
 
+// The whole campaign in one sitting: every shipped level's recording in order, each level
+// reached by the win before it, until the last win shows the thank-you card and the game wraps
+// to the first level. The rate-us pop-up belongs to the win of linear index 30, which a
+// campaign of fewer levels never reaches; then it never opens.
+TEST(RecordedSolutions, WholeCampaignInOrder_EndsAtTheFirstLevelAfterOneCardAndAtMostOnePopUp) {
+    torvy::drive::DriverOptions options;
+    options.contentDir = kContent.string();
+    torvy::drive::Driver driver(options);
+    auto run = [&driver](const json& command) {
+        json answer = driver.Execute(command);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
+        return answer;
+    };
+    std::vector<ShippedLevel> campaign;
+    for (const ShippedLevel& level : ShippedLevels()) {
+        if (level.world != 99) campaign.push_back(level);
+    }
+    ASSERT_FALSE(campaign.empty());
+
+    int cards = 0, popUps = 0;
+    bool cardFlying = false, popUpOpen = false;
+    // Steps frame by frame and counts the card's bursts and the pop-up's openings.
+    auto watch = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            run({{"cmd", "step"}, {"frames", 1}});
+            json state = run({{"cmd", "state"}});
+            bool flying = state["end_card"]["phase"] == "flying";
+            bool open = !state["popup"].is_null();
+            cards += flying && !cardFlying;
+            popUps += open && !popUpOpen;
+            cardFlying = flying;
+            popUpOpen = open;
+            if (open) run({{"cmd", "press"}, {"button", "popup:later"}});
+        }
+    };
+
+    run({{"cmd", "open"}, {"world", campaign.front().world}, {"level", campaign.front().level}});
+    for (const ShippedLevel& shipped : campaign) {
+        SCOPED_TRACE(shipped.File());
+        json state = run({{"cmd", "state"}});
+        ASSERT_EQ(state["world"], shipped.world);
+        ASSERT_EQ(state["level"], shipped.level);
+        ASSERT_EQ(state["board_state"], "play");
+        std::ifstream in(kContent / "solutions" / (shipped.File() + ".jsonl"));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty()) run(json::parse(line));
+        }
+        EXPECT_EQ(run({{"cmd", "store"}})["save"]["HighestLevelPassed"], shipped.Progress())
+            << "not won";
+        // The rest of the win road: the pop-up's wait, or the card and the wrap after the last.
+        watch(&shipped == &campaign.back() ? 8 * 60 : 90);
+        run({{"cmd", "settle"}});
+    }
+    json state = run({{"cmd", "state"}});
+    EXPECT_EQ(state["world"], 0);
+    EXPECT_EQ(state["level"], 0);
+    EXPECT_EQ(state["board_state"], "play");
+    EXPECT_EQ(cards, 1);
+    EXPECT_EQ(popUps, campaign.size() > 30 ? 1 : 0);
+}
+
 }  // namespace

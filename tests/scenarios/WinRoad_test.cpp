@@ -4,62 +4,29 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "driver/Driver.h"
+#include "driver/DriverWinRoad.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/review/ReviewService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "frontend/PopUp.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "scenarios/BoardInvariants.h"
+#include "scenarios/SixWorldsContent.h"
 
 namespace {
 
 using nlohmann::json;
-
-json RingLevel(const std::string& name) {
-    return {
-        {"levelName", name},
-        {"ringLoc", {0, 0, 0}},
-        {"goalLoc", {2, 0, -1}},
-        {"splineInfoList", {{{"knots", {{{"position", {0, 0, 0}}}, {{"position", {2, 0, 0}}}}}}}}};
-}
-
-// The repo's content with its worlds replaced by six worlds of six one-swipe levels.
-struct TempFolder {
-    std::filesystem::path path;
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-std::filesystem::path SixBySixContent() {
-    static const TempFolder dir{[] {
-        std::filesystem::path d = std::filesystem::temp_directory_path() /
-                                  ("torvy-winroad-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        for (const auto& e : std::filesystem::directory_iterator(TORVY_SOURCE_DIR "/content")) {
-            if (e.path().filename() == "worlds.json" || e.path().filename() == "solutions")
-                continue;
-            std::filesystem::copy(e.path(), d / e.path().filename(),
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        }
-        json worlds = json::array();
-        for (int w = 0; w < 6; ++w) {
-            json levels = json::array();
-            for (int l = 0; l < 6; ++l) levels.push_back(RingLevel(std::to_string(w * 6 + l)));
-            worlds.push_back({{"levels", levels}});
-        }
-        std::ofstream(d / "worlds.json")
-            << json{{"worlds", worlds}, {"bonusWorld", {{"levels", {RingLevel("bonus")}}}}}.dump();
-        return d;
-    }()};
-    return dir.path;
-}
 
 class WinRoad : public ::testing::Test {
   protected:
@@ -167,17 +134,19 @@ TEST_F(WinRoad, BonusWorldAtAnyLevelIndex_PlaysAndStoresItsLevelZero) {
 // Frames from a level change to play on these boards: 1 s of wait and the draw-on of one track.
 constexpr int kOneLevelBegin = 160;
 
-TEST_F(WinRoad, ResetDuringTheNextLevelCountdown_LoadsItAtOnceAndOnlyOnce) {
+TEST_F(WinRoad, ResetDuringTheNextLevelCountdown_MeetsTheOverlayAndTheLevelLoadsOnce) {
     Do({{"cmd", "open"}, {"world", 1}, {"level", 2}});
     SwipeRingByHand();
-    Seconds(0.5f);
+    // Past the celebration's 0.4 s, inside the countdown that follows it.
+    Seconds(1.0f);
     ASSERT_TRUE(Do({{"cmd", "state"}})["win"].get<bool>());
+    // The celebration has raised the new-level overlay over the whole screen: the tap lands on
+    // it, and the countdown alone loads the next level.
     Do({{"cmd", "press"}, {"button", "reset"}});
-    EXPECT_EQ(Position(), std::make_pair(1, 3)) << "the stepped-to level loads at once";
-    // A load left to the countdown would restart the level begin half a second in.
+    EXPECT_EQ(Position(), std::make_pair(1, 3));
     int openedAt = 0;
     EXPECT_EQ(OpeningsFor(5.0f, &openedAt), 1) << "one level begin, no second load";
-    EXPECT_LE(openedAt, kOneLevelBegin);
+    EXPECT_GT(openedAt, kOneLevelBegin) << "a reset that got through loads at once";
     EXPECT_EQ(Position(), std::make_pair(1, 3));
     EXPECT_EQ(Do({{"cmd", "state"}})["board_state"], "play");
 }
@@ -208,6 +177,152 @@ TEST_F(WinRoad, ChainWithoutATrackUnderEveryBead_JigglesEveryBeadAndStays) {
         EXPECT_EQ(bead->animator->PlayingClip(), "Jiggle") << bead->GetObject().name;
     }
     EXPECT_EQ(board_invariants::SettledFault(driver), "");
+}
+
+// --- The rate-us pop-up after the win of linear index 30 (world 5, level 0)
+
+// Opens world 5 level 0 on fresh stores, wins it by hand and steps until the pop-up has slid in.
+json OpenRateUs(torvy::drive::Driver& d) {
+    auto run = [&d](const json& command) {
+        json answer = d.Execute(command);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
+        return answer;
+    };
+    run({{"cmd", "open"}, {"world", 5}, {"level", 0}});
+    for (auto [phase, x] : {std::pair{"down", 0.0}, {"drag", 0.4}, {"drag", 1.0}, {"up", 1.0}}) {
+        run({{"cmd", "pointer"}, {"phase", phase}, {"x", x}, {"y", 0}, {"space", "world"}});
+    }
+    for (int i = 0; i < 120 && !run({{"cmd", "state"}})["win"].get<bool>(); ++i) {
+        run({{"cmd", "step"}, {"frames", 1}});
+    }
+    // 0.4 s of celebration and 1 s of wait; the pop-up is not there a frame before.
+    run({{"cmd", "step"}, {"frames", 83}});
+    EXPECT_TRUE(run({{"cmd", "state"}})["popup"].is_null()) << "opened before 1.4 s";
+    run({{"cmd", "step"}, {"frames", 2 + 20}});
+    run({{"cmd", "log"}});
+    return run({{"cmd", "state"}});
+}
+
+torvy::drive::DriverOptions SixBySix() {
+    torvy::drive::DriverOptions o;
+    o.contentDir = SixBySixContent().string();
+    return o;
+}
+
+// Lines of the log that tell what the review did.
+std::vector<std::string> ReviewLines(torvy::drive::Driver& d) {
+    std::vector<std::string> lines;
+    json log = d.Execute({{"cmd", "log"}})["lines"];
+    for (const json& line : log) {
+        std::string text = line["text"];
+        if (text.rfind("Review ", 0) == 0) lines.push_back(text);
+    }
+    return lines;
+}
+
+TEST(RateUs, OpensOnceASecondAfterTheCelebrationWithTheLanguagesTexts) {
+    torvy::drive::Driver d(SixBySix());
+    json state = OpenRateUs(d);
+    ASSERT_FALSE(state["popup"].is_null());
+    ASSERT_EQ(state["popup"]["popups"].size(), 1u);
+    json popUp = state["popup"]["popups"][0];
+    EXPECT_EQ(popUp["message"], "Would you rate us?");
+    EXPECT_EQ(popUp["yes"], "Rate");
+    EXPECT_EQ(popUp["no"], "Later");
+    EXPECT_EQ(state["world"], 5);
+    EXPECT_EQ(state["level"], 0);
+    EXPECT_EQ(d.Execute({{"cmd", "store"}})["save"]["ReviewAsked"], true);
+    // Open, the pop-up waits for its answer: no level change comes.
+    d.Execute({{"cmd", "step"}, {"frames", 300}});
+    state = d.Execute({{"cmd", "state"}});
+    EXPECT_FALSE(state["popup"].is_null());
+    EXPECT_EQ(state["level"], 0);
+}
+
+TEST(RateUs, EveryAnswerAndReviewOutcome_StepsToTheNextLevelOnce) {
+    struct Case {
+        const char* answer;
+        json review;  // the scripted store's answers; null: not asked
+        std::vector<std::string> logged;
+        int requests, launches;
+    };
+    const Case cases[] = {
+        {"popup:later", nullptr, {}, 0, 0},
+        {"popup:rate", {{"request", "ok"}, {"launch", "ok"}}, {"Review flow finished."}, 1, 1},
+        {"popup:rate", {{"request", "fail"}}, {"Review request failed: ErrorRequestingFlow"}, 1, 0},
+        {"popup:rate",
+         {{"request", "ok"}, {"launch", "fail"}, {"launch_frames", 30}},
+         {"Review launch failed: ErrorLaunchingFlow"},
+         1,
+         1},
+        {"popup:rate",
+         {{"request", "not_found"}, {"request_frames", 20}},
+         {"Review request failed: StoreAppNotFound"},
+         1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " " + c.review.dump());
+        torvy::drive::Driver d(SixBySix());
+        OpenRateUs(d);
+        if (!c.review.is_null()) {
+            json review = c.review;
+            review["cmd"] = "review";
+            ASSERT_TRUE(d.Execute(review)["ok"].get<bool>());
+        }
+        ASSERT_TRUE(d.Execute({{"cmd", "press"}, {"button", c.answer}})["ok"].get<bool>());
+        d.Execute({{"cmd", "step"}, {"frames", 20}});
+        EXPECT_TRUE(d.Execute({{"cmd", "state"}})["popup"].is_null()) << "still open";
+        json settled = d.Execute({{"cmd", "settle"}});
+        ASSERT_TRUE(settled["ok"].get<bool>()) << settled.dump();
+        json state = d.Execute({{"cmd", "state"}});
+        EXPECT_EQ(state["world"], 5);
+        EXPECT_EQ(state["level"], 1);
+        EXPECT_EQ(state["board_state"], "play");
+        EXPECT_EQ(ReviewLines(d), c.logged);
+        EXPECT_EQ(torvy::drive::DriverReviewBackend().requests, c.requests);
+        EXPECT_EQ(torvy::drive::DriverReviewBackend().launches, c.launches);
+        // The interface answers again: the next button steps on.
+        d.Execute({{"cmd", "press"}, {"button", "next"}});
+        d.Execute({{"cmd", "settle"}});
+        EXPECT_EQ(d.Execute({{"cmd", "state"}})["level"], 2);
+    }
+}
+
+// Regression: a second tap on an answer must not reach the game again and skip a level.
+TEST(RateUs, DoubleTapOnAnAnswer_StepsOnlyOnce) {
+    for (const char* answer : {"popup:later", "popup:rate"}) {
+        for (bool sameFrame : {true, false}) {
+            SCOPED_TRACE(std::string(answer) + (sameFrame ? " in one frame" : " in two presses"));
+            torvy::drive::Driver d(SixBySix());
+            OpenRateUs(d);
+            engine::Runtime& rt = *d.GetRuntime();
+            if (sameFrame) {
+                // Both taps land on the button where it stands, before the pop-up slides away.
+                PopUp* p = rt.FindObjectOfType<PopUp>();
+                ASSERT_NE(p, nullptr);
+                engine::Button* b =
+                    std::string(answer) == "popup:rate" ? p->yesButton.Get() : p->noButton.Get();
+                rt.Service<engine::UiSystem>().UpdateLayout();
+                auto corners = b->GetObject().GetComponent<engine::RectTransform>()->WorldCorners();
+                glm::vec2 at = (corners[0] + corners[2]) * 0.5f;
+                auto& input = rt.Service<engine::InputSystem>();
+                for (int tap = 0; tap < 2; ++tap) {
+                    input.FeedPointerDown(at);
+                    input.FeedPointerUp(at);
+                }
+                d.Execute({{"cmd", "step"}, {"frames", 1}});
+            } else {
+                d.Execute({{"cmd", "press"}, {"button", answer}});
+                d.Execute({{"cmd", "press"}, {"button", answer}});
+            }
+            d.Execute({{"cmd", "settle"}});
+            json state = d.Execute({{"cmd", "state"}});
+            EXPECT_EQ(state["world"], 5);
+            EXPECT_EQ(state["level"], 1) << "a level was skipped";
+            EXPECT_LE(torvy::drive::DriverReviewBackend().requests, 1);
+        }
+    }
 }
 
 }  // namespace

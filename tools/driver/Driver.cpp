@@ -1,11 +1,11 @@
 #include "driver/Driver.h"
 
 #include <climits>
-
 #include <cstdlib>
 #include <stdexcept>
 
 #include "driver/DriverMenu.h"
+#include "driver/DriverWinRoad.h"
 #include "driver/SafeInput.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
@@ -284,10 +284,20 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     Register("pointer", [this](const json& a) { return Pointer(a); });
     Register("turn", [this](const json& a) { return Turn(a); });
     Register("slide", [this](const json& a) { return Slide(a); });
+    InstallDriverReviewBackend(true);
+    Register("review", [](const json& a) {
+        try {
+            SetReviewScript(a);
+        } catch (const std::invalid_argument& e) {
+            throw ArgumentError(e.what());
+        }
+        return Ok();
+    });
 }
 
 Driver::~Driver() {
     runtime_.reset();
+    InstallDriverReviewBackend(false);
     if (ownStoresDir_) {
         engine::Preferences::Save();
         engine::SetDataFolder({});
@@ -336,6 +346,7 @@ bool Driver::Settle(float maxSeconds, int& frames) {
         // A scene without a board (the menu) has settled once no scene change runs.
         if (gm == nullptr) return true;
         if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
+        if (WinRoadBusy(Runtime())) return false;
         for (PieceMover* mover : Runtime().FindObjectsOfType<PieceMover>()) {
             if (mover->isMoving) return false;
         }
@@ -414,6 +425,7 @@ json Driver::State() {
                            {"size", cam->orthographicSize}};
     }
     state["screen"] = json::array({engine::Screen::Width(), engine::Screen::Height()});
+    state.update(WinRoadState(rt));
     return state;
 }
 
@@ -449,6 +461,12 @@ json Driver::Press(const std::string& button) {
         }
         if (control == nullptr) return Fail(error);
         return Click(*control, button);
+    }
+    if (button.rfind("popup:", 0) == 0) {
+        std::string error;
+        engine::Object* answer = PopUpButton(rt, button, error);
+        if (answer == nullptr) return Fail(error);
+        return Click(*answer, button);
     }
     auto name = ButtonObjects().find(button);
     if (name == ButtonObjects().end()) {
