@@ -137,7 +137,8 @@ void GameManager::SetCurrentWorldAndLevel() {
     engine::Preferences::SetInt("Current Level", currentLevelInt);
     SetButtonComponentEnabled(incrementBack, false);
     SetButtonComponentEnabled(incrementForward, false);
-    if (currentWorldInt == 5 && currentLevelInt == 0) PlayReviewPrompter::Instance().TryPromptReview();
+    if (currentWorldInt == 5 && currentLevelInt == 0)
+        PlayReviewPrompter::Instance().TryPromptReview();
 
     // One level begin at a time: a reset or a step during a begin replaces it, with everything
     // it started, before the next one builds on the same board.

@@ -112,7 +112,8 @@ class LevelDesigner : public engine::Component {
     engine::Routine DrawOnSplines();
 
     // --- Level authoring (LevelDesigner_Authoring.cpp)
-    void ReloadDropdowns(engine::DropdownField& worldDropdown, engine::DropdownField& levelDropdown);
+    void ReloadDropdowns(engine::DropdownField& worldDropdown,
+                         engine::DropdownField& levelDropdown);
     void DropDownWorldItemSelected(engine::DropdownField& worlddropdown,
                                    engine::DropdownField& leveldropdown);
     void SetLevelDropdownOptions(int i, engine::DropdownField& leveldropdown);

@@ -25,7 +25,7 @@
 namespace engine {
 class AudioSource;
 class Camera;
-}
+}  // namespace engine
 class GameManager;
 class Piece;
 class SplineObject;
