@@ -53,10 +53,9 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
                 track->splineGroupType == SplineGroupType::slideable) {
                 c = colorD;
             } else if (track->splineGroupType == SplineGroupType::bolted) {
-                const SplineGroup* g = track->currentSplineGroup.Get();
-                const bool open = g != nullptr && g->isUnlocked;
-                c = darkMode ? (open ? levelColor : whitePurple)
-                             : (open ? brightPurple : darkPurple);
+                if (const SplineGroup* g = track->currentSplineGroup.Get()) {
+                    c = g->LockColor(darkMode, {levelColor, whitePurple, brightPurple, darkPurple});
+                }
             }
             for (const auto& cap : track->agletsList) {
                 if (engine::SpriteRenderer* sr = cap.Get()) sr->color = c;
@@ -76,6 +75,17 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
             if (auto* sr = piece->shadow.Get()) sr->color = engine::WithAlpha(colorC, 0.25f);
             if (piece->pieceType == PieceType::slot) {
                 if (auto* sr = piece->shape.Get()) sr->color = darkMode ? darkPurple : levelColor;
+            }
+            if (piece->pieceType == PieceType::slot && piece->pieceShape == PieceShape::octogon) {
+                if (const SplineGroup* g = piece->currentSplineGroup.Get()) {
+                    const engine::Color lock =
+                        g->LockColor(darkMode, {levelColor, whitePurple, brightPurple, darkPurple});
+                    if (auto* sr = piece->outer.Get()) sr->color = lock;
+                    engine::Object* centre = piece->octogonCenter.Get();
+                    if (auto* sr = centre ? centre->GetComponent<engine::SpriteRenderer>() : nullptr)
+                        sr->color = lock;
+                    if (auto* sr = piece->inner.Get()) sr->color = darkMode ? darkPurple : levelColor;
+                }
             }
             for (const auto& circle : piece->circlesList) {
                 if (auto* sr = circle.Get()) sr->color = colorC;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Color.h"
 #include "track/Enums.h"
 
 namespace engine {
@@ -29,4 +30,13 @@ class SplineGroup : public engine::Component {
 
     // Bead links follow a moving group: every registered bead refreshes its links.
     void UpdateBeadLinkSplines();
+
+    // What a bolted group's tracks and its octagon slot are painted in, by theme and lock.
+    struct LockColors {
+        engine::Color levelColor, whitePurple, brightPurple, darkPurple;
+    };
+    engine::Color LockColor(bool darkMode, const LockColors& colors) const {
+        if (darkMode) return isUnlocked ? colors.levelColor : colors.whitePurple;
+        return isUnlocked ? colors.brightPurple : colors.darkPurple;
+    }
 };

@@ -38,8 +38,8 @@ engine::SpriteRenderer& Sprite(Object& parent, const char* name, std::string_vie
     return sr;
 }
 
-void Put(std::string_view name, engine::ShapeSpec spec, glm::vec2 size) {
-    engine::SpriteLibrary::Add(engine::Sprite::Create(std::string(name), spec, size));
+void Put(std::string_view name, engine::ShapeSpec shape, glm::vec2 size) {
+    engine::SpriteLibrary::Add(engine::Sprite::Create(std::string(name), shape, size));
 }
 
 Object& BuildRotationPivot(const PieceTemplates::SoundSource& sounds,

@@ -250,3 +250,25 @@ TEST_F(SlidingGroup, ASliderDoesNotMoveWhileADiscIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlidingGroup, ADragWhileAPieceMovesLeavesTheBoxWhereItIs) {
+    Open(BoxLevel({Track({-2, 2}, {6, 2})}, {PieceAt({-2, 2})}));
+    const glm::vec2 home(5, 0);
+    // A finger sends the piece east along its long track; the board pauses while it moves.
+    Pointer("down", {-2, 2}, 0);
+    for (float dx : {0.4f, 0.8f, 1.2f}) Pointer("drag", {-2 + dx, 2}, 0);
+    Pointer("up", {-0.8f, 2}, 0);
+    ASSERT_EQ(BoardState(), "pause");
+    PressAt(home, 1);
+    DragTo(home, 1, 1);
+    DragTo(home, 2, 1);
+    EXPECT_NEAR(X(), 5, 1e-4f);
+    Pointer("up", home + kGrip + glm::vec2(2, 0), 1);
+    Settle();
+    EXPECT_NEAR(X(), 5, 1e-4f);
+    EXPECT_NEAR(PiecePos(1).x, 6, 1e-3f);
+}
+
+}  // namespace

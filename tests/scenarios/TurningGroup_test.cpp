@@ -305,10 +305,23 @@ TEST_F(TurningGroup, ABoltOpensAndClosesItsGroup) {
     EXPECT_EQ(BoardState(), "play");
     EXPECT_EQ(Sounds("rotator_locked").size(), 1u);
 
+    // Off its tracks a locked disc takes no press at all: its touch area is off.
+    Pointer("down", OnDisc(0));
+    Pointer("up", OnDisc(0));
+    EXPECT_TRUE(Sounds("rotator_locked").empty());
+
     Do({{"cmd", "swipe"}, {"piece", 1}, {"dir", "E"}});
     ASSERT_TRUE(Group(0)["unlocked"].get<bool>());
+    // Open, the whole disc takes the finger.
+    Pointer("down", OnDisc(0));
+    EXPECT_EQ(BoardState(), "dragging");
+    Pointer("up", OnDisc(0));
+    Settle();
     Do({{"cmd", "swipe"}, {"piece", 1}, {"dir", "W"}});
     ASSERT_FALSE(Group(0)["unlocked"].get<bool>());
+    Pointer("down", OnDisc(0));
+    EXPECT_EQ(BoardState(), "play");
+    Pointer("up", OnDisc(0));
     Do({{"cmd", "turn"}, {"group", 0}, {"degrees", 90}});
     EXPECT_NEAR(Angle(0), 0, 1e-3f);
 
@@ -318,6 +331,32 @@ TEST_F(TurningGroup, ABoltOpensAndClosesItsGroup) {
     // Slot and bolt rode the disc together.
     EXPECT_NEAR(glm::distance(PiecePos(0), glm::vec2(1, 1)), 0.0f, 1e-3f);
     EXPECT_NEAR(glm::distance(PiecePos(1), glm::vec2(1, 1)), 0.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurningGroup, TheDriverNamesABadGroupOrAngle) {
+    Open(DiscLevel(json::array()));
+    struct Case {
+        json command;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"cmd", "turn"}, {"group", 1}, {"degrees", 90}},
+         "\"group\" 1 is not a turning group of the level (1 turning groups)"},
+        {{{"cmd", "turn"}, {"group", 0}}, "\"degrees\" wants a number"},
+        {{{"cmd", "slide"}, {"group", 0}, {"units", 1}},
+         "\"group\" 0 is not a sliding group of the level (0 sliding groups)"},
+        {{{"cmd", "pointer"}, {"phase", "down"}, {"x", 0}, {"y", 0}, {"finger", -2}},
+         "\"finger\" wants a whole number from 0"},
+    };
+    for (const Case& c : cases) {
+        json answer = driver.Execute(c.command);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << c.command.dump();
+        EXPECT_EQ(answer.value("error", ""), c.error);
+    }
 }
 
 }  // namespace
