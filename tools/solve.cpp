@@ -2,12 +2,15 @@
 // real game played headless.
 //   solve W L [--max-states N] [--content DIR]   the solution as driver command lines
 //   solve --all [--max-states N] [--content DIR]  every shipped level, as a table
+//   solve --lint [--content DIR]                  the level checks, with the campaign's counts
 // World "B" (or 99) is the bonus world.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "driver/LevelLint.h"
 #include "driver/ShippedLevels.h"
 #include "driver/Solver.h"
 #include "scenes/Content.h"
@@ -17,7 +20,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: solve W L [--max-states N] [--content DIR]\n"
-                 "       solve --all [--max-states N] [--content DIR]\n");
+                 "       solve --all [--max-states N] [--content DIR]\n"
+                 "       solve --lint [--content DIR]\n");
     return 2;
 }
 
@@ -45,11 +49,14 @@ int main(int argc, char** argv) {
     std::string content = SceneContent::Folder();
     size_t maxStates = 200000;
     bool all = false;
+    bool lint = false;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--all") {
             all = true;
+        } else if (a == "--lint") {
+            lint = true;
         } else if (a == "--max-states" && i + 1 < argc) {
             char* end = nullptr;
             long v = std::strtol(argv[++i], &end, 10);
@@ -62,6 +69,17 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+    }
+    if (lint) {
+        std::vector<torvy::drive::LintFailure> failures = torvy::drive::LintLevels(content);
+        for (const torvy::drive::LintFailure& f : torvy::drive::LintCampaignCounts(content)) {
+            failures.push_back(f);
+        }
+        for (const torvy::drive::LintFailure& f : failures) {
+            std::printf("%s: %s (%s)\n", f.level.c_str(), f.rule.c_str(), f.detail.c_str());
+        }
+        std::printf("%zu failures\n", failures.size());
+        return failures.empty() ? 0 : 1;
     }
     torvy::drive::DriverOptions options;
     options.contentDir = content;
