@@ -318,6 +318,13 @@ std::string BoardKey(engine::Runtime& rt) {
         Append(piece, Hundredths(at.y));
         Append(piece, std::lround(t.EulerAngles().z / 90.0f) % 4);
         Append(piece, p->GetObject().ActiveInHierarchy());
+        // What the turn rules read of the last move; a settled board has mostly forgotten it.
+        if (const PieceMover* m = p->GetComponent<PieceMover>()) {
+            BoardSnapshot::MoverState memory = BoardStateAccess::Save(*m);
+            Append(piece, std::lround(memory.previousMoveDirection));
+            Append(piece, std::lround(memory.previousPointTurnDirection));
+            Append(piece, static_cast<long>(memory.previousSplineType));
+        }
         const bool plain = p->pieceType == PieceType::normal && !p->isLocked && !p->isOctogonBolt &&
                            dynamic_cast<RingPiece*>(p) == nullptr;
         if (plain) {
