@@ -311,7 +311,10 @@ bool Driver::Settle(float maxSeconds, int& frames) {
             searchedCount = rt.ObjectCount();
             gmRef = rt.FindObjectOfType<GameManager>();
             movers.clear();
-            for (PieceMover* mover : rt.FindObjectsOfType<PieceMover>()) movers.emplace_back(mover);
+            // Inactive ones too: a piece shown later moves without a change of objects.
+            for (PieceMover* mover : rt.FindObjectsOfType<PieceMover>(true)) {
+                movers.emplace_back(mover);
+            }
         }
         GameManager* gm = gmRef.Get();
         if (gm == nullptr || !gm->GetObject().ActiveInHierarchy()) return false;
