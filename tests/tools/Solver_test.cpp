@@ -30,8 +30,8 @@ constexpr size_t kMaxRecorded = 1000;
 std::vector<ShippedLevel> SearchedLevels() {
     std::vector<ShippedLevel> levels;
     for (const ShippedLevel& level : torvy::drive::ListShippedLevels(kContent)) {
-        auto recorded = torvy::drive::ReadRecordedSolution(kContent + "/solutions/" +
-                                                           level.File() + ".jsonl");
+        auto recorded =
+            torvy::drive::ReadRecordedSolution(kContent + "/solutions/" + level.File() + ".jsonl");
         if (recorded.commands.size() <= kMaxRecorded) levels.push_back(level);
     }
     return levels;

@@ -154,8 +154,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     });
     Register("open", [this](const json& a) {
         // Content read once serves every later open, unless "level" put its own in.
-        if (contentAltered_ || (!options_.contentDir.empty() &&
-                                options_.contentDir != SceneContent::Folder())) {
+        if (contentAltered_ ||
+            (!options_.contentDir.empty() && options_.contentDir != SceneContent::Folder())) {
             SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
                                                                 : options_.contentDir);
             contentAltered_ = false;
