@@ -1,0 +1,51 @@
+// The solver's speed: boards searched a second on a mid-sized level (four pieces and the ring on
+// seven tracks), each move played through the real game headless and each board put back from
+// its snapshot; and the restore of one snapshot on its own.
+#include <benchmark/benchmark.h>
+
+#include "driver/BoardSnapshot.h"
+#include "driver/Driver.h"
+#include "driver/Solver.h"
+#include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
+
+namespace {
+
+void BM_SolverStatesPerSecond(benchmark::State& state) {
+    engine::LogCapture quiet;
+    torvy::drive::Solver solver({});
+    size_t states = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        torvy::drive::SolveResult r = solver.Solve(0, 5, static_cast<size_t>(state.range(0)));
+        states += r.states;
+        seconds += r.seconds;
+        benchmark::DoNotOptimize(r.states);
+    }
+    // Opening the level is part of every search, as it is of every solve.
+    state.counters["states"] =
+        static_cast<double>(states) / static_cast<double>(state.iterations());
+    state.counters["states_per_second"] =
+        seconds > 0.0 ? static_cast<double>(states) / seconds : 0.0;
+}
+BENCHMARK(BM_SolverStatesPerSecond)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RestoreSnapshot(benchmark::State& state) {
+    engine::LogCapture quiet;
+    torvy::drive::Driver driver({});
+    driver.Execute({{"cmd", "open"}, {"world", 0}, {"level", 5}});
+    engine::Runtime& rt = *driver.GetRuntime();
+    torvy::drive::BoardSnapshotter snapshotter;
+    torvy::drive::BoardSnapshot start = snapshotter.Capture(rt);
+    driver.Execute({{"cmd", "swipe"}, {"piece", 0}, {"dir", "S"}});
+    torvy::drive::RestBoard(rt, 1.0f / 60.0f);
+    torvy::drive::BoardSnapshot moved = snapshotter.Capture(rt);
+    bool flip = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(snapshotter.Restore(rt, flip ? start : moved));
+        flip = !flip;
+    }
+}
+BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
