@@ -143,6 +143,7 @@ void GameManager::AddTrackShadows() {
         shadow.AddComponent<engine::MeshFilter>();
         auto& follow = shadow.AddComponent<TrackShadow>();
         follow.source = filter->mesh;
+        follow.worldOffset = kTrackShadowOffset;
         follow.Refresh();
         auto& shade = shadow.AddComponent<engine::MeshRenderer>();
         shade.material = m_trackSpline;

@@ -294,6 +294,38 @@ TEST_F(TurningGroup, AMiniOnTheDiscStaysUprightWhileItsPlaceTurns) {
     EXPECT_NEAR(Angle(0), 0, 1e-3f);
 }
 
+// A track's shadow falls down and to the right on the screen, as the pieces' shadows do, on the
+// disc's own track at every quarter and on the tracks beside it.
+TEST_F(TurningGroup, TrackShadowsKeepFallingDownAndRightWhileTheDiscTurns) {
+    Open(DiscLevel({PieceAt({1, 0})}));
+    auto expectShadowsDownAndRight = [&](const char* when) {
+        int seen = 0;
+        for (engine::Object* o : Rt().Objects()) {
+            if (o->name != "Track Shadow") continue;
+            engine::Transform* tube = o->GetTransform().Parent();
+            ASSERT_NE(tube, nullptr);
+            glm::vec3 offset = o->GetTransform().Position() - tube->Position();
+            EXPECT_NEAR(glm::distance(offset, glm::vec3(0.09f, -0.09f, 0.0f)), 0.0f, 1e-4f)
+                << when << ": shadow of " << tube->GetObject().name;
+            ++seen;
+        }
+        EXPECT_EQ(seen, 4) << when;
+    };
+    expectShadowsDownAndRight("unturned");
+    for (float quarter : {90.0f, 90.0f, 180.0f}) {
+        Do({{"cmd", "turn"}, {"group", 0}, {"degrees", quarter}});
+        expectShadowsDownAndRight("turned");
+    }
+    // Halfway through a drag, too, not only once the disc has settled.
+    Pointer("down", OnDisc(0));
+    Pointer("drag", OnDisc(30));
+    Step(1);
+    EXPECT_GT(std::abs(Angle(0)), 1.0f);
+    expectShadowsDownAndRight("mid-drag");
+    Pointer("up", OnDisc(30));
+    Settle();
+}
+
 TEST_F(TurningGroup, ABoltOpensAndClosesItsGroup) {
     // The bolt waits on the feeder; the slot sits on the bolted disc at (1, 0).
     Open(DiscLevel({PieceAt({1, 0}, "octogon", "slot"), PieceAt({-2, 0}, "octogon")}, "bolted",
