@@ -2,10 +2,6 @@
 
 void TrackShadow::LateUpdate() {
     if (source && (!seen_ || source->version != seenVersion_)) Refresh();
-    if (const engine::Transform* tube = GetTransform().Parent()) {
-        glm::vec3 grown = glm::inverse(tube->Rotation()) * tube->TransformVector(worldOffset);
-        GetTransform().SetPosition(tube->Position() + grown);
-    }
 }
 
 void TrackShadow::Refresh() {

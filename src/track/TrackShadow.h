@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include <glm/glm.hpp>
-
 #include "engine/core/Runtime.h"
 #include "engine/render/Mesh.h"
 
@@ -14,9 +12,6 @@ class TrackShadow : public engine::Component {
   public:
     // The tube's mesh, which the tube refills in place.
     std::shared_ptr<const engine::Mesh> source;
-    // The shadow's offset from its tube, fixed in world space (grown with the tube's scale), so
-    // it keeps falling down and to the right while a turning group turns the tube.
-    glm::vec3 worldOffset{0.0f};
 
     // Copies the source's camera-facing triangles into this object's mesh.
     void Refresh();

@@ -294,22 +294,32 @@ TEST_F(TurningGroup, AMiniOnTheDiscStaysUprightWhileItsPlaceTurns) {
     EXPECT_NEAR(Angle(0), 0, 1e-3f);
 }
 
-// A track's shadow falls down and to the right on the screen, as the pieces' shadows do, on the
-// disc's own track at every quarter and on the tracks beside it.
-TEST_F(TurningGroup, TrackShadowsKeepFallingDownAndRightWhileTheDiscTurns) {
+// Shadows fall down and to the right on the screen, as the pieces' shadows do: the tracks' own,
+// on the disc at every quarter and beside it, and the disc's.
+TEST_F(TurningGroup, ShadowsKeepFallingDownAndRightWhileTheDiscTurns) {
     Open(DiscLevel({PieceAt({1, 0})}));
     auto expectShadowsDownAndRight = [&](const char* when) {
-        int seen = 0;
+        int tracks = 0;
+        int discs = 0;
         for (engine::Object* o : Rt().Objects()) {
-            if (o->name != "Track Shadow") continue;
-            engine::Transform* tube = o->GetTransform().Parent();
-            ASSERT_NE(tube, nullptr);
-            glm::vec3 offset = o->GetTransform().Position() - tube->Position();
-            EXPECT_NEAR(glm::distance(offset, glm::vec3(0.09f, -0.09f, 0.0f)), 0.0f, 1e-4f)
-                << when << ": shadow of " << tube->GetObject().name;
-            ++seen;
+            glm::vec3 expected;
+            if (o->name == "Track Shadow") {
+                expected = {0.09f, -0.09f, 0.0f};
+                ++tracks;
+            } else if (o->name == "Disc Shadow") {
+                expected = {0.12f, -0.12f, 0.3f};
+                ++discs;
+            } else {
+                continue;
+            }
+            engine::Transform* caster = o->GetTransform().Parent();
+            ASSERT_NE(caster, nullptr);
+            glm::vec3 offset = o->GetTransform().Position() - caster->Position();
+            EXPECT_NEAR(glm::distance(offset, expected), 0.0f, 1e-4f)
+                << when << ": shadow of " << caster->GetObject().name;
         }
-        EXPECT_EQ(seen, 4) << when;
+        EXPECT_EQ(tracks, 4) << when;
+        EXPECT_EQ(discs, 1) << when;
     };
     expectShadowsDownAndRight("unturned");
     for (float quarter : {90.0f, 90.0f, 180.0f}) {
