@@ -39,19 +39,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     torvy::drive::Driver driver(options);
+    // The driver may make its runtime anew when a scene or level opens; whichever runs draws here.
+    engine::Runtime* attached = nullptr;
     auto attach = [&] {
-        engine::Runtime& rt = *driver.GetRuntime();
-        rt.Service<engine::RenderSystem>().SetBackend(window);
-        rt.Service<engine::UiRenderBridge>();
+        engine::Runtime* rt = driver.GetRuntime();
+        if (rt == nullptr) return;
+        rt->Service<engine::RenderSystem>().SetBackend(window);
+        rt->Service<engine::UiRenderBridge>();
+        attached = rt;
     };
-    attach();
     std::string line;
     while (!driver.QuitRequested() && std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         json command = json::parse(line, nullptr, false);
         if (command.is_object() && command.value("cmd", "") == "screenshot") {
             // One more frame, drawn with the window attached, then its pixels.
-            attach();
             driver.Execute({{"cmd", "step"}, {"frames", 1}});
             engine::PixelImage image;
             std::string path = command.value("file", "shot.png");
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
             continue;
         }
         std::cout << driver.Handle(line).dump() << '\n' << std::flush;
+        attach();
     }
-    driver.GetRuntime()->Service<engine::RenderSystem>().SetBackend(nullptr);
+    if (attached != nullptr) attached->Service<engine::RenderSystem>().SetBackend(nullptr);
     return 0;
 }
