@@ -19,6 +19,7 @@
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineObject.h"
 #include "track/TrackShadow.h"
+#include "track/WorldShadowOffset.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void GameManager::AddTrackShadows() {
         shadow.AddComponent<engine::MeshFilter>();
         auto& follow = shadow.AddComponent<TrackShadow>();
         follow.source = filter->mesh;
+        shadow.AddComponent<WorldShadowOffset>().offset = kTrackShadowOffset;
         follow.Refresh();
         auto& shade = shadow.AddComponent<engine::MeshRenderer>();
         shade.material = m_trackSpline;

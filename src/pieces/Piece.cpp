@@ -1,6 +1,8 @@
 #include "pieces/Piece.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
@@ -128,9 +130,20 @@ void Piece::SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool isl
         CreateCornerCirlces(dimensions, false);
     }
 
+    // The body hangs under spinPivot: the pivots move onto its centre and it stays where it is
+    // drawn, so the win push throws and spins it about that centre.
+    std::vector<std::pair<engine::Transform*, glm::vec3>> hung;
+    if (spinPivot) {
+        for (engine::Transform* t : spinPivot->GetTransform().Children()) {
+            hung.emplace_back(t, t->Position());
+        }
+    }
     if (centerPivot) centerPivot->GetTransform().SetLocalPosition({0.555f * W, 0.555f * H, 0.0f});
     if (spinPivot && centerPivot) {
         spinPivot->GetTransform().SetPosition(centerPivot->GetTransform().Position());
+    }
+    for (auto& [t, at] : hung) t->SetPosition(at);
+    if (spinPivot && centerPivot) {
         if (rotationOffset) {
             rotationOffset->GetTransform().SetParent(&spinPivot->GetTransform(), true);
         }

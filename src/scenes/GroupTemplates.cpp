@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "pieces/RotatableSplineGroup.h"
 #include "pieces/SlidingSplineGroup.h"
+#include "track/WorldShadowOffset.h"
 
 namespace GroupTemplates {
 namespace {
@@ -58,9 +59,10 @@ Object& BuildRotationPivot(const PieceTemplates::SoundSource& sounds,
     group.circleCollider2D = &root.AddComponent<engine::CircleCollider2D>();
 
     // Shadow first: the rings lie over it on the same layer.
-    Sprite(offset, "Disc Shadow", kDiscInner, Colors::kShadow, 0, 0.3f)
-        .GetTransform()
-        .SetLocalPosition({0.12f, -0.12f, 0.3f});
+    engine::SpriteRenderer& shadow =
+        Sprite(offset, "Disc Shadow", kDiscInner, Colors::kShadow, 0, 0.3f);
+    shadow.GetTransform().SetLocalPosition({0.12f, -0.12f, 0.3f});
+    shadow.GetObject().AddComponent<WorldShadowOffset>().offset = {0.12f, -0.12f, 0.3f};
     group.sr_outer = &Sprite(offset, "Outer", kDiscOuter, Theme::kBrightPurple, 2, 0.2f);
     group.sr_inner = &Sprite(offset, "Inner", kDiscInner, Theme::kBrightPurple, 1, 0.25f);
     group.sr_center = &Sprite(offset, "Center", kDiscCenter, Theme::kBrightPurple, 3, 0.15f);

@@ -58,11 +58,15 @@ void AddFeedbackAnimator(Object& root, Object& moving) {
 }
 
 // The three pivots of a piece: the body's centre, the point the win push turns and the parent
-// of the corner circles.
-void AddPivots(Object& root, ::Piece& piece) {
-    piece.centerPivot = &Child(root, "Center Pivot");
-    piece.spinPivot = &Child(root, "Spin Pivot");
+// of the corner circles. The body hangs under the spin pivot under the centre pivot, so the
+// push's throw and spin carry it; returns the spin pivot, the body's parent.
+Object& AddPivots(Object& root, ::Piece& piece) {
+    Object& center = Child(root, "Center Pivot");
+    Object& spin = Child(center, "Spin Pivot");
+    piece.centerPivot = &center;
+    piece.spinPivot = &spin;
     piece.rotationOffset = &Child(root, "Rotation Offset");
+    return spin;
 }
 
 void AssignSpriteSet(::Piece& piece) {
@@ -116,7 +120,7 @@ Object& BuildPiece(const PieceTemplates::SoundSource& sounds) {
     Object& root = engine::CreateObject("Piece");
     root.layer = 6;
     auto& piece = root.AddComponent<::Piece>();
-    Object& body = Child(root, "Body");
+    Object& body = Child(AddPivots(root, piece), "Body");
     AddFeedbackAnimator(root, body);
     piece.animator = root.GetComponent<engine::Animator>();
 
@@ -151,7 +155,6 @@ Object& BuildPiece(const PieceTemplates::SoundSource& sounds) {
     centre.GetObject().SetActive(false);
     piece.octogonCenter = &centre.GetObject();
 
-    AddPivots(root, piece);
     AssignSpriteSet(piece);
     piece.circle = CornerCircle();
     piece.beadConnector = BeadLink();
@@ -167,7 +170,7 @@ Object& BuildRing(const PieceTemplates::SoundSource& sounds) {
     Object& root = engine::CreateObject("Ring");
     root.layer = 6;
     auto& ring = root.AddComponent<RingPiece>();
-    Object& body = Child(root, "Body");
+    Object& body = Child(AddPivots(root, ring), "Body");
     AddFeedbackAnimator(root, body);
     ring.animator = root.GetComponent<engine::Animator>();
     const auto simple = engine::SpriteDrawMode::Simple;
@@ -181,7 +184,6 @@ Object& BuildRing(const PieceTemplates::SoundSource& sounds) {
                          {0.0f, 0.0f, -0.4f}, kRimScale, simple, kRingSortingLayer);
     // The ring is pressed and dragged like any piece; its set-up adds no collider of its own.
     root.AddComponent<engine::CircleCollider2D>().radius = 0.45f;
-    AddPivots(root, ring);
     AssignSpriteSet(ring);
     ring.circle = CornerCircle();
     ring.beadConnector = BeadLink();

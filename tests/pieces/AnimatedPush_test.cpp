@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
@@ -19,18 +20,21 @@ namespace {
 
 using nlohmann::json;
 
-json TwoPieceLevel() {
+// The second piece is one cell unless `wide`, then two cells from (2, 2).
+json TwoPieceLevel(bool wide = false) {
     auto track = [](int x0, int y0, int x1, int y1) {
         return json{{"knots", {{{"position", {x0, y0, 0}}}, {{"position", {x1, y1, 0}}}}}};
     };
-    auto piece = [](int x, int y, const char* shape) {
-        return json{{"loc", {x, y, -0.08}}, {"size", {1, 1}}, {"pieceShape", shape}};
+    auto piece = [](int x, int y, const char* shape, int w) {
+        return json{{"loc", {x, y, -0.08}}, {"size", {w, 1}}, {"pieceShape", shape}};
     };
-    return {{"levelName", "Two"},
-            {"ringLoc", {0, 0, 0}},
-            {"goalLoc", {2, 0, -1}},
-            {"splineInfoList", {track(0, 0, 2, 0), track(0, 2, 3, 2)}},
-            {"piecesList", {piece(1, 2, "square"), piece(3, 2, "circle")}}};
+    return {
+        {"levelName", "Two"},
+        {"ringLoc", {0, 0, 0}},
+        {"goalLoc", {2, 0, -1}},
+        {"splineInfoList", {track(0, 0, 2, 0), track(0, 2, 3, 2)}},
+        {"piecesList",
+         {piece(1, 2, "square", 1), wide ? piece(2, 2, "square", 2) : piece(3, 2, "circle", 1)}}};
 }
 
 class AnimatedPushTest : public ::testing::Test {
@@ -79,6 +83,38 @@ TEST_F(AnimatedPushTest, Defaults_DriftAwayFromTheMiddleThrowTheBodyAndSpinIt) {
         std::abs(std::remainder(p.spinPivot->GetTransform().LocalEulerAngles().z - spin, 360.0f));
     EXPECT_GE(turned, 60.0f - 0.01f);
     EXPECT_LE(turned, 180.0f + 0.01f);
+}
+
+// What the player sees is the body's sprites: they must ride the throw and the spin, and the
+// set-up must leave them where the piece's cells are.
+TEST_F(AnimatedPushTest, BodySprites_AreThrownAndSpunAboutTheBodysCentre) {
+    json answer = driver.Execute({{"cmd", "level"}, {"level", TwoPieceLevel(true)}});
+    ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    Piece& p = PieceAt(1);
+    engine::Transform& root = p.GetTransform();
+    engine::Transform& outer = p.outer->GetTransform();
+    // Two cells wide: the body's middle lies half a cell right of the piece's origin.
+    EXPECT_NEAR(glm::distance(outer.Position(), root.TransformPoint({0.5f, 0.0f, 0.0f})), 0.0f,
+                1e-4f);
+    EXPECT_NEAR(glm::distance(p.shadow->GetTransform().Position(),
+                              root.TransformPoint({0.6f, -0.1f, 0.0f})),
+                0.0f, 1e-4f);
+    glm::vec3 rest = outer.Position() - root.Position();
+    float restAngle = outer.EulerAngles().z;
+
+    p.pieceMover->AnimatedPush(0.0f);
+    Seconds(2.3f);
+    // The spin turns the sprite about the pivot 0.055 right of its middle, so the sprite's own
+    // way out may differ from the throw by that much.
+    float thrown = glm::distance(outer.Position() - root.Position(), rest);
+    EXPECT_GE(thrown, 0.75f - 0.06f);
+    EXPECT_LE(thrown, 2.25f + 0.06f);
+    float turned = std::abs(std::remainder(outer.EulerAngles().z - restAngle, 360.0f));
+    EXPECT_GE(turned, 60.0f - 0.01f);
+    EXPECT_LE(turned, 180.0f + 0.01f);
+    // The whole body went along: the fill stays inside its rim.
+    glm::vec3 fill = p.inner->GetTransform().Position();
+    EXPECT_NEAR(glm::distance(glm::vec2(fill), glm::vec2(outer.Position())), 0.0f, 1e-4f);
 }
 
 TEST_F(AnimatedPushTest, PieceAtTheMiddle_DriftsSomeWayEachTime) {

@@ -2,6 +2,7 @@
 // blocker, the release and its glide, the notes of the cells crossed, and two fingers at once.
 #include <glm/glm.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
@@ -43,12 +44,13 @@ class SlidingGroup : public GroupScenario {
                     ->FindObjectOfType<LevelDesigner>()
                     ->_currentSlideablePivots[static_cast<size_t>(i)];
     }
-    // The piece's shaken body: its animator moves the body away from rest.
+    // The piece's shaken body: its animator moves the body away from rest (the origin, for a
+    // piece of one cell).
     float Shake(int piece) {
         Piece& p = *driver.GetRuntime()
                         ->FindObjectOfType<LevelDesigner>()
                         ->_currentPieces[static_cast<size_t>(piece)];
-        return glm::length(p.GetTransform().GetChild(0)->LocalPosition());
+        return glm::length(p.animator->offset->GetTransform().LocalPosition());
     }
 };
 

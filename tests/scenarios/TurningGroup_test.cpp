@@ -294,6 +294,48 @@ TEST_F(TurningGroup, AMiniOnTheDiscStaysUprightWhileItsPlaceTurns) {
     EXPECT_NEAR(Angle(0), 0, 1e-3f);
 }
 
+// Shadows fall down and to the right on the screen, as the pieces' shadows do: the tracks' own,
+// on the disc at every quarter and beside it, and the disc's.
+TEST_F(TurningGroup, ShadowsKeepFallingDownAndRightWhileTheDiscTurns) {
+    Open(DiscLevel({PieceAt({1, 0})}));
+    auto expectShadowsDownAndRight = [&](const char* when) {
+        int tracks = 0;
+        int discs = 0;
+        for (engine::Object* o : Rt().Objects()) {
+            glm::vec3 expected;
+            if (o->name == "Track Shadow") {
+                expected = {0.09f, -0.09f, 0.0f};
+                ++tracks;
+            } else if (o->name == "Disc Shadow") {
+                expected = {0.12f, -0.12f, 0.3f};
+                ++discs;
+            } else {
+                continue;
+            }
+            engine::Transform* caster = o->GetTransform().Parent();
+            ASSERT_NE(caster, nullptr);
+            glm::vec3 offset = o->GetTransform().Position() - caster->Position();
+            EXPECT_NEAR(glm::distance(offset, expected), 0.0f, 1e-4f)
+                << when << ": shadow of " << caster->GetObject().name;
+        }
+        EXPECT_EQ(tracks, 4) << when;
+        EXPECT_EQ(discs, 1) << when;
+    };
+    expectShadowsDownAndRight("unturned");
+    for (float quarter : {90.0f, 90.0f, 180.0f}) {
+        Do({{"cmd", "turn"}, {"group", 0}, {"degrees", quarter}});
+        expectShadowsDownAndRight("turned");
+    }
+    // Halfway through a drag, too, not only once the disc has settled.
+    Pointer("down", OnDisc(0));
+    Pointer("drag", OnDisc(30));
+    Step(1);
+    EXPECT_GT(std::abs(Angle(0)), 1.0f);
+    expectShadowsDownAndRight("mid-drag");
+    Pointer("up", OnDisc(30));
+    Settle();
+}
+
 TEST_F(TurningGroup, ABoltOpensAndClosesItsGroup) {
     // The bolt waits on the feeder; the slot sits on the bolted disc at (1, 0).
     Open(DiscLevel({PieceAt({1, 0}, "octogon", "slot"), PieceAt({-2, 0}, "octogon")}, "bolted",
