@@ -22,7 +22,7 @@
 #include "pieces/Piece.h"
 #include "pieces/SlidingSplineGroup.h"
 
-GameManager* GameManager::Instance = nullptr;
+engine::Ref<GameManager> GameManager::Instance;
 
 namespace {
 

@@ -230,6 +230,7 @@ void Build() {
 
     ld.gameManager = &gm;
     ld.drawOnSplineManager = &drawOn;
+    ld.heldContent = gm.heldContent = SceneContent::Shared();
     ld.worlds = &content.records.worlds.worlds;
     ld.bonusWorld =
         content.records.worlds.hasBonusWorld ? &content.records.worlds.bonusWorld : nullptr;

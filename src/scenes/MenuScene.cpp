@@ -146,6 +146,7 @@ void Build() {
     menu.uiColors = pal.ui;
     menu.colorSet = pal.accent;
     menu.worlds = &content.records.worlds.worlds;
+    menu.heldContent = SceneContent::Shared();
     menu.languageManager = &lm;
 
     FrontEndWiring::AssignLanguages(lm);
