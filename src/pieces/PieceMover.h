@@ -27,6 +27,7 @@ class AudioSource;
 class Camera;
 }  // namespace engine
 class GameManager;
+class LevelDesigner;
 class Piece;
 class SplineObject;
 
@@ -175,6 +176,9 @@ class PieceMover : public engine::Component,
 
     // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
     int QuarterTurn() const;
+    // The level builder of the piece, else of the controller. Both name the scene's one
+    // designer wherever both are set, so the order only matters when one is missing.
+    LevelDesigner* Designer() const;
     void PlaySound(const engine::AudioClipPtr& clip) const;
     bool InPlay() const;
 

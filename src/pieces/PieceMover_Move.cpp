@@ -21,24 +21,6 @@
 
 namespace {
 
-SplineObject* TrackOf(const WaypointPtr& wp) {
-    WaypointMaster* master = WaypointMaster::Instance();
-    if (wp == nullptr || master == nullptr) return nullptr;
-    return master->GetSplineByID(wp->parentSplineID);
-}
-
-int DirectionBetween(const glm::vec3& from, const glm::vec3& to) {
-    return DirectionUtils::GetDirectionIndex(DirectionUtils::GetDirectionAngle(to - from));
-}
-
-LevelDesigner* DesignerOf(const PieceMover& mover) {
-    if (mover.gameManager && mover.gameManager->levelDesigner) {
-        return mover.gameManager->levelDesigner.Get();
-    }
-    if (mover.piece && mover.piece->levelDesigner) return mover.piece->levelDesigner.Get();
-    return nullptr;
-}
-
 void SetBoardStateText(LevelDesigner* designer, const char* text) {
     if (designer != nullptr && designer->_boardStateText) designer->_boardStateText->text = text;
 }
@@ -151,7 +133,8 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
 
         movingPiecesInfoList.clear();
         movingPiecesInfoList.emplace_back(piece, cornerWaypoints[0], nextWaypoint,
-                                          TrackOf(nextWaypoint), nullptr, 0.0f, 0.0f);
+                                          WaypointMaster::TrackOf(nextWaypoint), nullptr, 0.0f,
+                                          0.0f);
 
         bool chainBroken = false;
         if (piece && piece->pieceType == PieceType::bead && beadChain->size() >= 2) {
@@ -169,8 +152,8 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
                     chainBroken = true;
                     break;
                 }
-                movingPiecesInfoList.emplace_back(f, fm->cornerWaypoints[0], tf, TrackOf(tf),
-                                                  nullptr, 0.0f, 0.0f);
+                movingPiecesInfoList.emplace_back(f, fm->cornerWaypoints[0], tf,
+                                                  WaypointMaster::TrackOf(tf), nullptr, 0.0f, 0.0f);
             }
         }
 
@@ -205,7 +188,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
                 }
                 fm.currentMoveDirection = dir;
                 entry.target = tf;
-                entry.splineObj = TrackOf(tf);
+                entry.splineObj = WaypointMaster::TrackOf(tf);
             }
         }
 
@@ -288,14 +271,14 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
         engine::Log::Error("The ring reached the goal with no game controller to report to.");
         co_return;
     }
-    LevelDesigner* designer = DesignerOf(*this);
+    LevelDesigner* designer = Designer();
     gm->win = true;
     gm->currentBoardState = BoardState::pause;
     SetBoardStateText(designer, "Pause");
     co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
     gm = gameManager.Get();
     if (gm == nullptr) co_return;
-    designer = DesignerOf(*this);
+    designer = Designer();
     gm->SaveProgress();
 
     bool asked = false;
@@ -333,19 +316,19 @@ engine::Routine PieceMover::IteratePiecesAlongSpline(std::vector<MovingPieceInfo
     for (MovingPieceInfo& entry : *movingPieces) {
         currentTs.push_back(FindTValue(entry.origin));
         entry.targetT = FindTValue(entry.target);
-        entry.targetSplineObj = TrackOf(entry.target);
+        entry.targetSplineObj = WaypointMaster::TrackOf(entry.target);
         entry.splineLength = 0.0f;
         if (entry.targetSplineObj && entry.targetSplineObj->splineContainer) {
             entry.splineLength = entry.targetSplineObj->splineContainer->GetSpline().Length();
         }
         if (entry.piece && entry.piece->pieceMover) {
             entry.piece->pieceMover->currentMoveDirection =
-                DirectionBetween(entry.origin->position, entry.target->position);
+                DirectionUtils::DirectionBetween(entry.origin->position, entry.target->position);
         }
     }
     allArrived = false;
     guard = LoopGuard(0.25f, 200000);
-    LevelDesigner* designer = DesignerOf(*this);
+    LevelDesigner* designer = Designer();
 
     while (!allArrived && guard.Tick()) {
         allArrived = true;
