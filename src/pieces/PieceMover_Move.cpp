@@ -11,6 +11,7 @@
 #include "engine/text/Text.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
+#include "game/SaveKeys.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
@@ -282,10 +283,10 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
     gm->SaveProgress();
 
     bool asked = false;
-    if (engine::SaveStore::Exists("ReviewAsked")) {
-        asked = engine::SaveStore::LoadBool("ReviewAsked", false);
+    if (engine::SaveStore::Exists(SaveKeys::kReviewAsked)) {
+        asked = engine::SaveStore::LoadBool(SaveKeys::kReviewAsked, false);
     } else {
-        engine::SaveStore::Save("ReviewAsked", false);
+        engine::SaveStore::Save(SaveKeys::kReviewAsked, false);
     }
 
     if (designer != nullptr && gm->currentWorld != nullptr &&
@@ -304,7 +305,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
         gm = gameManager.Get();
         if (gm == nullptr) co_return;
         gm->ReviewPopUp();
-        engine::SaveStore::Save("ReviewAsked", true);
+        engine::SaveStore::Save(SaveKeys::kReviewAsked, true);
         co_return;
     }
     gm->IncrementLevel(1, 0.0f, false);
