@@ -30,6 +30,7 @@ class GameManager;
 class LevelDesigner;
 class Piece;
 class SplineObject;
+class WaypointMaster;
 
 class PieceMover : public engine::Component,
                    public engine::PointerDownHandler,
@@ -173,6 +174,22 @@ class PieceMover : public engine::Component,
     // Whether another bead of this piece's chain stands on the waypoint: a chain's head never
     // steps there, since the bead it would meet moves only after it.
     bool IsHeldByOwnChain(const WaypointPtr& wp) const;
+
+    // The steps of MoveAlongSpline, in the order a move takes them.
+    void BeginMove();
+    // Whether every corner but the first (already asked for nextWaypoint) has a way on.
+    bool CornersCanStep();
+    // Probes the cells of the leading edge between the corners; a piece there is the bumped one.
+    bool LeadingEdgeIsClear(WaypointMaster* master);
+    // The step of the piece and of each follower of its chain; false when a follower has no way.
+    bool GatherChainStep();
+    bool AimCurvedChain(WaypointMaster* master);
+    // Marks the cells the step reached; true when the step ends the move (a mini coupled).
+    bool SettleStep(WaypointMaster* master);
+    void EndMove();
+    engine::Routine Land();
+    // A ring come to rest on the goal: the celebration, the save and the way to what follows.
+    engine::Routine HandOffWin();
 
     // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
     int QuarterTurn() const;
