@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "audio/SFXPool.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/PointerEvents.h"
@@ -22,7 +23,6 @@
 #include "frontend/AudioFader.h"
 #include "frontend/CanvasFadeUtility.h"
 #include "frontend/LanguageManager.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/SFXPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/curve/Spline.h"
 #include "engine/log/Log.h"
 #include "engine/text/Text.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
