@@ -163,9 +163,6 @@ class PieceMover : public engine::Component,
     void AnimatedPush(float delay, engine::Ref<engine::Camera> cam = {});
 
   private:
-    // Reads and seeds the per-move state from outside a move.
-    friend struct PieceMoverProbe;
-
     // What decides the next step of one moving piece: where its corner 0 stands, its heading
     // and its turn state.
     using MoveState = std::tuple<std::uintptr_t, int, float, float, int>;
