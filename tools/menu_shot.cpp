@@ -14,6 +14,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/SaveStore.h"
 #include "frontend/MenuManager.h"
+#include "game/SaveKeys.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 
@@ -85,9 +86,9 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("menu_shot_" + std::to_string(::getpid()));
     std::filesystem::create_directories(stores);
     engine::SetDataFolder(stores);
-    engine::SaveStore::Save("Language", language);
-    engine::SaveStore::Save("DarkMode", dark);
-    engine::SaveStore::Save("HighestLevelPassed", passed);
+    engine::SaveStore::Save(SaveKeys::kLanguage, language);
+    engine::SaveStore::Save(SaveKeys::kDarkMode, dark);
+    engine::SaveStore::Save(SaveKeys::kHighestLevelPassed, passed);
 
     engine::Application app(options);
     if (!app.Start()) return 1;

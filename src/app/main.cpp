@@ -12,6 +12,7 @@
 #include "engine/store/Preferences.h"
 #include "frontend/StartUpManager.h"
 #include "game/AuthoringPanel.h"
+#include "game/SaveKeys.h"
 #include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
             }
             // A level designer goes straight to the board, at the saved position.
             StartUpManager::Position at = StartUpManager::PrepareSaveStore();
-            engine::Preferences::SetInt("Current World", at.world);
-            engine::Preferences::SetInt("Current Level", at.level);
+            engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, at.world);
+            engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, at.level);
             scenes.LoadSceneImmediate(GameScene::kName);
             auto& panel = engine::CreateObject("Authoring Panel").AddComponent<AuthoringPanel>();
             panel.contentFolder = SceneContent::Folder();

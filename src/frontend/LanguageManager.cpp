@@ -5,6 +5,7 @@
 #include "engine/store/SaveStore.h"
 #include "frontend/Credits.h"
 #include "frontend/UI_Tab.h"
+#include "game/SaveKeys.h"
 
 namespace {
 
@@ -50,19 +51,19 @@ void LanguageManager::UpdateUI(const std::vector<engine::Ref<engine::Text>>& ele
 }
 
 void LanguageManager::Start() {
-    if (engine::SaveStore::Exists("Language")) {
-        currentLanguage = engine::SaveStore::LoadInt("Language", 0);
+    if (engine::SaveStore::Exists(SaveKeys::kLanguage)) {
+        currentLanguage = engine::SaveStore::LoadInt(SaveKeys::kLanguage, 0);
         // A saved number the list does not hold (a language removed, a damaged store) would
         // leave every label without a record: fall back to the first language and keep that.
         if (currentLanguage < 0 || currentLanguage >= LanguageCount()) {
             engine::Log::Warning("The saved language {0} is not one of the {1} languages; using 0",
                                  currentLanguage, LanguageCount());
             currentLanguage = 0;
-            engine::SaveStore::Save("Language", 0);
+            engine::SaveStore::Save(SaveKeys::kLanguage, 0);
         }
         SetLanguage(uiElementsList);
     } else {
-        engine::SaveStore::Save("Language", 0);
+        engine::SaveStore::Save(SaveKeys::kLanguage, 0);
         currentLanguage = 0;
         UpdateUI(uiElementsList, Torvy);
     }
@@ -116,7 +117,7 @@ void LanguageManager::LanguageButton() {
     if (count == 0) return;
     currentLanguage += 1;
     if (currentLanguage >= count) currentLanguage = 0;
-    engine::SaveStore::Save("Language", currentLanguage);
+    engine::SaveStore::Save(SaveKeys::kLanguage, currentLanguage);
     // Entry 0 is never drawn; a palette of fewer than two entries has nothing to draw from.
     if (engine::Image* image = buttonImage.Get(); image != nullptr && colorSet != nullptr) {
         int entries = static_cast<int>(colorSet->colorList.size());

@@ -25,6 +25,8 @@ class LanguageManager : public engine::Component {
     std::shared_ptr<engine::Font> Noto_TW;
     // Shared records of the scene; the index in this list is the language number.
     const std::vector<Language>* languages = nullptr;
+    // Owns the records languages points into.
+    std::shared_ptr<void> heldContent;
     engine::Ref<engine::Image> buttonImage;
     const ColorSet* colorSet = nullptr;
     std::vector<engine::Ref<engine::Text>> uiElementsList;

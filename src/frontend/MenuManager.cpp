@@ -22,6 +22,7 @@
 #include "frontend/UI_Tab.h"
 #include "frontend/UiPalette.h"
 #include "game/DestroyUtils.h"
+#include "game/SaveKeys.h"
 
 namespace {
 
@@ -81,12 +82,13 @@ void MenuManager::Start() {
     LoadSoundToggle();
     LoadTabs();
     LoadDarkModeToggle();
-    DarkMode(engine::SaveStore::LoadBool("DarkMode", false));
+    DarkMode(engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false));
 }
 
 engine::Color MenuManager::FadeColor() const {
     engine::Color color(0.0f, 0.0f, 0.0f, 1.0f);
-    UiPalette::Paint(uiColors, engine::SaveStore::LoadBool("DarkMode", false) ? 1 : 4, color);
+    UiPalette::Paint(uiColors, engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false) ? 1 : 4,
+                     color);
     return color;
 }
 
@@ -197,42 +199,42 @@ void MenuManager::DestroyRowBars() {
 
 void MenuManager::UnlockAllLevels() {
     DestroyRowBars();
-    engine::SaveStore::Save("HighestLevelPassed", 99);
+    engine::SaveStore::Save(SaveKeys::kHighestLevelPassed, 99);
     ResetToggles();
 }
 
 void MenuManager::ClearAllProgress() {
-    engine::SaveStore::Save("HighestLevelPassed", -1);
-    engine::SaveStore::Save("CurrentLevel", 0);
-    engine::Preferences::SetInt("Current World", 0);
-    engine::Preferences::SetInt("Current Level", 0);
+    engine::SaveStore::Save(SaveKeys::kHighestLevelPassed, -1);
+    engine::SaveStore::Save(SaveKeys::kCurrentLevel, 0);
+    engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, 0);
+    engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, 0);
     DestroyRowBars();
     ResetToggles();
 }
 
 void MenuManager::BonusLevelButton() {
-    engine::Preferences::SetInt("Current World", 99);
-    engine::Preferences::SetInt("Current Level", 0);
+    engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, 99);
+    engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, 0);
     engine::Preferences::Save();
     SceneFader::FadeToScene("Game", -1.0f, -1.0f, nullptr, FadeColor());
 }
 
 void MenuManager::ToggleSound() {
-    bool v = !engine::SaveStore::LoadBool("Sound", true);
-    engine::SaveStore::Save("Sound", v);
+    bool v = !engine::SaveStore::LoadBool(SaveKeys::kSound, true);
+    engine::SaveStore::Save(SaveKeys::kSound, v);
     Sound(v, true);
 }
 
 void MenuManager::Sound(bool sound, bool clicked) {
-    engine::SaveStore::Save("Sound", sound);
+    engine::SaveStore::Save(SaveKeys::kSound, sound);
     if (AudioFader* fader = GetObject().GetComponent<AudioFader>()) {
         fader->FadeSoundEnabled(sound, clicked, 0.3f);
     }
 }
 
 void MenuManager::ToggleDarkMode() {
-    bool v = !engine::SaveStore::LoadBool("DarkMode", false);
-    engine::SaveStore::Save("DarkMode", v);
+    bool v = !engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false);
+    engine::SaveStore::Save(SaveKeys::kDarkMode, v);
     DarkMode(v);
 }
 
@@ -281,11 +283,11 @@ void MenuManager::ApplyChanges() {
         engine::Screen::SetFullScreen(true);
         fullScreenIsOn = true;
     }
-    engine::SaveStore::Save("FullScreen", fullScreenIsOn);
+    engine::SaveStore::Save(SaveKeys::kFullScreen, fullScreenIsOn);
 
     int option = resolution ? resolution->optionNum : 0;
     if (resolutionsList.empty()) {
-        engine::SaveStore::Save("ScreenRes", option);
+        engine::SaveStore::Save(SaveKeys::kScreenRes, option);
         engine::Log::Warning("No resolutions to choose from; the resolution is left as it is");
         return;
     }
@@ -296,7 +298,7 @@ void MenuManager::ApplyChanges() {
                              option, last + 1, std::clamp(option, 0, last));
         option = std::clamp(option, 0, last);
     }
-    engine::SaveStore::Save("ScreenRes", option);
+    engine::SaveStore::Save(SaveKeys::kScreenRes, option);
     glm::vec2 size = resolutionsList[static_cast<size_t>(option)];
     int width = static_cast<int>(size.x);
     int height = static_cast<int>(size.y);
@@ -306,27 +308,30 @@ void MenuManager::ApplyChanges() {
 }
 
 void MenuManager::LoadSoundToggle() {
-    if (!engine::SaveStore::Exists("Sound")) engine::SaveStore::Save("Sound", true);
+    if (!engine::SaveStore::Exists(SaveKeys::kSound))
+        engine::SaveStore::Save(SaveKeys::kSound, true);
     if (BooleanToggle* t = bt_Sound.Get())
-        t->SetUpToggle(engine::SaveStore::LoadBool("Sound", true));
+        t->SetUpToggle(engine::SaveStore::LoadBool(SaveKeys::kSound, true));
 }
 
 void MenuManager::LoadTabs() {
     bool fullScreen = true;
-    if (!engine::SaveStore::Exists("FullScreen")) {
-        engine::SaveStore::Save("FullScreen", true);
+    if (!engine::SaveStore::Exists(SaveKeys::kFullScreen)) {
+        engine::SaveStore::Save(SaveKeys::kFullScreen, true);
     } else {
-        fullScreen = engine::SaveStore::LoadBool("FullScreen", true);
+        fullScreen = engine::SaveStore::LoadBool(SaveKeys::kFullScreen, true);
     }
     if (UI_Tab* t = tab_Display.Get()) t->UpdateOption(fullScreen ? 0 : 1);
-    if (!engine::SaveStore::Exists("ScreenRes")) engine::SaveStore::Save("ScreenRes", 0);
+    if (!engine::SaveStore::Exists(SaveKeys::kScreenRes))
+        engine::SaveStore::Save(SaveKeys::kScreenRes, 0);
     if (UI_Tab* t = tab_Resolution.Get())
-        t->UpdateOption(engine::SaveStore::LoadInt("ScreenRes", 0));
+        t->UpdateOption(engine::SaveStore::LoadInt(SaveKeys::kScreenRes, 0));
 }
 
 void MenuManager::LoadDarkModeToggle() {
-    if (!engine::SaveStore::Exists("DarkMode")) engine::SaveStore::Save("DarkMode", false);
+    if (!engine::SaveStore::Exists(SaveKeys::kDarkMode))
+        engine::SaveStore::Save(SaveKeys::kDarkMode, false);
     if (BooleanToggle* t = bt_DarkMode.Get()) {
-        t->SetUpToggle(engine::SaveStore::LoadBool("DarkMode", false));
+        t->SetUpToggle(engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false));
     }
 }

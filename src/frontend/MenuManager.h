@@ -3,6 +3,7 @@
 // dark overlay behind pop-ups and their confirmations, and the bonus-level button. It owns the
 // menu's theme: it recolours its own images and passes the flag to every themed widget. The
 // menu leaves for the game scene only through the scene fader.
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,6 +38,8 @@ class MenuManager : public engine::Component {
     engine::Ref<LanguageManager> languageManager;
     engine::Ref<engine::RectTransform> t_popUp;
     const std::vector<World>* worlds = nullptr;
+    // Owns the records worlds points into.
+    std::shared_ptr<void> heldContent;
     const ColorSet* colorSet = nullptr;
     const ColorSet* uiColors = nullptr;
     engine::Ref<engine::RectTransform> levelGrid;

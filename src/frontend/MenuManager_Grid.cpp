@@ -13,6 +13,7 @@
 #include "frontend/MenuManager.h"
 #include "frontend/SceneFader.h"
 #include "frontend/UiPalette.h"
+#include "game/SaveKeys.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ int MenuManager::HighestLevelPassed() {
     // The boot sequence writes the key at the first start; should it be missing all the same,
     // the menu takes it as nothing passed and writes that, so the grid's locks and its bars are
     // drawn from one and the same value.
-    if (!engine::SaveStore::Exists("HighestLevelPassed")) {
+    if (!engine::SaveStore::Exists(SaveKeys::kHighestLevelPassed)) {
         engine::Log::Warning("No \"HighestLevelPassed\" saved; taking -1 (nothing passed)");
-        engine::SaveStore::Save("HighestLevelPassed", -1);
+        engine::SaveStore::Save(SaveKeys::kHighestLevelPassed, -1);
     }
-    return engine::SaveStore::LoadInt("HighestLevelPassed", -1);
+    return engine::SaveStore::LoadInt(SaveKeys::kHighestLevelPassed, -1);
 }
 
 std::vector<MenuManager::LevelRef> MenuManager::LevelRefs() const {
@@ -124,16 +125,17 @@ void MenuManager::PlaceToggles() {
 }
 
 void MenuManager::LevelAction(LevelRef level) {
-    engine::Preferences::SetInt("Current World", level.worldNum);
-    engine::Preferences::SetInt("Current Level", level.levelNum);
+    engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, level.worldNum);
+    engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, level.levelNum);
     engine::Preferences::Save();
     SceneFader::FadeToScene("Game", -1.0f, -1.0f, nullptr, FadeColor());
 }
 
 void MenuManager::ResetToggles() {
     ApplyLocks(HighestLevelPassed() + 1);
-    if (!engine::SaveStore::Exists("DarkMode")) engine::SaveStore::Save("DarkMode", false);
-    bool d = engine::SaveStore::LoadBool("DarkMode", false);
+    if (!engine::SaveStore::Exists(SaveKeys::kDarkMode))
+        engine::SaveStore::Save(SaveKeys::kDarkMode, false);
+    bool d = engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false);
     if (BooleanToggle* t = bt_DarkMode.Get()) t->SetUpToggle(d);
     for (const auto& o : levelToggles) {
         if (LevelToggle* t = ToggleOf(o)) t->ToggleDarkMode(d);

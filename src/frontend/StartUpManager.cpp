@@ -10,6 +10,7 @@
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
 #include "frontend/SceneFader.h"
+#include "game/SaveKeys.h"
 
 StartUpManager::StartUpManager() {
     RegisterFloatOperation("FadeLogoCanvas", [this](float f) { FadeLogoCanvas(f); });
@@ -22,27 +23,27 @@ StartUpManager::Position StartUpManager::SplitPosition(int currentLevel) {
 StartUpManager::Position StartUpManager::PrepareSaveStore() {
     using engine::SaveStore::Exists;
     using engine::SaveStore::Save;
-    if (!Exists("FirstTimeStartUpComplete")) {
-        Save("FirstTimeStartUpComplete", true);
-        Save("HighestLevelPassed", -1);
-        Save("CurrentLevel", 0);
-        Save("ReviewAsked", false);
+    if (!Exists(SaveKeys::kFirstTimeStartUpComplete)) {
+        Save(SaveKeys::kFirstTimeStartUpComplete, true);
+        Save(SaveKeys::kHighestLevelPassed, -1);
+        Save(SaveKeys::kCurrentLevel, 0);
+        Save(SaveKeys::kReviewAsked, false);
         return {0, 0};
     }
     // The marker without the keys written beside it means the store lost part of a first
     // start: those keys take the values a first start gives them.
     std::vector<std::string> missing;
-    if (!Exists("CurrentLevel")) {
-        Save("CurrentLevel", 0);
-        missing.emplace_back("CurrentLevel");
+    if (!Exists(SaveKeys::kCurrentLevel)) {
+        Save(SaveKeys::kCurrentLevel, 0);
+        missing.emplace_back(SaveKeys::kCurrentLevel);
     }
-    if (!Exists("HighestLevelPassed")) {
-        Save("HighestLevelPassed", -1);
-        missing.emplace_back("HighestLevelPassed");
+    if (!Exists(SaveKeys::kHighestLevelPassed)) {
+        Save(SaveKeys::kHighestLevelPassed, -1);
+        missing.emplace_back(SaveKeys::kHighestLevelPassed);
     }
-    if (!Exists("ReviewAsked")) {
-        Save("ReviewAsked", false);
-        missing.emplace_back("ReviewAsked");
+    if (!Exists(SaveKeys::kReviewAsked)) {
+        Save(SaveKeys::kReviewAsked, false);
+        missing.emplace_back(SaveKeys::kReviewAsked);
     }
     if (!missing.empty()) {
         std::string keys;
@@ -52,7 +53,7 @@ StartUpManager::Position StartUpManager::PrepareSaveStore() {
             "values back",
             keys);
     }
-    return SplitPosition(engine::SaveStore::LoadInt("CurrentLevel", 0));
+    return SplitPosition(engine::SaveStore::LoadInt(SaveKeys::kCurrentLevel, 0));
 }
 
 void StartUpManager::Start() {
@@ -69,8 +70,8 @@ engine::Routine StartUpManager::LogoStartUp() {
     co_await engine::WaitForSeconds{2.0f};
     if (engine::Object* logo = studioLogo.Get()) logo->SetActive(true);
     co_await engine::WaitForSeconds{2.0f};
-    engine::Preferences::SetInt("Current World", worldNum);
-    engine::Preferences::SetInt("Current Level", levelNum);
+    engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, worldNum);
+    engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, levelNum);
     co_await engine::WaitForSeconds{0.2f};
     SceneFader::FadeToScene("Game", -1.0f, -1.0f, nullptr, std::nullopt, true);
 }

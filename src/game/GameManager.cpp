@@ -22,7 +22,7 @@
 #include "pieces/Piece.h"
 #include "pieces/SlidingSplineGroup.h"
 
-GameManager* GameManager::Instance = nullptr;
+engine::Ref<GameManager> GameManager::Instance;
 
 namespace {
 
@@ -45,16 +45,16 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    currentWorldInt = engine::Preferences::GetInt("Current World", 0);
-    currentLevelInt = engine::Preferences::GetInt("Current Level", 0);
+    currentWorldInt = engine::Preferences::GetInt(SaveKeys::kCurrentWorldPref, 0);
+    currentLevelInt = engine::Preferences::GetInt(SaveKeys::kCurrentLevelPref, 0);
     // The bonus world is played at its level 0 whatever index the position holds; taking the
     // index as 0 from here on keeps the saved progress and position those of that level.
     if (currentWorldInt == kBonusWorld) currentLevelInt = 0;
     LoadSound();
-    if (engine::SaveStore::Exists("DarkMode")) {
-        darkMode = engine::SaveStore::LoadBool("DarkMode", false);
+    if (engine::SaveStore::Exists(SaveKeys::kDarkMode)) {
+        darkMode = engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false);
     } else {
-        engine::SaveStore::Save("DarkMode", false);
+        engine::SaveStore::Save(SaveKeys::kDarkMode, false);
     }
     if (darkMode) {
         ReColorScene(whitePurple, darkestPurple, LevelColor());
@@ -67,10 +67,10 @@ void GameManager::Start() {
 }
 
 void GameManager::LoadSound() {
-    if (engine::SaveStore::Exists("Sound")) {
-        sound = engine::SaveStore::LoadBool("Sound", true);
+    if (engine::SaveStore::Exists(SaveKeys::kSound)) {
+        sound = engine::SaveStore::LoadBool(SaveKeys::kSound, true);
     } else {
-        engine::SaveStore::Save("Sound", true);
+        engine::SaveStore::Save(SaveKeys::kSound, true);
         sound = true;
     }
     if (engine::Image* icon = soundButton.Get()) {
@@ -79,10 +79,10 @@ void GameManager::LoadSound() {
     }
     if (AudioFader* fader = sfxAudioFader.Get()) fader->FadeSoundEnabled(sound, false, 0.3f);
 
-    if (engine::SaveStore::Exists("Music")) {
-        music = engine::SaveStore::LoadBool("Music", true);
+    if (engine::SaveStore::Exists(SaveKeys::kMusic)) {
+        music = engine::SaveStore::LoadBool(SaveKeys::kMusic, true);
     } else {
-        engine::SaveStore::Save("Music", true);
+        engine::SaveStore::Save(SaveKeys::kMusic, true);
         music = true;
     }
     if (engine::Image* icon = musicButton.Get()) {
@@ -121,7 +121,7 @@ void GameManager::SetCurrentWorldAndLevel() {
         }
     }
 
-    engine::SaveStore::Save("CurrentLevel", currentWorldInt * 100 + currentLevelInt);
+    engine::SaveStore::Save(SaveKeys::kCurrentLevel, currentWorldInt * 100 + currentLevelInt);
     if (currentWorldInt == kBonusWorld) {
         currentWorld = ld->bonusWorld;
         currentLevel = &ld->bonusWorld->levels.front();
@@ -133,8 +133,8 @@ void GameManager::SetCurrentWorldAndLevel() {
         if (engine::Button* b = incrementBackwardButton.Get()) b->interactable = false;
         if (engine::Button* b = incrementForwardButton.Get()) b->interactable = false;
     }
-    engine::Preferences::SetInt("Current World", currentWorldInt);
-    engine::Preferences::SetInt("Current Level", currentLevelInt);
+    engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, currentWorldInt);
+    engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, currentLevelInt);
     SetButtonComponentEnabled(incrementBack, false);
     SetButtonComponentEnabled(incrementForward, false);
     if (currentWorldInt == 5 && currentLevelInt == 0)
@@ -303,8 +303,8 @@ int GameManager::CalculateLinearIndex() const {
 void GameManager::SaveProgress() {
     int stored = SaveKeys::HighestLevelPassed();
     int v = currentWorldInt * 6 + currentLevelInt;
-    if (v >= stored) engine::SaveStore::Save("HighestLevelPassed", v);
-    engine::SaveStore::Save("Current Level", v + 1);
+    if (v >= stored) engine::SaveStore::Save(SaveKeys::kHighestLevelPassed, v);
+    engine::SaveStore::Save(SaveKeys::kCurrentLevelPref, v + 1);
 }
 
 void GameManager::MenuButton() {
@@ -314,7 +314,7 @@ void GameManager::MenuButton() {
 
 void GameManager::ToggleSound() {
     sound = !sound;
-    engine::SaveStore::Save("Sound", sound);
+    engine::SaveStore::Save(SaveKeys::kSound, sound);
     if (engine::Image* icon = soundButton.Get()) {
         const auto& sprite = sound ? soundOn : soundOff;
         if (sprite) icon->sprite = sprite->Name();
@@ -324,7 +324,7 @@ void GameManager::ToggleSound() {
 
 void GameManager::ToggleMusic() {
     music = !music;
-    engine::SaveStore::Save("Music", music);
+    engine::SaveStore::Save(SaveKeys::kMusic, music);
     if (engine::Image* icon = musicButton.Get()) {
         const auto& sprite = music ? musicOn : musicOff;
         if (sprite) icon->sprite = sprite->Name();
@@ -333,7 +333,7 @@ void GameManager::ToggleMusic() {
 }
 
 void GameManager::HomeButton() {
-    bool dark = engine::SaveStore::LoadBool("DarkMode", false);
+    bool dark = engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false);
     engine::Color color(0.0f, 0.0f, 0.0f, 1.0f);
     if (uiColors != nullptr && uiColors->colorList.size() > 4) {
         color = uiColors->colorList[dark ? 1 : 4];

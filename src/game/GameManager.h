@@ -58,6 +58,8 @@ class GameManager : public engine::Component {
     engine::Ref<engine::Text> levelNumText;
     const World* currentWorld = nullptr;
     const Level* currentLevel = nullptr;
+    // Owns the records uiColors, currentWorld and currentLevel point into.
+    std::shared_ptr<void> heldContent;
     int currentWorldInt = 0;
     int currentLevelInt = 0;
     std::vector<int> levelColorsInts;
@@ -65,7 +67,7 @@ class GameManager : public engine::Component {
     std::shared_ptr<engine::Material> m_trackSpline;
     std::shared_ptr<engine::Material> mSpline;
     std::shared_ptr<engine::Material> mMoveableSpline;
-    static GameManager* Instance;
+    static engine::Ref<GameManager> Instance;
     engine::Ref<engine::Image> darkModeButton;
     bool darkMode = false;
     engine::Color darkPurple{0.0f}, whitePurple{0.0f}, darkestPurple{0.0f}, brightPurple{0.0f};

@@ -3,13 +3,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "audio/SFXPool.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/NamedTween.h"
 #include "engine/tween/Tween.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"

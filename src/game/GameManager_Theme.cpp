@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "game/IListExtensions.h"
 #include "game/LevelDesigner.h"
+#include "game/SaveKeys.h"
 #include "pieces/Piece.h"
 #include "pieces/RotatableSplineGroup.h"
 #include "pieces/SlidingSplineGroup.h"
@@ -160,18 +161,18 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
 }
 
 void GameManager::DarkModeButton() {
-    if (engine::SaveStore::Exists("DarkMode")) {
-        darkMode = engine::SaveStore::LoadBool("DarkMode", false);
+    if (engine::SaveStore::Exists(SaveKeys::kDarkMode)) {
+        darkMode = engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false);
     } else {
-        engine::SaveStore::Save("DarkMode", true);
+        engine::SaveStore::Save(SaveKeys::kDarkMode, true);
         darkMode = true;
     }
     if (!darkMode) {
-        engine::SaveStore::Save("DarkMode", true);
+        engine::SaveStore::Save(SaveKeys::kDarkMode, true);
         darkMode = true;
         ReColorScene(whitePurple, darkestPurple, LevelColor());
     } else {
-        engine::SaveStore::Save("DarkMode", false);
+        engine::SaveStore::Save(SaveKeys::kDarkMode, false);
         darkMode = false;
         ReColorScene(darkPurple, darkPurple, brightPurple);
     }

@@ -1,6 +1,7 @@
 // The controller's win: the celebration, the rate-us pop-up and the end of the game.
 #include <glm/glm.hpp>
 
+#include "audio/SFXPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/text/Text.h"
@@ -13,7 +14,6 @@
 #include "frontend/OrthoZoomPunchCurve.h"
 #include "frontend/PopUp.h"
 #include "frontend/PopUpManager.h"
-#include "frontend/SFXPool.h"
 #include "frontend/TMPRadialBurst.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"

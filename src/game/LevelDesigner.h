@@ -39,6 +39,9 @@ class LevelDesigner : public engine::Component {
     World* bonusWorld = nullptr;
     std::vector<ColorSet>* colorSets = nullptr;
     const Instrument* xylophone = nullptr;
+    // Owns the records the pointers above and currentWorld/currentLevel point into, so that
+    // content put in force later never frees them under this designer.
+    std::shared_ptr<void> heldContent;
     engine::Ref<engine::SpriteRenderer> _bg;
     engine::Prefab _piece;
     engine::Prefab _ring;

@@ -6,11 +6,9 @@
 #include "engine/core/UtcClock.h"
 #include "engine/log/Log.h"
 #include "engine/store/Preferences.h"
+#include "game/SaveKeys.h"
 
 namespace {
-
-constexpr const char* kLevelsCompletedKey = "levels_completed";
-constexpr const char* kLastPromptKey = "review_last_prompt_utc_ticks";
 
 // The last instant the calendar holds: 9999-12-31 23:59:59.9999999 UTC.
 constexpr int64_t kMaxValidTicks = 3'155'378'975'999'999'999;
@@ -69,16 +67,17 @@ void PlayReviewPrompter::TryPromptReview() {
 }
 
 bool PlayReviewPrompter::IsEligibleByLocalRules() {
-    int count = engine::Preferences::GetInt(kLevelsCompletedKey, 0);
+    int count = engine::Preferences::GetInt(SaveKeys::kLevelsCompleted, 0);
     if (count < minLevelsCompleted) {
         Log(fmt::format("Eligibility fail: completed {0} < min {1}", count, minLevelsCompleted));
         return false;
     }
-    if (!engine::Preferences::HasKey(kLastPromptKey)) {
+    if (!engine::Preferences::HasKey(SaveKeys::kLastReviewPrompt)) {
         Log("Eligibility pass: no previous prompt recorded.");
         return true;
     }
-    std::optional<int64_t> last = ParseTicks(engine::Preferences::GetString(kLastPromptKey, ""));
+    std::optional<int64_t> last =
+        ParseTicks(engine::Preferences::GetString(SaveKeys::kLastReviewPrompt, ""));
     if (!last) {
         Log("Eligibility pass: last prompt ticks unreadable.");
         return true;
@@ -120,13 +119,14 @@ engine::Routine PlayReviewPrompter::RequestAndLaunch() {
 }
 
 void PlayReviewPrompter::RecordPromptAttemptUtc() {
-    engine::Preferences::SetString(kLastPromptKey, std::to_string(engine::UtcNowTicks()));
+    engine::Preferences::SetString(SaveKeys::kLastReviewPrompt,
+                                   std::to_string(engine::UtcNowTicks()));
     engine::Preferences::Save();
 }
 
 void PlayReviewPrompter::IncrementLevelsCompleted(int amount) {
-    int count = engine::Preferences::GetInt(kLevelsCompletedKey, 0) + std::max(0, amount);
-    engine::Preferences::SetInt(kLevelsCompletedKey, count);
+    int count = engine::Preferences::GetInt(SaveKeys::kLevelsCompleted, 0) + std::max(0, amount);
+    engine::Preferences::SetInt(SaveKeys::kLevelsCompleted, count);
     engine::Preferences::Save();
     Log(fmt::format("Levels completed now: {0}", count));
 }

@@ -1,21 +1,45 @@
 #pragma once
-// The save keys that the game scene reads without a default of its own. A first start writes
-// them; a store that lost them (or never had a first start) reads them as a first start would
-// have left them.
+// Every key of the save store and the preference store, named once; every reader and writer
+// takes the key from here.
 #include "engine/store/SaveStore.h"
 
 namespace SaveKeys {
 
+// --- Save store
+// Written once, by the first start.
+inline constexpr const char* kFirstTimeStartUpComplete = "FirstTimeStartUpComplete";
+inline constexpr const char* kHighestLevelPassed = "HighestLevelPassed";
+// The position to resume at, world * 100 + level.
+inline constexpr const char* kCurrentLevel = "CurrentLevel";
+inline constexpr const char* kReviewAsked = "ReviewAsked";
+inline constexpr const char* kDarkMode = "DarkMode";
+inline constexpr const char* kSound = "Sound";
+inline constexpr const char* kMusic = "Music";
+inline constexpr const char* kScreenRes = "ScreenRes";
+inline constexpr const char* kFullScreen = "FullScreen";
+inline constexpr const char* kLanguage = "Language";
+
+// --- Preference store
+// The level the game scene opens on.
+inline constexpr const char* kCurrentWorldPref = "Current World";
+inline constexpr const char* kCurrentLevelPref = "Current Level";
+// The review prompter's count of levels completed and its last prompt (UTC ticks, as text).
+inline constexpr const char* kLevelsCompleted = "levels_completed";
+inline constexpr const char* kLastReviewPrompt = "review_last_prompt_utc_ticks";
+
+// The save keys that the game scene reads without a default of its own. A first start writes
+// them; a store that lost them (or never had a first start) reads them as a first start would
+// have left them.
 inline constexpr int kNothingPassed = -1;
 
 inline int HighestLevelPassed() {
-    return engine::SaveStore::LoadInt("HighestLevelPassed", kNothingPassed);
+    return engine::SaveStore::LoadInt(kHighestLevelPassed, kNothingPassed);
 }
 inline int CurrentLevel() {
-    return engine::SaveStore::LoadInt("CurrentLevel", 0);
+    return engine::SaveStore::LoadInt(kCurrentLevel, 0);
 }
 inline bool ReviewAsked() {
-    return engine::SaveStore::LoadBool("ReviewAsked", false);
+    return engine::SaveStore::LoadBool(kReviewAsked, false);
 }
 
 }  // namespace SaveKeys

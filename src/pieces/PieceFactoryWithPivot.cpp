@@ -20,6 +20,13 @@ void CopyComponentProperties(const engine::Component& src, engine::Component& ds
     if (Copies(skipNames, "enabled")) dst.SetEnabled(src.Enabled());
 }
 
+template <class T>
+void CopyFields(const std::vector<PieceFactoryWithPivot::CopiedField<T>>& fields, const T& src,
+                T& dst, const std::vector<std::string>& skipNames) {
+    for (const auto& field : fields)
+        if (Copies(skipNames, field.name)) field.copy(src, dst);
+}
+
 }  // namespace
 
 PieceFactoryWithPivot::Result PieceFactoryWithPivot::InstantiateLikeWithPivot(
@@ -65,142 +72,164 @@ PieceFactoryWithPivot::Result PieceFactoryWithPivot::InstantiateLikeWithPivot(
     return result;
 }
 
+// One entry a field: its name, as skipNames gives it, and the assignment that copies it.
+#define TORVY_COPIED_FIELD(Type, field)                                   \
+    CopiedField<Type> {                                                   \
+#field, [](const Type& src, Type& dst) { dst.field = src.field; } \
+    }
+
+const std::vector<PieceFactoryWithPivot::CopiedField<PieceMover>>&
+PieceFactoryWithPivot::MoverFields() {
+    static const std::vector<CopiedField<PieceMover>> fields = {
+        TORVY_COPIED_FIELD(PieceMover, gameManager),
+        TORVY_COPIED_FIELD(PieceMover, piece),
+        TORVY_COPIED_FIELD(PieceMover, audioSource_Sliding),
+        TORVY_COPIED_FIELD(PieceMover, ac_tap),
+        TORVY_COPIED_FIELD(PieceMover, ac_locked),
+        TORVY_COPIED_FIELD(PieceMover, ac_stuck),
+        TORVY_COPIED_FIELD(PieceMover, ac_sliding),
+        TORVY_COPIED_FIELD(PieceMover, ac_land),
+        TORVY_COPIED_FIELD(PieceMover, ac_bumped_mini),
+        TORVY_COPIED_FIELD(PieceMover, ac_bumped_small),
+        TORVY_COPIED_FIELD(PieceMover, ac_bumped_med),
+        TORVY_COPIED_FIELD(PieceMover, ac_bumped_lrg),
+        TORVY_COPIED_FIELD(PieceMover, ac_coupled),
+        TORVY_COPIED_FIELD(PieceMover, ac_beadsLink),
+        TORVY_COPIED_FIELD(PieceMover, ac_unlockRotator),
+        TORVY_COPIED_FIELD(PieceMover, ac_lockRotator),
+        TORVY_COPIED_FIELD(PieceMover, slideFade),
+        TORVY_COPIED_FIELD(PieceMover, bumpedPiece),
+        TORVY_COPIED_FIELD(PieceMover, occupiedWaypoints),
+        TORVY_COPIED_FIELD(PieceMover, cornerWaypoints),
+        TORVY_COPIED_FIELD(PieceMover, worldSpeed),
+        TORVY_COPIED_FIELD(PieceMover, isMoving),
+        TORVY_COPIED_FIELD(PieceMover, firstMove),
+        TORVY_COPIED_FIELD(PieceMover, isDragging),
+        TORVY_COPIED_FIELD(PieceMover, coupled),
+        TORVY_COPIED_FIELD(PieceMover, isRing),
+        TORVY_COPIED_FIELD(PieceMover, currentMoveDirection),
+        TORVY_COPIED_FIELD(PieceMover, momentumDirection),
+        TORVY_COPIED_FIELD(PieceMover, beginSwipePosition),
+        TORVY_COPIED_FIELD(PieceMover, camDistance),
+        TORVY_COPIED_FIELD(PieceMover, dragDistance),
+        TORVY_COPIED_FIELD(PieceMover, occupiedThreshold),
+        TORVY_COPIED_FIELD(PieceMover, previousMoveDirection),
+        TORVY_COPIED_FIELD(PieceMover, previousSplineType),
+        TORVY_COPIED_FIELD(PieceMover, previousPointTurnDirection),
+        TORVY_COPIED_FIELD(PieceMover, locatorPieceGameObject),
+        TORVY_COPIED_FIELD(PieceMover, beadChain),
+        TORVY_COPIED_FIELD(PieceMover, isHeadOfChain),
+        TORVY_COPIED_FIELD(PieceMover, isPerpendicular),
+        TORVY_COPIED_FIELD(PieceMover, minBurstUnits),
+        TORVY_COPIED_FIELD(PieceMover, maxBurstUnits),
+        TORVY_COPIED_FIELD(PieceMover, burstDuration),
+        TORVY_COPIED_FIELD(PieceMover, burstEaseCurve),
+        TORVY_COPIED_FIELD(PieceMover, driftDuration),
+        TORVY_COPIED_FIELD(PieceMover, driftSpeedUnitsPerSecond),
+        TORVY_COPIED_FIELD(PieceMover, driftMoveEase),
+        TORVY_COPIED_FIELD(PieceMover, burstRotateMinDeg),
+        TORVY_COPIED_FIELD(PieceMover, burstRotateMaxDeg),
+        TORVY_COPIED_FIELD(PieceMover, burstRotateEase),
+        TORVY_COPIED_FIELD(PieceMover, driftRotateDegPerSecond),
+        TORVY_COPIED_FIELD(PieceMover, driftRotateEase),
+        TORVY_COPIED_FIELD(PieceMover, slideVolume),
+        TORVY_COPIED_FIELD(PieceMover, fadeInTime),
+        TORVY_COPIED_FIELD(PieceMover, pitchRange),
+        TORVY_COPIED_FIELD(PieceMover, volumeRange),
+        TORVY_COPIED_FIELD(PieceMover, randomStartMax),
+        TORVY_COPIED_FIELD(PieceMover, nextWaypoint),
+        TORVY_COPIED_FIELD(PieceMover, movingPiecesInfoList),
+        TORVY_COPIED_FIELD(PieceMover, currentTs),
+        TORVY_COPIED_FIELD(PieceMover, allArrived),
+        TORVY_COPIED_FIELD(PieceMover, guard),
+    };
+    return fields;
+}
+
+const std::vector<std::string_view>& PieceFactoryWithPivot::MoverFieldsLeft() {
+    // The nudge animates the source's own body back to its rest; a copy holding it could end
+    // the source's nudge, and the rest belongs to that body alone.
+    static const std::vector<std::string_view> left = {"nudge", "nudgeRest"};
+    return left;
+}
+
+const std::vector<PieceFactoryWithPivot::CopiedField<Piece>>& PieceFactoryWithPivot::PieceFields() {
+    static const std::vector<CopiedField<Piece>> fields = {
+        TORVY_COPIED_FIELD(Piece, myMask),
+        TORVY_COPIED_FIELD(Piece, size),
+        TORVY_COPIED_FIELD(Piece, animator),
+        TORVY_COPIED_FIELD(Piece, pieceMover),
+        TORVY_COPIED_FIELD(Piece, outer),
+        TORVY_COPIED_FIELD(Piece, inner),
+        TORVY_COPIED_FIELD(Piece, thickness),
+        TORVY_COPIED_FIELD(Piece, shadow),
+        TORVY_COPIED_FIELD(Piece, shape),
+        TORVY_COPIED_FIELD(Piece, pieceType),
+        TORVY_COPIED_FIELD(Piece, pieceShape),
+        TORVY_COPIED_FIELD(Piece, normalInner),
+        TORVY_COPIED_FIELD(Piece, pentagonSlotInner),
+        TORVY_COPIED_FIELD(Piece, pentagonShapeInner),
+        TORVY_COPIED_FIELD(Piece, pentagonShapeOuter),
+        TORVY_COPIED_FIELD(Piece, hexagonShapeOuter),
+        TORVY_COPIED_FIELD(Piece, hexagonShapeInner),
+        TORVY_COPIED_FIELD(Piece, octogonShapeOuter),
+        TORVY_COPIED_FIELD(Piece, octogonShapeInner),
+        TORVY_COPIED_FIELD(Piece, octogonShapeFilled),
+        TORVY_COPIED_FIELD(Piece, triangleSlotInner),
+        TORVY_COPIED_FIELD(Piece, triangleShapeInner),
+        TORVY_COPIED_FIELD(Piece, triangleShapeOuter),
+        TORVY_COPIED_FIELD(Piece, halfCircleSlotInner),
+        TORVY_COPIED_FIELD(Piece, halfCircleShapeInner),
+        TORVY_COPIED_FIELD(Piece, halfCircleShapeOuter),
+        TORVY_COPIED_FIELD(Piece, circleShape),
+        TORVY_COPIED_FIELD(Piece, beadX),
+        TORVY_COPIED_FIELD(Piece, slotEmpty),
+        TORVY_COPIED_FIELD(Piece, rotationOffset),
+        TORVY_COPIED_FIELD(Piece, centerPivot),
+        TORVY_COPIED_FIELD(Piece, spinPivot),
+        TORVY_COPIED_FIELD(Piece, currentSplineGroup),
+        TORVY_COPIED_FIELD(Piece, circle),
+        TORVY_COPIED_FIELD(Piece, circlesList),
+        TORVY_COPIED_FIELD(Piece, pivot),
+        TORVY_COPIED_FIELD(Piece, gameManager),
+        TORVY_COPIED_FIELD(Piece, levelDesigner),
+        TORVY_COPIED_FIELD(Piece, worldOffsetThickness),
+        TORVY_COPIED_FIELD(Piece, worldOffsetShadow),
+        TORVY_COPIED_FIELD(Piece, interpolationSpeed),
+        TORVY_COPIED_FIELD(Piece, startingPoint),
+        TORVY_COPIED_FIELD(Piece, isOctogonBolt),
+        TORVY_COPIED_FIELD(Piece, octogonOutline),
+        TORVY_COPIED_FIELD(Piece, octogonCenter),
+        TORVY_COPIED_FIELD(Piece, darkPurple),
+        TORVY_COPIED_FIELD(Piece, brightPurple),
+        TORVY_COPIED_FIELD(Piece, octogonSlotPiece),
+        TORVY_COPIED_FIELD(Piece, isLocked),
+        TORVY_COPIED_FIELD(Piece, innerColor),
+        TORVY_COPIED_FIELD(Piece, currentChain),
+        TORVY_COPIED_FIELD(Piece, beadConnector),
+        TORVY_COPIED_FIELD(Piece, beadLinkSpline),
+        TORVY_COPIED_FIELD(Piece, isMovePerpendicular),
+    };
+    return fields;
+}
+
+const std::vector<std::string_view>& PieceFactoryWithPivot::PieceFieldsLeft() {
+    static const std::vector<std::string_view> left = {};
+    return left;
+}
+
+#undef TORVY_COPIED_FIELD
+
 void PieceFactoryWithPivot::CopyMembers(const PieceMover* src, PieceMover* dst,
                                         const std::vector<std::string>& skipNames) {
     if (src == nullptr || dst == nullptr) return;
-    if (Copies(skipNames, "gameManager")) dst->gameManager = src->gameManager;
-    if (Copies(skipNames, "piece")) dst->piece = src->piece;
-    if (Copies(skipNames, "audioSource_Sliding"))
-        dst->audioSource_Sliding = src->audioSource_Sliding;
-    if (Copies(skipNames, "ac_tap")) dst->ac_tap = src->ac_tap;
-    if (Copies(skipNames, "ac_locked")) dst->ac_locked = src->ac_locked;
-    if (Copies(skipNames, "ac_stuck")) dst->ac_stuck = src->ac_stuck;
-    if (Copies(skipNames, "ac_sliding")) dst->ac_sliding = src->ac_sliding;
-    if (Copies(skipNames, "ac_land")) dst->ac_land = src->ac_land;
-    if (Copies(skipNames, "ac_bumped_mini")) dst->ac_bumped_mini = src->ac_bumped_mini;
-    if (Copies(skipNames, "ac_bumped_small")) dst->ac_bumped_small = src->ac_bumped_small;
-    if (Copies(skipNames, "ac_bumped_med")) dst->ac_bumped_med = src->ac_bumped_med;
-    if (Copies(skipNames, "ac_bumped_lrg")) dst->ac_bumped_lrg = src->ac_bumped_lrg;
-    if (Copies(skipNames, "ac_coupled")) dst->ac_coupled = src->ac_coupled;
-    if (Copies(skipNames, "ac_beadsLink")) dst->ac_beadsLink = src->ac_beadsLink;
-    if (Copies(skipNames, "ac_unlockRotator")) dst->ac_unlockRotator = src->ac_unlockRotator;
-    if (Copies(skipNames, "ac_lockRotator")) dst->ac_lockRotator = src->ac_lockRotator;
-    if (Copies(skipNames, "slideFade")) dst->slideFade = src->slideFade;
-    if (Copies(skipNames, "bumpedPiece")) dst->bumpedPiece = src->bumpedPiece;
-    if (Copies(skipNames, "occupiedWaypoints")) dst->occupiedWaypoints = src->occupiedWaypoints;
-    if (Copies(skipNames, "cornerWaypoints")) dst->cornerWaypoints = src->cornerWaypoints;
-    if (Copies(skipNames, "worldSpeed")) dst->worldSpeed = src->worldSpeed;
-    if (Copies(skipNames, "isMoving")) dst->isMoving = src->isMoving;
-    if (Copies(skipNames, "firstMove")) dst->firstMove = src->firstMove;
-    if (Copies(skipNames, "isDragging")) dst->isDragging = src->isDragging;
-    if (Copies(skipNames, "coupled")) dst->coupled = src->coupled;
-    if (Copies(skipNames, "isRing")) dst->isRing = src->isRing;
-    if (Copies(skipNames, "currentMoveDirection"))
-        dst->currentMoveDirection = src->currentMoveDirection;
-    if (Copies(skipNames, "momentumDirection")) dst->momentumDirection = src->momentumDirection;
-    if (Copies(skipNames, "beginSwipePosition")) dst->beginSwipePosition = src->beginSwipePosition;
-    if (Copies(skipNames, "camDistance")) dst->camDistance = src->camDistance;
-    if (Copies(skipNames, "dragDistance")) dst->dragDistance = src->dragDistance;
-    if (Copies(skipNames, "occupiedThreshold")) dst->occupiedThreshold = src->occupiedThreshold;
-    if (Copies(skipNames, "previousMoveDirection"))
-        dst->previousMoveDirection = src->previousMoveDirection;
-    if (Copies(skipNames, "previousSplineType")) dst->previousSplineType = src->previousSplineType;
-    if (Copies(skipNames, "previousPointTurnDirection"))
-        dst->previousPointTurnDirection = src->previousPointTurnDirection;
-    if (Copies(skipNames, "locatorPieceGameObject"))
-        dst->locatorPieceGameObject = src->locatorPieceGameObject;
-    if (Copies(skipNames, "beadChain")) dst->beadChain = src->beadChain;
-    if (Copies(skipNames, "isHeadOfChain")) dst->isHeadOfChain = src->isHeadOfChain;
-    if (Copies(skipNames, "isPerpendicular")) dst->isPerpendicular = src->isPerpendicular;
-    if (Copies(skipNames, "minBurstUnits")) dst->minBurstUnits = src->minBurstUnits;
-    if (Copies(skipNames, "maxBurstUnits")) dst->maxBurstUnits = src->maxBurstUnits;
-    if (Copies(skipNames, "burstDuration")) dst->burstDuration = src->burstDuration;
-    if (Copies(skipNames, "burstEaseCurve")) dst->burstEaseCurve = src->burstEaseCurve;
-    if (Copies(skipNames, "driftDuration")) dst->driftDuration = src->driftDuration;
-    if (Copies(skipNames, "driftSpeedUnitsPerSecond"))
-        dst->driftSpeedUnitsPerSecond = src->driftSpeedUnitsPerSecond;
-    if (Copies(skipNames, "driftMoveEase")) dst->driftMoveEase = src->driftMoveEase;
-    if (Copies(skipNames, "burstRotateMinDeg")) dst->burstRotateMinDeg = src->burstRotateMinDeg;
-    if (Copies(skipNames, "burstRotateMaxDeg")) dst->burstRotateMaxDeg = src->burstRotateMaxDeg;
-    if (Copies(skipNames, "burstRotateEase")) dst->burstRotateEase = src->burstRotateEase;
-    if (Copies(skipNames, "driftRotateDegPerSecond"))
-        dst->driftRotateDegPerSecond = src->driftRotateDegPerSecond;
-    if (Copies(skipNames, "driftRotateEase")) dst->driftRotateEase = src->driftRotateEase;
-    if (Copies(skipNames, "slideVolume")) dst->slideVolume = src->slideVolume;
-    if (Copies(skipNames, "fadeInTime")) dst->fadeInTime = src->fadeInTime;
-    if (Copies(skipNames, "pitchRange")) dst->pitchRange = src->pitchRange;
-    if (Copies(skipNames, "volumeRange")) dst->volumeRange = src->volumeRange;
-    if (Copies(skipNames, "randomStartMax")) dst->randomStartMax = src->randomStartMax;
-    if (Copies(skipNames, "nextWaypoint")) dst->nextWaypoint = src->nextWaypoint;
-    if (Copies(skipNames, "movingPiecesInfoList"))
-        dst->movingPiecesInfoList = src->movingPiecesInfoList;
-    if (Copies(skipNames, "currentTs")) dst->currentTs = src->currentTs;
-    if (Copies(skipNames, "allArrived")) dst->allArrived = src->allArrived;
-    if (Copies(skipNames, "guard")) dst->guard = src->guard;
+    CopyFields(MoverFields(), *src, *dst, skipNames);
     CopyComponentProperties(*src, *dst, skipNames);
 }
 
 void PieceFactoryWithPivot::CopyMembers(const Piece* src, Piece* dst,
                                         const std::vector<std::string>& skipNames) {
     if (src == nullptr || dst == nullptr) return;
-    if (Copies(skipNames, "myMask")) dst->myMask = src->myMask;
-    if (Copies(skipNames, "size")) dst->size = src->size;
-    if (Copies(skipNames, "animator")) dst->animator = src->animator;
-    if (Copies(skipNames, "pieceMover")) dst->pieceMover = src->pieceMover;
-    if (Copies(skipNames, "outer")) dst->outer = src->outer;
-    if (Copies(skipNames, "inner")) dst->inner = src->inner;
-    if (Copies(skipNames, "thickness")) dst->thickness = src->thickness;
-    if (Copies(skipNames, "shadow")) dst->shadow = src->shadow;
-    if (Copies(skipNames, "shape")) dst->shape = src->shape;
-    if (Copies(skipNames, "pieceType")) dst->pieceType = src->pieceType;
-    if (Copies(skipNames, "pieceShape")) dst->pieceShape = src->pieceShape;
-    if (Copies(skipNames, "normalInner")) dst->normalInner = src->normalInner;
-    if (Copies(skipNames, "pentagonSlotInner")) dst->pentagonSlotInner = src->pentagonSlotInner;
-    if (Copies(skipNames, "pentagonShapeInner")) dst->pentagonShapeInner = src->pentagonShapeInner;
-    if (Copies(skipNames, "pentagonShapeOuter")) dst->pentagonShapeOuter = src->pentagonShapeOuter;
-    if (Copies(skipNames, "hexagonShapeOuter")) dst->hexagonShapeOuter = src->hexagonShapeOuter;
-    if (Copies(skipNames, "hexagonShapeInner")) dst->hexagonShapeInner = src->hexagonShapeInner;
-    if (Copies(skipNames, "octogonShapeOuter")) dst->octogonShapeOuter = src->octogonShapeOuter;
-    if (Copies(skipNames, "octogonShapeInner")) dst->octogonShapeInner = src->octogonShapeInner;
-    if (Copies(skipNames, "octogonShapeFilled")) dst->octogonShapeFilled = src->octogonShapeFilled;
-    if (Copies(skipNames, "triangleSlotInner")) dst->triangleSlotInner = src->triangleSlotInner;
-    if (Copies(skipNames, "triangleShapeInner")) dst->triangleShapeInner = src->triangleShapeInner;
-    if (Copies(skipNames, "triangleShapeOuter")) dst->triangleShapeOuter = src->triangleShapeOuter;
-    if (Copies(skipNames, "halfCircleSlotInner"))
-        dst->halfCircleSlotInner = src->halfCircleSlotInner;
-    if (Copies(skipNames, "halfCircleShapeInner"))
-        dst->halfCircleShapeInner = src->halfCircleShapeInner;
-    if (Copies(skipNames, "halfCircleShapeOuter"))
-        dst->halfCircleShapeOuter = src->halfCircleShapeOuter;
-    if (Copies(skipNames, "circleShape")) dst->circleShape = src->circleShape;
-    if (Copies(skipNames, "beadX")) dst->beadX = src->beadX;
-    if (Copies(skipNames, "slotEmpty")) dst->slotEmpty = src->slotEmpty;
-    if (Copies(skipNames, "rotationOffset")) dst->rotationOffset = src->rotationOffset;
-    if (Copies(skipNames, "centerPivot")) dst->centerPivot = src->centerPivot;
-    if (Copies(skipNames, "spinPivot")) dst->spinPivot = src->spinPivot;
-    if (Copies(skipNames, "currentSplineGroup")) dst->currentSplineGroup = src->currentSplineGroup;
-    if (Copies(skipNames, "circle")) dst->circle = src->circle;
-    if (Copies(skipNames, "circlesList")) dst->circlesList = src->circlesList;
-    if (Copies(skipNames, "pivot")) dst->pivot = src->pivot;
-    if (Copies(skipNames, "gameManager")) dst->gameManager = src->gameManager;
-    if (Copies(skipNames, "levelDesigner")) dst->levelDesigner = src->levelDesigner;
-    if (Copies(skipNames, "worldOffsetThickness"))
-        dst->worldOffsetThickness = src->worldOffsetThickness;
-    if (Copies(skipNames, "worldOffsetShadow")) dst->worldOffsetShadow = src->worldOffsetShadow;
-    if (Copies(skipNames, "interpolationSpeed")) dst->interpolationSpeed = src->interpolationSpeed;
-    if (Copies(skipNames, "startingPoint")) dst->startingPoint = src->startingPoint;
-    if (Copies(skipNames, "isOctogonBolt")) dst->isOctogonBolt = src->isOctogonBolt;
-    if (Copies(skipNames, "octogonOutline")) dst->octogonOutline = src->octogonOutline;
-    if (Copies(skipNames, "octogonCenter")) dst->octogonCenter = src->octogonCenter;
-    if (Copies(skipNames, "darkPurple")) dst->darkPurple = src->darkPurple;
-    if (Copies(skipNames, "brightPurple")) dst->brightPurple = src->brightPurple;
-    if (Copies(skipNames, "octogonSlotPiece")) dst->octogonSlotPiece = src->octogonSlotPiece;
-    if (Copies(skipNames, "isLocked")) dst->isLocked = src->isLocked;
-    if (Copies(skipNames, "innerColor")) dst->innerColor = src->innerColor;
-    if (Copies(skipNames, "currentChain")) dst->currentChain = src->currentChain;
-    if (Copies(skipNames, "beadConnector")) dst->beadConnector = src->beadConnector;
-    if (Copies(skipNames, "beadLinkSpline")) dst->beadLinkSpline = src->beadLinkSpline;
-    if (Copies(skipNames, "isMovePerpendicular"))
-        dst->isMovePerpendicular = src->isMovePerpendicular;
+    CopyFields(PieceFields(), *src, *dst, skipNames);
     CopyComponentProperties(*src, *dst, skipNames);
 }

@@ -2,6 +2,7 @@
 // Copies of a piece template that carry the configuration of a live piece and its mover: the
 // locator of the bead-chain walk.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,4 +34,17 @@ class PieceFactoryWithPivot {
                             const std::vector<std::string>& skipNames = {});
     static void CopyMembers(const Piece* src, Piece* dst,
                             const std::vector<std::string>& skipNames = {});
+
+    // Every field CopyMembers copies, by name. Each data member of the class is either here or
+    // in the matching ...Left list, which names the fields a copy deliberately does not take; a
+    // test holds both lists against the class's declaration.
+    template <class T>
+    struct CopiedField {
+        const char* name;
+        void (*copy)(const T& src, T& dst);
+    };
+    static const std::vector<CopiedField<PieceMover>>& MoverFields();
+    static const std::vector<std::string_view>& MoverFieldsLeft();
+    static const std::vector<CopiedField<Piece>>& PieceFields();
+    static const std::vector<std::string_view>& PieceFieldsLeft();
 };

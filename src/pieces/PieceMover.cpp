@@ -3,11 +3,12 @@
 
 #include <cmath>
 
+#include "audio/SFXPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
+#include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 
 namespace {
@@ -25,6 +26,12 @@ void PieceMover::PlaySound(const engine::AudioClipPtr& clip) const {
     GameManager* gm = gameManager.Get();
     if (gm == nullptr) return;
     if (SFXPool* pool = gm->sfxPool.Get()) pool->Play(clip, 1.0f, 1.0f, 0.0f);
+}
+
+LevelDesigner* PieceMover::Designer() const {
+    if (piece && piece->levelDesigner) return piece->levelDesigner.Get();
+    if (gameManager && gameManager->levelDesigner) return gameManager->levelDesigner.Get();
+    return nullptr;
 }
 
 bool PieceMover::InPlay() const {

@@ -27,8 +27,10 @@ class AudioSource;
 class Camera;
 }  // namespace engine
 class GameManager;
+class LevelDesigner;
 class Piece;
 class SplineObject;
+class WaypointMaster;
 
 class PieceMover : public engine::Component,
                    public engine::PointerDownHandler,
@@ -161,9 +163,6 @@ class PieceMover : public engine::Component,
     void AnimatedPush(float delay, engine::Ref<engine::Camera> cam = {});
 
   private:
-    // Reads and seeds the per-move state from outside a move.
-    friend struct PieceMoverProbe;
-
     // What decides the next step of one moving piece: where its corner 0 stands, its heading
     // and its turn state.
     using MoveState = std::tuple<std::uintptr_t, int, float, float, int>;
@@ -173,8 +172,27 @@ class PieceMover : public engine::Component,
     // steps there, since the bead it would meet moves only after it.
     bool IsHeldByOwnChain(const WaypointPtr& wp) const;
 
+    // The steps of MoveAlongSpline, in the order a move takes them.
+    void BeginMove();
+    // Whether every corner but the first (already asked for nextWaypoint) has a way on.
+    bool CornersCanStep();
+    // Probes the cells of the leading edge between the corners; a piece there is the bumped one.
+    bool LeadingEdgeIsClear(WaypointMaster* master);
+    // The step of the piece and of each follower of its chain; false when a follower has no way.
+    bool GatherChainStep();
+    bool AimCurvedChain(WaypointMaster* master);
+    // Marks the cells the step reached; true when the step ends the move (a mini coupled).
+    bool SettleStep(WaypointMaster* master);
+    void EndMove();
+    engine::Routine Land();
+    // A ring come to rest on the goal: the celebration, the save and the way to what follows.
+    engine::Routine HandOffWin();
+
     // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
     int QuarterTurn() const;
+    // The level builder of the piece, else of the controller. Both name the scene's one
+    // designer wherever both are set, so the order only matters when one is missing.
+    LevelDesigner* Designer() const;
     void PlaySound(const engine::AudioClipPtr& clip) const;
     bool InPlay() const;
 

@@ -25,14 +25,6 @@ bool AtLevelStart(const PieceMover& mover) {
     return gm != nullptr && gm->currentBoardState == BoardState::initialize;
 }
 
-LevelDesigner* DesignerOf(const PieceMover& mover) {
-    if (mover.piece && mover.piece->levelDesigner) return mover.piece->levelDesigner.Get();
-    if (mover.gameManager && mover.gameManager->levelDesigner) {
-        return mover.gameManager->levelDesigner.Get();
-    }
-    return nullptr;
-}
-
 PieceMover* MoverAt(const WaypointPtr& wp) {
     if (wp && wp->piece && wp->piece->pieceMover) return wp->piece->pieceMover.Get();
     return nullptr;
@@ -47,14 +39,6 @@ bool BelongsToNoChain(const Piece* p) {
 
 bool HoldsBeadOfNoChain(const WaypointPtr& wp) {
     return wp != nullptr && BelongsToNoChain(wp->piece.Get());
-}
-
-int Opposite(int d) {
-    return d + 4 < 8 ? d + 4 : d - 4;
-}
-
-int DirectionBetween(const glm::vec3& from, const glm::vec3& to) {
-    return DirectionUtils::GetDirectionIndex(DirectionUtils::GetDirectionAngle(to - from));
 }
 
 void DestroyLocators(LevelDesigner* designer) {
@@ -175,7 +159,7 @@ WaypointPtr PieceMover::CreateBeadChainFromSwipe(const WaypointPtr& testPoint,
     for (const engine::Ref<Piece>& b : *head->beadChain) {
         if (b && b->pieceMover) b->pieceMover->beadChain = head->beadChain;
     }
-    DestroyLocators(DesignerOf(*this));
+    DestroyLocators(Designer());
     return headWP;
 }
 
@@ -183,7 +167,7 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
                                                                SwipeDirections swipe,
                                                                bool beadStartUp) {
     WaypointMaster* master = WaypointMaster::Instance();
-    LevelDesigner* designer = DesignerOf(*this);
+    LevelDesigner* designer = Designer();
     PieceList result;
     PieceMover* headMover = MoverAt(headWaypoint);
     PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(
@@ -240,11 +224,12 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
                     beadMover->previousMoveDirection = static_cast<float>(track->turnDirection);
                 }
             } else {
-                const int d = DirectionBetween(wp->position, candidate->position);
+                const int d = DirectionUtils::DirectionBetween(wp->position, candidate->position);
                 g->currentMoveDirection = d;
                 if (beadMover != nullptr) {
-                    beadMover->currentMoveDirection = Opposite(d);
-                    beadMover->previousMoveDirection = static_cast<float>(Opposite(d));
+                    beadMover->currentMoveDirection = DirectionUtils::Opposite(d);
+                    beadMover->previousMoveDirection =
+                        static_cast<float>(DirectionUtils::Opposite(d));
                 }
             }
             next = candidate;

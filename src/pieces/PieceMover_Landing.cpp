@@ -2,10 +2,10 @@
 // stopped a move, and the coupling of a mini or a bolt into its slot.
 #include <cmath>
 
+#include "audio/SFXPool.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/tween/NamedTween.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"

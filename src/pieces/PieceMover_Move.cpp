@@ -11,6 +11,7 @@
 #include "engine/text/Text.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
+#include "game/SaveKeys.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
@@ -20,24 +21,6 @@
 #include "track/WaypointMaster.h"
 
 namespace {
-
-SplineObject* TrackOf(const WaypointPtr& wp) {
-    WaypointMaster* master = WaypointMaster::Instance();
-    if (wp == nullptr || master == nullptr) return nullptr;
-    return master->GetSplineByID(wp->parentSplineID);
-}
-
-int DirectionBetween(const glm::vec3& from, const glm::vec3& to) {
-    return DirectionUtils::GetDirectionIndex(DirectionUtils::GetDirectionAngle(to - from));
-}
-
-LevelDesigner* DesignerOf(const PieceMover& mover) {
-    if (mover.gameManager && mover.gameManager->levelDesigner) {
-        return mover.gameManager->levelDesigner.Get();
-    }
-    if (mover.piece && mover.piece->levelDesigner) return mover.piece->levelDesigner.Get();
-    return nullptr;
-}
 
 void SetBoardStateText(LevelDesigner* designer, const char* text) {
     if (designer != nullptr && designer->_boardStateText) designer->_boardStateText->text = text;
@@ -72,16 +55,7 @@ std::vector<PieceMover::MoveState> PieceMover::StateOf(const std::vector<MovingP
 
 engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
     WaypointMaster* master = WaypointMaster::Instance();
-    isMoving = true;
-    StartSlideSound();
-    // A piece swiped while still nudged by a bump leaves from its rest.
-    FinishNudge();
-    for (const engine::Ref<Piece>& b : *beadChain) {
-        if (b && b->pieceMover) {
-            b->pieceMover->isMoving = true;
-            b->pieceMover->FinishNudge();
-        }
-    }
+    BeginMove();
 
     // A piece alone on a closed loop never meets a block. Nothing but the moving pieces changes
     // during a move and each step follows from where they stand and how they head, so a move
@@ -96,154 +70,21 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
         nextWaypoint =
             WaypointMovementCheck(cornerWaypoints[0], 0, currentMoveDirection, false, false);
         if (nextWaypoint == nullptr) break;
-
-        // The head of a chain never steps onto a bead of its own chain; that is a block.
-        bool canMove = !IsHeldByOwnChain(nextWaypoint);
-        for (size_t i = 1; canMove && i < cornerWaypoints.size(); ++i) {
-            if (WaypointMovementCheck(cornerWaypoints[i], static_cast<int>(i), currentMoveDirection,
-                                      false, false) == nullptr) {
-                canMove = false;
-                break;
-            }
-        }
-
-        // The corners lead the move; the cells of the leading edge between them are probed
-        // here, one unit ahead of the piece as it now lies (its quarter turn included).
-        if (canMove && master != nullptr) {
-            const glm::vec3 origin = cornerWaypoints[0]->position;
-            const glm::vec2 rotated = GetRotatedSize();
-            const int w = static_cast<int>(rotated.x);
-            const int h = static_cast<int>(rotated.y);
-            std::vector<glm::vec3> probes;
-            switch (currentMoveDirection) {
-                case 0:
-                    for (int i = 1; i <= w - 2; ++i) probes.push_back(origin + glm::vec3(i, h, 0));
-                    break;
-                case 4:
-                    for (int i = 1; i <= w - 2; ++i) probes.push_back(origin + glm::vec3(i, -1, 0));
-                    break;
-                case 2:
-                    for (int j = 1; j <= h - 2; ++j) probes.push_back(origin + glm::vec3(w, j, 0));
-                    break;
-                case 6:
-                    for (int j = 1; j <= h - 2; ++j) probes.push_back(origin + glm::vec3(-1, j, 0));
-                    break;
-                default:
-                    break;
-            }
-            for (const glm::vec3& point : probes) {
-                for (const WaypointPtr& wp :
-                     master->GetNearbyWaypointsFromPosition(point, 0.012f)) {
-                    if (wp->occupied && !IsWaypointOwnedByPiece(wp)) {
-                        bumpedPiece = wp->piece;
-                        canMove = false;
-                        break;
-                    }
-                }
-                if (!canMove) break;
-            }
-        }
-
-        if (!canMove) {
+        if (!CornersCanStep() || !LeadingEdgeIsClear(master)) {
             if (firstMove) JigglePieces(false);
             break;
         }
-
-        movingPiecesInfoList.clear();
-        movingPiecesInfoList.emplace_back(piece, cornerWaypoints[0], nextWaypoint,
-                                          TrackOf(nextWaypoint), nullptr, 0.0f, 0.0f);
-
-        bool chainBroken = false;
-        if (piece && piece->pieceType == PieceType::bead && beadChain->size() >= 2) {
-            for (size_t k = 1; k < beadChain->size(); ++k) {
-                Piece* f = (*beadChain)[k].Get();
-                if (f == nullptr || f == piece.Get()) continue;
-                PieceMover* fm = f->pieceMover.Get();
-                WaypointPtr tf;
-                if (fm != nullptr && !fm->cornerWaypoints.empty()) {
-                    tf = fm->WaypointMovementCheck(fm->cornerWaypoints[0], 0,
-                                                   fm->currentMoveDirection, f->isMovePerpendicular,
-                                                   false);
-                }
-                if (tf == nullptr) {
-                    chainBroken = true;
-                    break;
-                }
-                movingPiecesInfoList.emplace_back(f, fm->cornerWaypoints[0], tf, TrackOf(tf),
-                                                  nullptr, 0.0f, 0.0f);
-            }
-        }
-
-        // A chain lying along a curve starts with its followers aimed at their predecessors'
-        // cells rather than in the head's direction.
-        if (firstMove && CurvedChainCheck(PieceList(*beadChain)) && !isPerpendicular &&
-            AllParallelNow(movingPiecesInfoList)) {
-            for (size_t k = 1; k < movingPiecesInfoList.size(); ++k) {
-                MovingPieceInfo& entry = movingPiecesInfoList[k];
-                Piece* f = entry.piece.Get();
-                if (f == nullptr || f == piece.Get() || !f->pieceMover) continue;
-                PieceMover& fm = *f->pieceMover;
-                const glm::vec3 a = entry.origin->position;
-                const glm::vec3 b = movingPiecesInfoList[k - 1].origin->position;
-                SwipeDirections pair =
-                    CardinalPairFromPositions({a.x, a.y}, {b.x, b.y}, 0.001f, 0.2f);
-                int dir = pair.primary;
-                if (pair.secondary && fm.currentMoveDirection == dir) dir = *pair.secondary;
-                WaypointPtr tf;
-                if (!fm.cornerWaypoints.empty()) {
-                    tf = fm.WaypointMovementCheck(fm.cornerWaypoints[0], 0, dir,
-                                                  f->isMovePerpendicular, false);
-                }
-                if (tf == nullptr) {
-                    chainBroken = true;
-                    break;
-                }
-                if (master != nullptr) {
-                    for (const WaypointPtr& w : master->GetNearbyWaypoints(entry.origin, 0.001f)) {
-                        if (w->parentSplineID == tf->parentSplineID) entry.origin = w;
-                    }
-                }
-                fm.currentMoveDirection = dir;
-                entry.target = tf;
-                entry.splineObj = TrackOf(tf);
-            }
-        }
-
-        if (chainBroken) {
+        // Both run: the aim of a curved chain still turns its followers when a follower of the
+        // straight step found no way.
+        const bool gathered = GatherChainStep();
+        const bool aimed = AimCurvedChain(master);
+        if (!gathered || !aimed) {
             if (firstMove) JigglePieces(false);
             break;
         }
 
         co_await IteratePiecesAlongSpline(&movingPiecesInfoList);
-
-        // The slot a mini drops into: read before the mini's cells are marked over it.
-        Piece* filledSlot = coupled && nextWaypoint ? nextWaypoint->piece.Get() : nullptr;
-        if (coupled) CouplePieces(nextWaypoint);
-        for (MovingPieceInfo& entry : movingPiecesInfoList) {
-            if (entry.piece && entry.piece->pieceMover) {
-                entry.piece->pieceMover->HandleWaypoints(entry.target, entry.splineObj.Get());
-            }
-        }
-        if (coupled) {
-            // A mini hides inside its slot: the slot, now a normal piece, holds the cells, so
-            // a later bump names the piece that can be seen.
-            if (master != nullptr && filledSlot != nullptr &&
-                piece->pieceShape != PieceShape::octogon) {
-                for (const WaypointPtr& w : occupiedWaypoints) {
-                    master->SetWaypointOccupied(w, false, nullptr);
-                }
-                std::vector<WaypointPtr> slotCells;
-                if (filledSlot->pieceMover) slotCells = filledSlot->pieceMover->occupiedWaypoints;
-                if (slotCells.empty()) slotCells.push_back(nextWaypoint);
-                for (const WaypointPtr& w : slotCells) {
-                    master->SetWaypointOccupied(w, true, filledSlot);
-                }
-            }
-            break;
-        }
-        for (MovingPieceInfo& entry : movingPiecesInfoList) {
-            if (entry.piece && entry.piece->pieceMover) entry.piece->pieceMover->firstMove = false;
-        }
+        if (SettleStep(master)) break;
 
         ++steps;
         if (!visited.insert(StateOf(movingPiecesInfoList)).second) {
@@ -255,32 +96,189 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
         }
     }
 
-    // End
+    EndMove();
+    co_await Land();
+    ResetPieces();
+    co_await HandOffWin();
+}
+
+void PieceMover::BeginMove() {
+    isMoving = true;
+    StartSlideSound();
+    // A piece swiped while still nudged by a bump leaves from its rest.
+    FinishNudge();
+    for (const engine::Ref<Piece>& b : *beadChain) {
+        if (b && b->pieceMover) {
+            b->pieceMover->isMoving = true;
+            b->pieceMover->FinishNudge();
+        }
+    }
+}
+
+bool PieceMover::CornersCanStep() {
+    // The head of a chain never steps onto a bead of its own chain; that is a block.
+    if (IsHeldByOwnChain(nextWaypoint)) return false;
+    for (size_t i = 1; i < cornerWaypoints.size(); ++i) {
+        if (WaypointMovementCheck(cornerWaypoints[i], static_cast<int>(i), currentMoveDirection,
+                                  false, false) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PieceMover::LeadingEdgeIsClear(WaypointMaster* master) {
+    if (master == nullptr) return true;
+    // The corners lead the move; the cells of the leading edge between them are probed
+    // here, one unit ahead of the piece as it now lies (its quarter turn included).
+    const glm::vec3 origin = cornerWaypoints[0]->position;
+    const glm::vec2 rotated = GetRotatedSize();
+    const int w = static_cast<int>(rotated.x);
+    const int h = static_cast<int>(rotated.y);
+    std::vector<glm::vec3> probes;
+    switch (currentMoveDirection) {
+        case 0:
+            for (int i = 1; i <= w - 2; ++i) probes.push_back(origin + glm::vec3(i, h, 0));
+            break;
+        case 4:
+            for (int i = 1; i <= w - 2; ++i) probes.push_back(origin + glm::vec3(i, -1, 0));
+            break;
+        case 2:
+            for (int j = 1; j <= h - 2; ++j) probes.push_back(origin + glm::vec3(w, j, 0));
+            break;
+        case 6:
+            for (int j = 1; j <= h - 2; ++j) probes.push_back(origin + glm::vec3(-1, j, 0));
+            break;
+        default:
+            break;
+    }
+    for (const glm::vec3& point : probes) {
+        for (const WaypointPtr& wp : master->GetNearbyWaypointsFromPosition(point, 0.012f)) {
+            if (wp->occupied && !IsWaypointOwnedByPiece(wp)) {
+                bumpedPiece = wp->piece;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PieceMover::GatherChainStep() {
+    movingPiecesInfoList.clear();
+    movingPiecesInfoList.emplace_back(piece, cornerWaypoints[0], nextWaypoint,
+                                      WaypointMaster::TrackOf(nextWaypoint), nullptr, 0.0f, 0.0f);
+    if (!piece || piece->pieceType != PieceType::bead || beadChain->size() < 2) return true;
+    for (size_t k = 1; k < beadChain->size(); ++k) {
+        Piece* f = (*beadChain)[k].Get();
+        if (f == nullptr || f == piece.Get()) continue;
+        PieceMover* fm = f->pieceMover.Get();
+        WaypointPtr tf;
+        if (fm != nullptr && !fm->cornerWaypoints.empty()) {
+            tf = fm->WaypointMovementCheck(fm->cornerWaypoints[0], 0, fm->currentMoveDirection,
+                                           f->isMovePerpendicular, false);
+        }
+        if (tf == nullptr) return false;
+        movingPiecesInfoList.emplace_back(f, fm->cornerWaypoints[0], tf,
+                                          WaypointMaster::TrackOf(tf), nullptr, 0.0f, 0.0f);
+    }
+    return true;
+}
+
+bool PieceMover::AimCurvedChain(WaypointMaster* master) {
+    // A chain lying along a curve starts with its followers aimed at their predecessors'
+    // cells rather than in the head's direction.
+    if (!(firstMove && CurvedChainCheck(PieceList(*beadChain)) && !isPerpendicular &&
+          AllParallelNow(movingPiecesInfoList))) {
+        return true;
+    }
+    for (size_t k = 1; k < movingPiecesInfoList.size(); ++k) {
+        MovingPieceInfo& entry = movingPiecesInfoList[k];
+        Piece* f = entry.piece.Get();
+        if (f == nullptr || f == piece.Get() || !f->pieceMover) continue;
+        PieceMover& fm = *f->pieceMover;
+        const glm::vec3 a = entry.origin->position;
+        const glm::vec3 b = movingPiecesInfoList[k - 1].origin->position;
+        SwipeDirections pair = CardinalPairFromPositions({a.x, a.y}, {b.x, b.y}, 0.001f, 0.2f);
+        int dir = pair.primary;
+        if (pair.secondary && fm.currentMoveDirection == dir) dir = *pair.secondary;
+        WaypointPtr tf;
+        if (!fm.cornerWaypoints.empty()) {
+            tf = fm.WaypointMovementCheck(fm.cornerWaypoints[0], 0, dir, f->isMovePerpendicular,
+                                          false);
+        }
+        if (tf == nullptr) return false;
+        if (master != nullptr) {
+            for (const WaypointPtr& w : master->GetNearbyWaypoints(entry.origin, 0.001f)) {
+                if (w->parentSplineID == tf->parentSplineID) entry.origin = w;
+            }
+        }
+        fm.currentMoveDirection = dir;
+        entry.target = tf;
+        entry.splineObj = WaypointMaster::TrackOf(tf);
+    }
+    return true;
+}
+
+bool PieceMover::SettleStep(WaypointMaster* master) {
+    // The slot a mini drops into: read before the mini's cells are marked over it.
+    Piece* filledSlot = coupled && nextWaypoint ? nextWaypoint->piece.Get() : nullptr;
+    if (coupled) CouplePieces(nextWaypoint);
+    for (MovingPieceInfo& entry : movingPiecesInfoList) {
+        if (entry.piece && entry.piece->pieceMover) {
+            entry.piece->pieceMover->HandleWaypoints(entry.target, entry.splineObj.Get());
+        }
+    }
+    if (coupled) {
+        // A mini hides inside its slot: the slot, now a normal piece, holds the cells, so
+        // a later bump names the piece that can be seen.
+        if (master != nullptr && filledSlot != nullptr &&
+            piece->pieceShape != PieceShape::octogon) {
+            for (const WaypointPtr& w : occupiedWaypoints) {
+                master->SetWaypointOccupied(w, false, nullptr);
+            }
+            std::vector<WaypointPtr> slotCells;
+            if (filledSlot->pieceMover) slotCells = filledSlot->pieceMover->occupiedWaypoints;
+            if (slotCells.empty()) slotCells.push_back(nextWaypoint);
+            for (const WaypointPtr& w : slotCells) {
+                master->SetWaypointOccupied(w, true, filledSlot);
+            }
+        }
+        return true;
+    }
+    for (MovingPieceInfo& entry : movingPiecesInfoList) {
+        if (entry.piece && entry.piece->pieceMover) entry.piece->pieceMover->firstMove = false;
+    }
+    return false;
+}
+
+void PieceMover::EndMove() {
     previousPointTurnDirection = -1.0f;
     previousMoveDirection = -1.0f;
     previousSplineType = SplineType::Straight;
     isMoving = false;
     isHeadOfChain = false;
     StopSlideSound();
+}
 
-    if (!coupled) {
-        engine::Object* pivotObject = piece ? piece->pivot.Get() : nullptr;
-        const bool bumped = static_cast<bool>(bumpedPiece);
-        if (pivotObject != nullptr) {
-            Overshoot(pivotObject->GetTransform().Position(), *pivotObject, bumped ? 0.15f : 0.07f);
-        }
-        if (bumped) {
-            BumpPiece();
-            co_await engine::WaitForSeconds{0.2f};
-            co_await engine::WaitForSeconds{0.125f};
-        } else {
-            PlaySound(ac_land, 1.0f, engine::Random::Range(0.92f, 1.07f));
-            co_await engine::WaitForSeconds{0.125f};
-        }
+engine::Routine PieceMover::Land() {
+    // A mini that dropped into its slot makes no landing of its own.
+    if (coupled) co_return;
+    engine::Object* pivotObject = piece ? piece->pivot.Get() : nullptr;
+    const bool bumped = static_cast<bool>(bumpedPiece);
+    if (pivotObject != nullptr) {
+        Overshoot(pivotObject->GetTransform().Position(), *pivotObject, bumped ? 0.15f : 0.07f);
     }
+    if (bumped) {
+        BumpPiece();
+        co_await engine::WaitForSeconds{0.2f};
+        co_await engine::WaitForSeconds{0.125f};
+    } else {
+        PlaySound(ac_land, 1.0f, engine::Random::Range(0.92f, 1.07f));
+        co_await engine::WaitForSeconds{0.125f};
+    }
+}
 
-    // Final
-    ResetPieces();
+engine::Routine PieceMover::HandOffWin() {
     if (!isRing || cornerWaypoints.empty() || !OnGoal(cornerWaypoints[0])) co_return;
 
     GameManager* gm = gameManager.Get();
@@ -288,21 +286,21 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
         engine::Log::Error("The ring reached the goal with no game controller to report to.");
         co_return;
     }
-    LevelDesigner* designer = DesignerOf(*this);
+    LevelDesigner* designer = Designer();
     gm->win = true;
     gm->currentBoardState = BoardState::pause;
     SetBoardStateText(designer, "Pause");
     co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
     gm = gameManager.Get();
     if (gm == nullptr) co_return;
-    designer = DesignerOf(*this);
+    designer = Designer();
     gm->SaveProgress();
 
     bool asked = false;
-    if (engine::SaveStore::Exists("ReviewAsked")) {
-        asked = engine::SaveStore::LoadBool("ReviewAsked", false);
+    if (engine::SaveStore::Exists(SaveKeys::kReviewAsked)) {
+        asked = engine::SaveStore::LoadBool(SaveKeys::kReviewAsked, false);
     } else {
-        engine::SaveStore::Save("ReviewAsked", false);
+        engine::SaveStore::Save(SaveKeys::kReviewAsked, false);
     }
 
     if (designer != nullptr && gm->currentWorld != nullptr &&
@@ -321,7 +319,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
         gm = gameManager.Get();
         if (gm == nullptr) co_return;
         gm->ReviewPopUp();
-        engine::SaveStore::Save("ReviewAsked", true);
+        engine::SaveStore::Save(SaveKeys::kReviewAsked, true);
         co_return;
     }
     gm->IncrementLevel(1, 0.0f, false);
@@ -333,19 +331,19 @@ engine::Routine PieceMover::IteratePiecesAlongSpline(std::vector<MovingPieceInfo
     for (MovingPieceInfo& entry : *movingPieces) {
         currentTs.push_back(FindTValue(entry.origin));
         entry.targetT = FindTValue(entry.target);
-        entry.targetSplineObj = TrackOf(entry.target);
+        entry.targetSplineObj = WaypointMaster::TrackOf(entry.target);
         entry.splineLength = 0.0f;
         if (entry.targetSplineObj && entry.targetSplineObj->splineContainer) {
             entry.splineLength = entry.targetSplineObj->splineContainer->GetSpline().Length();
         }
         if (entry.piece && entry.piece->pieceMover) {
             entry.piece->pieceMover->currentMoveDirection =
-                DirectionBetween(entry.origin->position, entry.target->position);
+                DirectionUtils::DirectionBetween(entry.origin->position, entry.target->position);
         }
     }
     allArrived = false;
     guard = LoopGuard(0.25f, 200000);
-    LevelDesigner* designer = DesignerOf(*this);
+    LevelDesigner* designer = Designer();
 
     while (!allArrived && guard.Tick()) {
         allArrived = true;

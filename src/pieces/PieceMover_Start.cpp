@@ -1,7 +1,7 @@
 // Move start and finish: preparing a swipe's move (and a bead's chain), starting or refusing
 // it, and returning the board to play when it is over.
+#include "audio/SFXPool.h"
 #include "engine/text/Text.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"

@@ -47,11 +47,6 @@ bool IsOctogonSlot(const Piece* p) {
     return p != nullptr && p->pieceType == PieceType::slot && p->pieceShape == PieceShape::octogon;
 }
 
-SplineObject* TrackOf(const WaypointPtr& w) {
-    WaypointMaster* master = WaypointMaster::Instance();
-    return w && master != nullptr ? master->GetSplineByID(w->parentSplineID) : nullptr;
-}
-
 }  // namespace
 
 const std::map<std::tuple<float, int, int>, int>& PieceMover::TurnRules() {
@@ -69,7 +64,7 @@ const std::map<std::tuple<float, int, int>, int>& PieceMover::TurnRules() {
 bool PieceMover::IsValidWaypoint(const WaypointPtr& testWP, int testDir, int currentDirection,
                                  const SplineObject* /*so*/, bool /*beadCheck*/) {
     if (!testWP) return false;
-    const SplineObject* track = TrackOf(testWP);
+    const SplineObject* track = WaypointMaster::TrackOf(testWP);
     SplineType t = track != nullptr ? track->splineType : SplineType::Straight;
     int td = track != nullptr ? track->turnDirection : 0;
     const int cur = currentDirection;
@@ -153,7 +148,7 @@ WaypointPtr PieceMover::FindNextWaypoint(const WaypointPtr& wp, int currentDirec
                                          bool cardinalsOnly, bool /*beadCheck*/) {
     if (!wp) return nullptr;
     Piece* p = piece.Get();
-    SplineObject* so = TrackOf(wp);
+    SplineObject* so = WaypointMaster::TrackOf(wp);
     WaypointPtr next = wp->nextWaypoint.Get();
     WaypointPtr prev = wp->previousWaypoint.Get();
     glm::vec2 dirs = CacluateNextAndPrevDirections(wp);
@@ -315,7 +310,7 @@ bool PieceMover::isWayPointAnEmptySlot(const WaypointPtr& targetWaypoint) const 
 void PieceMover::SetUTurnWaypointsAtStart(Piece& p, const WaypointPtr& wp) {
     if (!IsOneByOne(p) || !wp || wp->isJunction) return;
     PieceMover* mover = p.pieceMover.Get();
-    const SplineObject* so = TrackOf(wp);
+    const SplineObject* so = WaypointMaster::TrackOf(wp);
     if (mover == nullptr || so == nullptr) return;
     if (so->splineType != SplineType::RightAngle && so->splineType != SplineType::UTurn) return;
     mover->previousSplineType = so->splineType;
@@ -323,7 +318,7 @@ void PieceMover::SetUTurnWaypointsAtStart(Piece& p, const WaypointPtr& wp) {
 }
 
 float PieceMover::FindTValue(const WaypointPtr& wp) {
-    const SplineObject* so = TrackOf(wp);
+    const SplineObject* so = WaypointMaster::TrackOf(wp);
     if (so == nullptr) return 0.0f;
     // A track of one waypoint has no steps to divide by: its only stop is its start.
     if (so->splineLength == 0.0f) return 0.0f;

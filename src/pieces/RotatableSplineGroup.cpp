@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "audio/SFXPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -17,7 +18,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/NamedTween.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"

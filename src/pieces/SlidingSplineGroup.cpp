@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/SFXPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/physics2d/Collider2D.h"
@@ -10,7 +11,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/ColorTweens.h"
 #include "engine/tween/Tween.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"

@@ -12,17 +12,13 @@
 #include "frontend/SceneFader.h"
 #include "frontend/StartUpManager.h"
 #include "scenes/PieceSprites.h"
+#include "scenes/UiParts.h"
 
 namespace BootScene {
 namespace {
 
 using engine::Color;
-
-Color Hex(unsigned rgb) {
-    return Color(static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
-                 static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                 static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
-}
+using UiParts::Hex;
 
 // The game's light theme and the first colours of the level palette.
 const Color kWhitePurple = Hex(0xf3eefb);
@@ -41,13 +37,7 @@ engine::Object& Child(const char* name, engine::Object& parent) {
 
 engine::RectTransform& Rect(engine::Object& o, glm::vec2 anchorMin, glm::vec2 anchorMax,
                             glm::vec2 position, glm::vec2 size) {
-    auto* rect = o.GetComponent<engine::RectTransform>();
-    if (rect == nullptr) rect = &o.AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return *rect;
+    return UiParts::Rect(o, anchorMin, anchorMax, {0.5f, 0.5f}, position, size);
 }
 
 engine::Image& Shape(engine::Object& parent, const char* name, std::string_view sprite,

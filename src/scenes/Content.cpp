@@ -9,21 +9,25 @@ std::string& FolderInForce() {
     return folder;
 }
 
-std::unique_ptr<SceneContent>& Loaded() {
-    static std::unique_ptr<SceneContent> content;
+std::shared_ptr<SceneContent>& Loaded() {
+    static std::shared_ptr<SceneContent> content;
     return content;
 }
 
 }  // namespace
 
 SceneContent& SceneContent::Get() {
+    return *Shared();
+}
+
+std::shared_ptr<SceneContent> SceneContent::Shared() {
     auto& content = Loaded();
     if (!content) {
-        content = std::make_unique<SceneContent>();
+        content = std::make_shared<SceneContent>();
         content->records = ContentLoader::LoadContent(FolderInForce());
         content->sounds = engine::LoadSoundBank(FolderInForce() + "/sounds.json");
     }
-    return *content;
+    return content;
 }
 
 void SceneContent::UseFolder(std::string folder) {
@@ -32,10 +36,12 @@ void SceneContent::UseFolder(std::string folder) {
 }
 
 void SceneContent::UseSingleLevel(const Level& level) {
-    SceneContent& content = Get();
+    // A copy, so that a scene still holding the full content keeps its worlds.
+    auto content = std::make_shared<SceneContent>(*Shared());
     World world;
     world.levels.push_back(level);
-    content.records.worlds.worlds = {world};
+    content->records.worlds.worlds = {world};
+    Loaded() = std::move(content);
 }
 
 const std::string& SceneContent::Folder() {

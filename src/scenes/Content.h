@@ -15,6 +15,9 @@ class SceneContent {
 
     // The content of the run, read from the folder in force at the first call.
     static SceneContent& Get();
+    // The same content, shared: whoever keeps pointers into its records holds this, so that a
+    // later UseFolder or UseSingleLevel, which put new content in force, never frees them.
+    static std::shared_ptr<SceneContent> Shared();
     // Reads this folder from now on (the next Get reads it afresh).
     static void UseFolder(std::string folder);
     // Replaces the worlds by one world of just this level, keeping the rest (for trying a level).

@@ -22,7 +22,9 @@ void AssignLanguages(LanguageManager& lm) {
     lm.Noto_CH = engine::Font::Find("Noto Sans CJK SC");
     lm.Noto_KR = engine::Font::Find("Noto Sans CJK KR");
     lm.Noto_JP = engine::Font::Find("Noto Sans CJK JP");
-    lm.languages = &SceneContent::Get().records.languages.languages;
+    std::shared_ptr<SceneContent> content = SceneContent::Shared();
+    lm.languages = &content->records.languages.languages;
+    lm.heldContent = std::move(content);
 }
 
 }  // namespace FrontEndWiring

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "audio/SFXPool.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/PointerEvents.h"
@@ -22,7 +23,6 @@
 #include "frontend/AudioFader.h"
 #include "frontend/CanvasFadeUtility.h"
 #include "frontend/LanguageManager.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
@@ -35,6 +35,7 @@
 #include "scenes/GameSceneWinRoad.h"
 #include "scenes/GroupTemplates.h"
 #include "scenes/PieceTemplates.h"
+#include "scenes/UiParts.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
@@ -42,12 +43,10 @@ namespace GameScene {
 namespace {
 
 using engine::Color;
-
-Color Hex(unsigned rgb) {
-    return Color(static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
-                 static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                 static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
-}
+using UiParts::AddImage;
+using UiParts::Child;
+using UiParts::Hex;
+using UiParts::Rect;
 
 // The theme of the game screen.
 const Color kDarkPurple = Hex(0x3a2b5c);
@@ -59,30 +58,6 @@ const Color kTrackPurple = Hex(0x3a2b5c);
 
 // The interface is laid out for a phone held upright.
 constexpr glm::vec2 kReference{1080.0f, 2340.0f};
-
-engine::Object& Child(const char* name, engine::Object* parent) {
-    engine::Object& o = engine::CreateObject(name);
-    if (parent != nullptr) o.GetTransform().SetParent(&parent->GetTransform(), false);
-    return o;
-}
-
-engine::RectTransform& Rect(engine::Object& o, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                            glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
-    auto* rect = o.GetComponent<engine::RectTransform>();
-    if (rect == nullptr) rect = &o.AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetPivot(pivot);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return *rect;
-}
-
-engine::Image& AddImage(engine::Object& o, const std::string& sprite, Color color) {
-    auto& image = o.AddComponent<engine::Image>();
-    image.sprite = sprite;
-    image.color = color;
-    return image;
-}
 
 struct ScreenButton {
     engine::Object* object = nullptr;
@@ -230,6 +205,7 @@ void Build() {
 
     ld.gameManager = &gm;
     ld.drawOnSplineManager = &drawOn;
+    ld.heldContent = gm.heldContent = SceneContent::Shared();
     ld.worlds = &content.records.worlds.worlds;
     ld.bonusWorld =
         content.records.worlds.hasBonusWorld ? &content.records.worlds.bonusWorld : nullptr;

@@ -126,6 +126,7 @@ void BuildWinRoad(GameManager& gm) {
         languagesOfScene = &Child("LanguageManager", managers).AddComponent<LanguageManager>();
         languagesOfScene->Torvy = engine::Font::Find("DejaVu Sans");
         languagesOfScene->languages = &content.records.languages.languages;
+        languagesOfScene->heldContent = SceneContent::Shared();
     }
     LanguageManager& languages = *languagesOfScene;
     auto& popUps = Child("PopUpManager", managers).AddComponent<PopUpManager>();

@@ -32,6 +32,7 @@
 #include "frontend/TextManager.h"
 #include "frontend/UI_Button.h"
 #include "frontend/UI_Tab.h"
+#include "game/SaveKeys.h"
 #include "scenes/Content.h"
 #include "scenes/FrontEndWiring.h"
 #include "scenes/MenuSceneParts.h"
@@ -118,7 +119,7 @@ void Build() {
     auto mixer = std::make_shared<engine::AudioMixer>("Menu Mixer");
     auto uiBus = mixer->AddGroup("UI");
     mixer->ExposeVolume("MasterVolume", mixer->Master());
-    mixer->SetFloat("MasterVolume", engine::SaveStore::LoadBool("Sound", true)
+    mixer->SetFloat("MasterVolume", engine::SaveStore::LoadBool(SaveKeys::kSound, true)
                                         ? AudioFader::DB_ON
                                         : AudioFader::DB_OFF);
     Sounds sounds;
@@ -146,6 +147,7 @@ void Build() {
     menu.uiColors = pal.ui;
     menu.colorSet = pal.accent;
     menu.worlds = &content.records.worlds.worlds;
+    menu.heldContent = SceneContent::Shared();
     menu.languageManager = &lm;
 
     FrontEndWiring::AssignLanguages(lm);

@@ -68,12 +68,6 @@ Color Palettes::Accent(int index) const {
     return accent->colorList[static_cast<size_t>(index) % accent->colorList.size()];
 }
 
-engine::Object& Child(const char* name, engine::Object* parent) {
-    engine::Object& o = engine::CreateObject(name);
-    if (parent != nullptr) o.GetTransform().SetParent(&parent->GetTransform(), false);
-    return o;
-}
-
 engine::RectTransform& Stretch(engine::Object& o, glm::vec2 inset, glm::vec2 offset) {
     auto* rect = o.GetComponent<engine::RectTransform>();
     if (rect == nullptr) rect = &o.AddComponent<engine::RectTransform>();
@@ -86,20 +80,7 @@ engine::RectTransform& Stretch(engine::Object& o, glm::vec2 inset, glm::vec2 off
 
 engine::RectTransform& Rect(engine::Object& o, glm::vec2 anchor, glm::vec2 pivot,
                             glm::vec2 position, glm::vec2 size) {
-    auto* rect = o.GetComponent<engine::RectTransform>();
-    if (rect == nullptr) rect = &o.AddComponent<engine::RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetPivot(pivot);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return *rect;
-}
-
-engine::Image& AddImage(engine::Object& o, const std::string& sprite, Color color) {
-    auto& image = o.AddComponent<engine::Image>();
-    image.sprite = sprite;
-    image.color = color;
-    return image;
+    return UiParts::Rect(o, anchor, anchor, pivot, position, size);
 }
 
 engine::Text& Builder::Label(engine::Object& o, const std::string& text, float maxSize,

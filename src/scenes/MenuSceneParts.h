@@ -14,6 +14,7 @@
 #include "engine/text/Text.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "scenes/UiParts.h"
 #include "track/ColorSet.h"
 #include "track/Language.h"
 #include "track/Level.h"
@@ -41,13 +42,13 @@ struct Sounds {
     engine::AudioClipPtr exit;
 };
 
-engine::Object& Child(const char* name, engine::Object* parent);
+using UiParts::AddImage;
+using UiParts::Child;
 // A rectangle filling its parent.
 engine::RectTransform& Stretch(engine::Object& o, glm::vec2 inset = {0.0f, 0.0f},
                                glm::vec2 offset = {0.0f, 0.0f});
 engine::RectTransform& Rect(engine::Object& o, glm::vec2 anchor, glm::vec2 pivot,
                             glm::vec2 position, glm::vec2 size);
-engine::Image& AddImage(engine::Object& o, const std::string& sprite, engine::Color color);
 
 class Builder {
   public:

@@ -22,3 +22,11 @@ int DirectionUtils::GetDirectionIndex(float angle) {
     if (angle < 292.5f) return static_cast<int>(Direction::South);
     return static_cast<int>(Direction::SouthEast);
 }
+
+int DirectionUtils::DirectionBetween(const glm::vec3& from, const glm::vec3& to) {
+    return GetDirectionIndex(GetDirectionAngle(to - from));
+}
+
+int DirectionUtils::Opposite(int direction) {
+    return direction + 4 < 8 ? direction + 4 : direction - 4;
+}

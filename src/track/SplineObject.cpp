@@ -2,10 +2,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "audio/SFXPool.h"
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
-#include "frontend/SFXPool.h"
 #include "track/CustomSplineExtrude.h"
 
 namespace {

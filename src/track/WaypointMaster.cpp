@@ -63,6 +63,11 @@ SplineObject* WaypointMaster::GetSplineByID(int splineID) const {
     return it == splineLookup.end() ? nullptr : it->second.Get();
 }
 
+SplineObject* WaypointMaster::TrackOf(const WaypointPtr& wp) {
+    WaypointMaster* master = Instance();
+    return wp && master != nullptr ? master->GetSplineByID(wp->parentSplineID) : nullptr;
+}
+
 void WaypointMaster::RegisterWaypoints(const std::vector<WaypointPtr>& waypoints) {
     for (const WaypointPtr& w : waypoints) {
         if (w) allWaypoints.push_back(w);

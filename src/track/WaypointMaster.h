@@ -27,6 +27,8 @@ class WaypointMaster : public engine::Component {
     void RegisterSpline(SplineObject* spline);
     void RemoveSpline(int splineID);
     SplineObject* GetSplineByID(int splineID) const;
+    // The track a waypoint lies on, through the registry in force; null without either.
+    static SplineObject* TrackOf(const WaypointPtr& wp);
 
     void RegisterWaypoints(const std::vector<WaypointPtr>& waypoints);
     void RemoveWaypointsFromSpline(int splineID);

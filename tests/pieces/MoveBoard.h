@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "PieceMoverTestAccess.h"
+#include "audio/SFXPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/curve/Spline.h"
 #include "engine/log/Log.h"
 #include "engine/text/Text.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
@@ -23,13 +24,6 @@
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
 #include "track/WaypointMaster.h"
-
-// Reaches the mover's private per-move state.
-struct PieceMoverTestAccess {
-    static engine::Ref<Piece>& Bumped(PieceMover& m) { return m.bumpedPiece; }
-    static int& Momentum(PieceMover& m) { return m.momentumDirection; }
-    static bool& Perpendicular(PieceMover& m) { return m.isPerpendicular; }
-};
 
 class MoveBoard {
   public:

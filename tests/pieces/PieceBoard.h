@@ -8,11 +8,12 @@
 
 #include <glm/glm.hpp>
 
+#include "PieceMoverTestAccess.h"
+#include "audio/SFXPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/curve/Spline.h"
-#include "frontend/SFXPool.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
@@ -22,12 +23,6 @@
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
 #include "track/WaypointMaster.h"
-
-struct PieceMoverProbe {
-    static SplineType& PreviousSplineType(PieceMover& m) { return m.previousSplineType; }
-    static engine::Ref<Piece>& BumpedPiece(PieceMover& m) { return m.bumpedPiece; }
-    static int MomentumDirection(const PieceMover& m) { return m.momentumDirection; }
-};
 
 namespace pieceboard {
 

@@ -93,7 +93,7 @@ TEST_F(TurnTest, IsValidWaypoint_FirstMatchingRowDecides) {
     };
     for (const RowCase& c : cases) {
         mover.previousPointTurnDirection = c.p;
-        PieceMoverProbe::PreviousSplineType(mover) = c.pst;
+        PieceMoverTestAccess::PreviousSplineType(mover) = c.pst;
         mover.firstMove = c.firstMove;
         mover.previousMoveDirection = c.previousMove;
         WaypointPtr w = Candidate(c.t, c.td);
@@ -113,7 +113,7 @@ TEST_F(TurnTest, RightAngleOntoStraight_LeavesByTheExitOfEachPair) {
     const Exit exits[] = {{0, 5, 4}, {0, 1, 2}, {2, 3, 4}, {2, 7, 6},
                           {4, 5, 6}, {4, 1, 0}, {6, 3, 2}, {6, 7, 0}};
     WaypointPtr straight = Candidate(SplineType::Straight, 0);
-    PieceMoverProbe::PreviousSplineType(mover) = SplineType::RightAngle;
+    PieceMoverTestAccess::PreviousSplineType(mover) = SplineType::RightAngle;
     for (const Exit& e : exits) {
         mover.previousPointTurnDirection = e.p;
         for (int d = 0; d < 8; ++d) {
@@ -136,7 +136,7 @@ TEST_F(TurnTest, RightAngleIntoRightAngle_EveryTableEntryFixesTheExit) {
         {6, 3, 2, 3}, {6, 3, 4, 1}, {6, 7, 0, 1}, {6, 7, 2, 7},
     };
     EXPECT_EQ(PieceMover::TurnRules().size(), std::size(entries));
-    PieceMoverProbe::PreviousSplineType(mover) = SplineType::RightAngle;
+    PieceMoverTestAccess::PreviousSplineType(mover) = SplineType::RightAngle;
     std::vector<WaypointPtr> byTurn;
     for (int turn = 0; turn < 8; turn += 2) {
         byTurn.push_back(Candidate(SplineType::RightAngle, turn));
@@ -213,9 +213,9 @@ TEST_F(StraightBoard, Diagonals_PassWithin45DegreesUnlessCardinalsOnly) {
     PieceMover& m = *p.pieceMover;
     WaypointPtr here = m.cornerWaypoints[0];
     EXPECT_EQ(m.FindNextWaypoint(here, 1, false, false), board.At(0, {3, 0, 0}));
-    EXPECT_EQ(PieceMoverProbe::MomentumDirection(m), 2);
+    EXPECT_EQ(PieceMoverTestAccess::Momentum(m), 2);
     EXPECT_EQ(m.FindNextWaypoint(here, 5, false, false), board.At(0, {1, 0, 0}));
-    EXPECT_EQ(PieceMoverProbe::MomentumDirection(m), 6);
+    EXPECT_EQ(PieceMoverTestAccess::Momentum(m), 6);
     EXPECT_EQ(m.FindNextWaypoint(here, 1, true, false), nullptr);
     EXPECT_EQ(m.FindNextWaypoint(here, 2, true, false), board.At(0, {3, 0, 0}));
     EXPECT_EQ(m.FindNextWaypoint(nullptr, 2, false, false), nullptr);
@@ -279,7 +279,7 @@ TEST(TurnRules, OccupiedTarget_CouplesBlocksOrBumps) {
                   c.reaches ? target : nullptr)
             << c.name;
         EXPECT_EQ(m.coupled, c.coupled) << c.name;
-        Piece* bumped = PieceMoverProbe::BumpedPiece(m).Get();
+        Piece* bumped = PieceMoverTestAccess::Bumped(m).Get();
         std::string want = c.bumped;
         EXPECT_EQ(bumped, want == "occupant" ? &slot
                           : want == "bolt"   ? sitting
@@ -368,7 +368,7 @@ TEST(TurnRules, BigPiece_KeepsItsMoveDirectionAsMomentum) {
     m.InitializePiece();
     m.currentMoveDirection = 7;
     ASSERT_NE(m.FindNextWaypoint(board.At(0, {2, 0, 0}), 2, false, false), nullptr);
-    EXPECT_EQ(PieceMoverProbe::MomentumDirection(m), 7);
+    EXPECT_EQ(PieceMoverTestAccess::Momentum(m), 7);
 }
 
 TEST(TurnRules, UTurnEnd_OnTheFirstStepTakesOnlyItsOwnAxis) {
@@ -396,7 +396,7 @@ TEST(TurnRules, UTurnEnd_OnTheFirstStepTakesOnlyItsOwnAxis) {
         EXPECT_EQ(t != nullptr, c.found) << "dir " << c.dir;
         EXPECT_FLOAT_EQ(m.previousPointTurnDirection, c.p) << "dir " << c.dir;
         if (c.p == 0) {
-            EXPECT_EQ(PieceMoverProbe::PreviousSplineType(m), SplineType::UTurn);
+            EXPECT_EQ(PieceMoverTestAccess::PreviousSplineType(m), SplineType::UTurn);
         }
     }
 }
@@ -571,7 +571,8 @@ TEST(TurnRules, SetUTurnWaypointsAtStart_SeedsOnlySmallPiecesOnCurves) {
         PieceMover::SetUTurnWaypointsAtStart(p, w);
         PieceMover& m = *p.pieceMover;
         EXPECT_FLOAT_EQ(m.previousPointTurnDirection, c.seeds ? 6.0f : -1.0f) << c.name;
-        EXPECT_EQ(PieceMoverProbe::PreviousSplineType(m), c.seeds ? c.type : SplineType::Straight)
+        EXPECT_EQ(PieceMoverTestAccess::PreviousSplineType(m),
+                  c.seeds ? c.type : SplineType::Straight)
             << c.name;
     }
 }

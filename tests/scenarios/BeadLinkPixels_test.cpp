@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OffscreenWindow.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -50,12 +51,8 @@ const char* kLevel = R"({
 class BeadLinkPixelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::WindowSettings settings;
-        settings.backend = engine::PlatformBackend::Offscreen;
-        settings.width = 270;
-        settings.height = 585;
         std::string error;
-        window = engine::Window::Open(settings, error);
+        window = OpenOffscreenWindow(270, 585, error);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
 
         SceneContent::UseFolder(TORVY_SOURCE_DIR "/content");

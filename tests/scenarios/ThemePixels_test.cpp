@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenWindow.h"
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
@@ -50,12 +51,8 @@ class ThemePixels : public ::testing::Test {
     // Opens a level and draws its frames offscreen from now on; false without GL.
     bool OpenDrawn(int world, int level) {
         Do({{"cmd", "open"}, {"world", world}, {"level", level}});
-        engine::WindowSettings settings;
-        settings.backend = engine::PlatformBackend::Offscreen;
-        settings.width = kWidth;
-        settings.height = kHeight;
         std::string error;
-        window = engine::Window::Open(settings, error);
+        window = OpenOffscreenWindow(kWidth, kHeight, error);
         if (!window) return false;
         engine::Runtime& rt = *driver.GetRuntime();
         rt.Service<engine::RenderSystem>().SetBackend(window);

@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "audio/SFXPool.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "frontend/SFXPool.h"
 #include "scenes/GameSceneTemplates.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineObject.h"

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "OffscreenWindow.h"
 #include "engine/core/Runtime.h"
 #include "engine/curve/Spline.h"
 #include "engine/platform/Screen.h"
@@ -25,12 +26,8 @@ constexpr int kSize = 200;
 class TubePixelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::WindowSettings settings;
-        settings.backend = engine::PlatformBackend::Offscreen;
-        settings.width = kSize;
-        settings.height = kSize;
         std::string error;
-        window = engine::Window::Open(settings, error);
+        window = OpenOffscreenWindow(kSize, kSize, error);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
         engine::SortingLayers::Define({"Background", "Splines", "Pieces"});
 

@@ -25,6 +25,7 @@
 #include "frontend/StartUpManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
+#include "game/SaveKeys.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "scenes/BootScene.h"
@@ -322,8 +323,8 @@ void Driver::StepFrames(int frames) {
 }
 
 json Driver::OpenGame(int world, int level) {
-    engine::Preferences::SetInt("Current World", world);
-    engine::Preferences::SetInt("Current Level", level);
+    engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, world);
+    engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, level);
     StartUpManager::PrepareSaveStore();
     NewRuntime();
     BootScene::BuildSceneFader();

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "OffscreenWindow.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -25,12 +26,8 @@ constexpr int kSize = 160;
 class GlPixelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.backend = PlatformBackend::Offscreen;
-        settings.width = kSize;
-        settings.height = kSize;
         std::string error;
-        window = Window::Open(settings, error);
+        window = OpenOffscreenWindow(kSize, kSize, error);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
         SortingLayers::Define({"Background", "Default", "Pieces"});
 

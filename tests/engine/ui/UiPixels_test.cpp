@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "OffscreenWindow.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -31,12 +32,8 @@ struct Rgb {
 class UiPixelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.backend = PlatformBackend::Offscreen;
-        settings.width = kWidth;
-        settings.height = kHeight;
         std::string error;
-        window = Window::Open(settings, error);
+        window = OpenOffscreenWindow(kWidth, kHeight, error);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
         latin = Font::Find("DejaVu Sans");
         japanese = Font::Find("Noto Sans CJK JP");

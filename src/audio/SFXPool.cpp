@@ -1,4 +1,4 @@
-#include "frontend/SFXPool.h"
+#include "audio/SFXPool.h"
 
 #include <string>
 

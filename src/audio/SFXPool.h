@@ -1,4 +1,5 @@
 #pragma once
+// Game audio, shared by the rules and the front end: the rules play their sounds through it.
 #include <memory>
 #include <vector>
 

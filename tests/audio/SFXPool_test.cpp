@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "audio/SFXPool.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
-#include "frontend/SFXPool.h"
 
 namespace {
 

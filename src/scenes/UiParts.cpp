@@ -1,0 +1,35 @@
+#include "scenes/UiParts.h"
+
+namespace UiParts {
+
+engine::Color Hex(unsigned rgb) {
+    return engine::Color(static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+                         static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+                         static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
+}
+
+engine::Object& Child(const char* name, engine::Object* parent) {
+    engine::Object& o = engine::CreateObject(name);
+    if (parent != nullptr) o.GetTransform().SetParent(&parent->GetTransform(), false);
+    return o;
+}
+
+engine::RectTransform& Rect(engine::Object& o, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                            glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+    auto* rect = o.GetComponent<engine::RectTransform>();
+    if (rect == nullptr) rect = &o.AddComponent<engine::RectTransform>();
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->SetPivot(pivot);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return *rect;
+}
+
+engine::Image& AddImage(engine::Object& o, const std::string& sprite, engine::Color color) {
+    auto& image = o.AddComponent<engine::Image>();
+    image.sprite = sprite;
+    image.color = color;
+    return image;
+}
+
+}  // namespace UiParts
