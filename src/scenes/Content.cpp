@@ -1,6 +1,7 @@
 #include "scenes/Content.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/RunStats.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ SceneContent& SceneContent::Get() {
     if (!content) {
         content = std::make_unique<SceneContent>();
         content->records = ContentLoader::LoadContent(FolderInForce());
+        engine::RunStats::Mark("content");
         content->sounds = engine::LoadSoundBank(FolderInForce() + "/sounds.json");
     }
     return *content;
