@@ -1,5 +1,6 @@
 #include "scenes/Content.h"
 
+#include "engine/audio/SoundBankWorker.h"
 #include "engine/log/Log.h"
 #include "engine/platform/RunStats.h"
 
@@ -23,7 +24,7 @@ SceneContent& SceneContent::Get() {
         content = std::make_unique<SceneContent>();
         content->records = ContentLoader::LoadContent(FolderInForce());
         engine::RunStats::Mark("content");
-        content->sounds = engine::LoadSoundBank(FolderInForce() + "/sounds.json");
+        content->sounds = engine::SoundBankWorker::Take(FolderInForce() + "/sounds.json");
     }
     return *content;
 }
