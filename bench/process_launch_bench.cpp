@@ -1,6 +1,8 @@
 // Launch as a player feels it: `torvy --offscreen --frames 1` started as a fresh process, timed
 // from the spawn to its exit, with the moment its first frame was presented (what `--stats`
-// logs, from the program's own start) as a counter beside it. Run with repetitions for a median.
+// logs, from the program's own start) as a counter beside it, and when the sound bank was ready
+// on its worker: it renders beside the window's start, and the first frame does not wait for it.
+// Run with repetitions for a median.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -43,6 +45,7 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         data.string() + " " + program + " --offscreen --frames 1 --stats 2>&1";
     double firstFrameSum = 0.0;
     double contextSum = 0.0;
+    double soundsSum = 0.0;
     int runs = 0;
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
@@ -61,11 +64,13 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         }
         firstFrameSum += first;
         contextSum += PhaseAt(output, "context");
+        soundsSum += PhaseAt(output, "sounds ready");
         ++runs;
     }
     if (runs > 0) {
         state.counters["first_frame_ms"] = firstFrameSum / runs;
         state.counters["context_ms"] = contextSum / runs;
+        state.counters["sounds_ready_ms"] = soundsSum / runs;
     }
     std::filesystem::remove_all(data);
 }
