@@ -88,5 +88,6 @@ int main(int argc, char** argv) {
         });
     // A run that had no world to play failed, however its window was closed.
     if (status == 0 && SceneContent::Get().records.worlds.worlds.empty()) status = 1;
+    engine::SoundBankWorker::Drain();
     return status;
 }

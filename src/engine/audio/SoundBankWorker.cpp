@@ -66,4 +66,14 @@ SoundBank Take(const std::string& path) {
     return std::move(rendered.bank);
 }
 
+void Drain() {
+    std::map<std::string, std::future<Rendered>> banks;
+    {
+        Pending& state = State();
+        std::lock_guard lock(state.mutex);
+        banks.swap(state.banks);
+    }
+    for (auto& [path, bank] : banks) bank.wait();
+}
+
 }  // namespace engine::SoundBankWorker

@@ -17,5 +17,8 @@ bool Ready(const std::string& path);
 // The bank begun for `path` (waiting for the worker if it is still rendering), or the bank loaded
 // now when none was begun. Either way the next call loads afresh.
 SoundBank Take(const std::string& path);
+// Waits for every worker and drops what they rendered. The program calls it before it returns,
+// so that no worker still runs while the program's statics are torn down.
+void Drain();
 
 }  // namespace engine::SoundBankWorker

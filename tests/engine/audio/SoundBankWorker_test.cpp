@@ -55,6 +55,13 @@ TEST_F(SoundBankWorkerTest, WhatTheWorkerLogsArrivesWithTheBank) {
     EXPECT_NE(taken.Find("tone"), nullptr);
 }
 
+TEST_F(SoundBankWorkerTest, DrainWaitsForTheWorkerAndDropsItsBank) {
+    SoundBankWorker::Begin(path);
+    SoundBankWorker::Drain();
+    EXPECT_FALSE(SoundBankWorker::Ready(path)) << "the drained bank is gone";
+    EXPECT_EQ(SoundBankWorker::Take(path).Clips().size(), 2u);
+}
+
 TEST_F(SoundBankWorkerTest, WithoutAWorkerOrOnASecondTakeTheBankLoadsInPlace) {
     SoundBankWorker::Begin(path);
     EXPECT_EQ(SoundBankWorker::Take(path).Clips().size(), 2u);
