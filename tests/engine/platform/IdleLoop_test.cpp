@@ -149,11 +149,13 @@ TEST_F(IdleApplicationTest, AtRestTheLoopSleepsUntilTheNextRoutineIsDue) {
     ASSERT_TRUE(app.Start());
     Runtime& rt = app.GetRuntime();
     double quitAt = 0.0;
-    rt.CreateObject("host").AddComponent<Host>().StartRoutine([&]() -> Routine {
-        co_await WaitForSeconds{0.4f};
-        quitAt = rt.GetClock().time;
-        Application::Quit();
-    }());
+    // Parameters, unlike a lambda's captures, live in the routine's own frame.
+    rt.CreateObject("host").AddComponent<Host>().StartRoutine(
+        [](const Clock& clock, double& at) -> Routine {
+            co_await WaitForSeconds{0.4f};
+            at = clock.time;
+            Application::Quit();
+        }(rt.GetClock(), quitAt));
     EXPECT_EQ(app.Run(), 0);
     // The routine still ended on time, but the frames between were slept through: at 60 a
     // second 0.4 s is 24 frames.
