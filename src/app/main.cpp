@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/SoundBankWorker.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         SceneContent::UseFolder(content);
     }
     if (!game.contentFolder.empty()) SceneContent::UseFolder(game.contentFolder);
+    // The sounds render on a worker while the window opens and the logo shows.
+    engine::SoundBankWorker::Begin(SceneContent::Folder() + "/sounds.json");
     args.push_back(nullptr);
     int status = engine::Application::Main(
         static_cast<int>(args.size()) - 1, args.data(), [&game](engine::Runtime& runtime) {
@@ -86,5 +89,6 @@ int main(int argc, char** argv) {
         });
     // A run that had no world to play failed, however its window was closed.
     if (status == 0 && SceneContent::Get().records.worlds.worlds.empty()) status = 1;
+    engine::SoundBankWorker::Drain();
     return status;
 }

@@ -1,6 +1,8 @@
 #include "scenes/Content.h"
 
+#include "engine/audio/SoundBankWorker.h"
 #include "engine/log/Log.h"
+#include "engine/platform/RunStats.h"
 
 namespace {
 
@@ -25,7 +27,8 @@ std::shared_ptr<SceneContent> SceneContent::Shared() {
     if (!content) {
         content = std::make_shared<SceneContent>();
         content->records = ContentLoader::LoadContent(FolderInForce());
-        content->sounds = engine::LoadSoundBank(FolderInForce() + "/sounds.json");
+        engine::RunStats::Mark("content");
+        content->sounds = engine::SoundBankWorker::Take(FolderInForce() + "/sounds.json");
     }
     return content;
 }

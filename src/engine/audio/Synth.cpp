@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RunStats.h"
 
 namespace engine {
 namespace {
@@ -479,6 +480,7 @@ SoundBank RenderSoundBank(const json& document, const std::string& sourceName) {
             Log::Error("{0}: {1} {2}; the sound is left out", sourceName, label, e.what());
         }
     }
+    RunStats::Mark("sounds ready");
     return bank;
 }
 

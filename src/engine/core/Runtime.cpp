@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "engine/log/Log.h"
 
@@ -306,6 +307,25 @@ void Runtime::Frame(float rawDeltaSeconds) {
     Compact();
     clock_.inFrame = false;
     gCurrent = outer;
+}
+
+double RuntimeService::SecondsUntilWork() const {
+    return std::numeric_limits<double>::infinity();
+}
+
+double Runtime::SecondsUntilNextWork() {
+    if (!pendingStarts_.empty() || !pendingAwakes_.empty() || !destroyQueue_.empty() ||
+        !componentDestroyQueue_.empty()) {
+        return 0.0;
+    }
+    double soonest = routines_.SecondsUntilDue();
+    for (const TimedDestroy& d : timedDestroys_) {
+        if (clock_.timeScale <= 0.0f) break;
+        soonest = std::min(soonest, std::max(0.0, (d.due - clock_.time) / clock_.timeScale));
+    }
+    for (const ServiceEntry& s : services_)
+        soonest = std::min(soonest, s.service->SecondsUntilWork());
+    return soonest;
 }
 
 void Runtime::Step(int frames, float dt) {

@@ -33,6 +33,8 @@ class RuntimeService {
     virtual void Tweens() {}
     virtual void Draw() {}
     virtual void SceneActivation() {}
+    // Real seconds until this service has work that changes what is shown (zero: next frame).
+    virtual double SecondsUntilWork() const;
     // The objects of a scene are about to go (or have gone) with a replace-mode load.
     virtual void SceneUnloaded(int /*sceneHandle*/) {}
 
@@ -111,6 +113,10 @@ class Runtime {
     // --- Frames
     void Frame(float rawDeltaSeconds);
     void Step(int frames = 1, float dt = 1.0f / 60.0f);
+    // Real seconds until a frame could change anything without new input: zero while something
+    // animates or waits frame by frame, infinity when only input can wake the game. The loop
+    // sleeps this long at rest.
+    double SecondsUntilNextWork();
     Clock& GetClock() { return clock_; }
     const Clock& GetClock() const { return clock_; }
     RoutineScheduler& Routines() { return routines_; }

@@ -17,6 +17,8 @@ LogState& State() {
     return state;
 }
 
+thread_local std::vector<LogLine>* tDeferred = nullptr;
+
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -32,6 +34,10 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    if (tDeferred != nullptr) {
+        tDeferred->push_back({level, std::string(text)});
+        return;
+    }
     LogState& state = State();
     if (state.stderrEnabled && level >= state.stderrLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
@@ -47,6 +53,14 @@ void Log::SetStderrLevel(LogLevel level) {
 }
 void Log::SetStderrEnabled(bool enabled) {
     State().stderrEnabled = enabled;
+}
+
+LogDeferral::LogDeferral(std::vector<LogLine>& sink) : previous_(tDeferred) {
+    tDeferred = &sink;
+}
+
+LogDeferral::~LogDeferral() {
+    tDeferred = previous_;
 }
 
 LogCapture::LogCapture() {

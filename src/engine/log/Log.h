@@ -62,4 +62,17 @@ class LogCapture {
     std::vector<LogLine> lines_;
 };
 
+// While it lives, lines this thread writes are kept in `sink` instead of being written; a worker
+// thread uses it so that its lines reach stderr and the captures from the thread that owns them.
+class LogDeferral {
+  public:
+    explicit LogDeferral(std::vector<LogLine>& sink);
+    ~LogDeferral();
+    LogDeferral(const LogDeferral&) = delete;
+    LogDeferral& operator=(const LogDeferral&) = delete;
+
+  private:
+    std::vector<LogLine>* previous_;
+};
+
 }  // namespace engine

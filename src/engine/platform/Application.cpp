@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
@@ -53,7 +55,8 @@ const char* ApplicationUsage() {
            "  --offscreen        draw with real GL into an offscreen buffer, no display needed\n"
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last frame to FILE as PNG (not with --headless)\n"
-           "  --size WxH         the window's size in pixels (540x960 unless given)\n";
+           "  --size WxH         the window's size in pixels (540x960 unless given)\n"
+           "  --stats            log start-up phases, then frame times and CPU once a second\n";
 }
 
 bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& out,
@@ -79,6 +82,8 @@ bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptio
         std::string_view v;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--stats") {
+            out.stats = true;
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--offscreen") {
@@ -134,6 +139,7 @@ Application::~Application() {
 
 bool Application::Start() {
     Global().quit = false;
+    if (options_.stats) RunStats::Enable(true);
     // A driver named in the environment is a deliberate choice, not a missing display.
     const char* envDriver = std::getenv("SDL_VIDEODRIVER");
     if (options_.backend == PlatformBackend::Real && envDriver != nullptr &&
@@ -212,12 +218,45 @@ int Application::Run() {
         // The UI lays out for the screen as it is now, resized or not.
         runtime_->Service<UiSystem>().SetScreenSize(
             {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+        uint64_t drawnBefore = runtime_->Service<RenderSystem>().RasterisedFrames();
         runtime_->Frame(dt);
         ++frames;
-        if (!fixedStep) limiter_.Wait(TargetFrameRate());
+        if (options_.stats) {
+            bool drawn = runtime_->Service<RenderSystem>().RasterisedFrames() != drawnBefore;
+            frameStats_.Frame(
+                std::chrono::duration<double>(FrameLimiter::Clock::now() - now).count(), drawn);
+        }
+        if (!fixedStep && !IsQuitRequested()) WaitForNextFrame();
     }
     if (!options_.screenshotPath.empty() && !WriteScreenshot()) return 1;
     return 0;
+}
+
+void Application::WaitForNextFrame() {
+    double period = std::chrono::duration<double>(FrameLimiter::Period(TargetFrameRate())).count();
+    double idle = runtime_->SecondsUntilNextWork();
+    if (idle <= period) {
+        limiter_.Wait(TargetFrameRate());
+        return;
+    }
+    // At rest: sleep until input arrives or the next scheduled work is due. The wait is capped
+    // because a component may count time in its update without telling anyone; music plays on
+    // the audio library's own thread meanwhile.
+    double seconds = std::min(idle, kMaxIdleWaitSeconds) - period;
+    auto until =
+        FrameLimiter::Clock::now() + std::chrono::duration_cast<FrameLimiter::Clock::duration>(
+                                         std::chrono::duration<double>(seconds));
+    limiter_.Wait(TargetFrameRate());
+    auto now = FrameLimiter::Clock::now();
+    if (now >= until) return;
+    int ms = static_cast<int>(std::chrono::duration<double, std::milli>(until - now).count());
+    if (ms <= 0) return;
+    ++idleWaits_;
+    if (window_) {
+        SDL_WaitEventTimeout(nullptr, ms);
+    } else {
+        std::this_thread::sleep_until(until);
+    }
 }
 
 bool Application::WriteScreenshot() {

@@ -4,12 +4,15 @@
 // drives the runtime at the frame-rate target, and writes a screenshot at the end when asked.
 //
 //   torvy [--help] [--headless | --offscreen] [--frames N] [--screenshot out.png] [--size WxH]
+//         [--stats]
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/FrameLimiter.h"
+#include "engine/platform/RunStats.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
@@ -22,7 +25,8 @@ struct ApplicationOptions {
     std::string screenshotPath;
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
-    bool help = false;  // print the usage and stop
+    bool help = false;   // print the usage and stop
+    bool stats = false;  // log start-up phases and, once a second, frame times and CPU
 };
 
 // The usage text `--help` prints.
@@ -57,8 +61,15 @@ class Application {
     static void SetVSync(bool on);
     static bool VSync();
 
+    // Sleeps that ran past one frame's period because nothing was due (for --stats and tests).
+    uint64_t IdleWaits() const { return idleWaits_; }
+    static constexpr double kMaxIdleWaitSeconds = 0.1;
+
   private:
     void PumpEvents();
+    // Paces to the frame-rate target, or, when nothing animates or is due, sleeps until input
+    // arrives or the next routine, tween or timer is due.
+    void WaitForNextFrame();
     bool WriteScreenshot();
 
     ApplicationOptions options_;
@@ -66,6 +77,8 @@ class Application {
     std::unique_ptr<Runtime> runtime_;
     FrameLimiter limiter_;
     bool appliedVSync_ = false;
+    FrameStats frameStats_;
+    uint64_t idleWaits_ = 0;
 };
 
 }  // namespace engine

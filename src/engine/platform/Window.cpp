@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/RunStats.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -86,6 +88,7 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
             SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              settings.width, settings.height, flags);
         if (w->window_ == nullptr) continue;
+        RunStats::Mark("window");
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_ != nullptr) {
             w->gles_ = gles;
@@ -105,6 +108,7 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = "the OpenGL context cannot run the renderer";
         return nullptr;
     }
+    RunStats::Mark("context");
     Log::Info("Video: {0}, {1} ({2})", driverName,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -144,6 +148,7 @@ void Window::Present() {
     gl_->BlitToWindow(w, h);
     ForeignAllocations foreign;
     SDL_GL_SwapWindow(window_);
+    RunStats::Mark("first frame");
 }
 
 bool Window::ReadPixels(PixelImage& out) {

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -77,12 +78,18 @@ void RenderSystem::BuildFrame(DrawFrame& out) const {
     for (DrawItem& it : out.overlay) it.Stamp();
 }
 
+double RenderSystem::SecondsUntilWork() const {
+    return changedLastFrame_ || invalid_ ? 0.0 : std::numeric_limits<double>::infinity();
+}
+
 void RenderSystem::Draw() {
     BuildFrame(current_);
     if (hasLast_ && !invalid_ && current_ == last_) {
         ++skipped_;
+        changedLastFrame_ = false;
         return;
     }
+    changedLastFrame_ = true;
     if (backend_) {
         backend_->Render(current_);
         backend_->Present();

@@ -21,6 +21,8 @@ class RenderSystem : public RuntimeService {
     explicit RenderSystem(Runtime& runtime);
 
     void Draw() override;
+    // Zero while frames keep changing: the last frame drawn differed from the one before.
+    double SecondsUntilWork() const override;
 
     // Null draws nothing (headless); frames are still built and counted.
     void SetBackend(std::shared_ptr<RenderBackend> backend);
@@ -53,6 +55,7 @@ class RenderSystem : public RuntimeService {
     bool invalid_ = false;
     uint64_t rasterised_ = 0;
     uint64_t skipped_ = 0;
+    bool changedLastFrame_ = true;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
@@ -222,6 +223,35 @@ void RoutineScheduler::ResumeEndOfFrame() {
     }
     endOfFramePass_ = false;
     Compact();
+}
+
+double RoutineScheduler::SecondsUntilDue() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& s : routines_) {
+        if (s->done || s->stopped) continue;
+        switch (s->wait) {
+            case RoutineWait::None:
+            case RoutineWait::Inner:
+                // An awaited routine answers for itself.
+                break;
+            case RoutineWait::NextFrame:
+            case RoutineWait::EndOfFrame:
+            case RoutineWait::Until:
+                return 0.0;
+            case RoutineWait::Seconds:
+                if (s->waitFrame >= clock_.frame) return 0.0;
+                if (clock_.timeScale > 0.0f) {
+                    soonest =
+                        std::min(soonest, std::max(0.0, (s->due - clock_.time) / clock_.timeScale));
+                }
+                break;
+            case RoutineWait::RealSeconds:
+                if (s->waitFrame >= clock_.frame) return 0.0;
+                soonest = std::min(soonest, std::max(0.0, s->due - clock_.Realtime()));
+                break;
+        }
+    }
+    return soonest;
 }
 
 void RoutineScheduler::Compact() {

@@ -165,6 +165,9 @@ class RoutineScheduler {
     void ResumeFrame();
     void ResumeEndOfFrame();
     size_t RunningCount() const;
+    // Real seconds until some routine may resume: zero when one waits for a frame, an end of
+    // frame or a condition; infinity when none waits at all.
+    double SecondsUntilDue() const;
     const Clock& GetClock() const { return clock_; }
 
   private:

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RunStats.h"
 
 namespace engine {
 namespace {
@@ -67,6 +68,7 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path, int faceIndex) {
     font->file_ = path;
     FT_Face f = font->face_->face;
     font->family_ = f->family_name ? f->family_name : "";
+    RunStats::Mark("font " + font->family_);
     const FT_Size_Metrics& m = f->size->metrics;
     font->ascender_ = static_cast<float>(m.ascender) / 64.0f;
     font->descender_ = static_cast<float>(m.descender) / 64.0f;

@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
@@ -278,6 +279,11 @@ int TweenService::Kill(const void* tag) {
 
 void TweenService::KillAll() {
     for (auto& t : tweens_) t->Kill();
+}
+
+double TweenService::SecondsUntilWork() const {
+    // A tween still in its delay may start changing things at any frame: stay awake for it.
+    return ActiveCount() > 0 ? 0.0 : std::numeric_limits<double>::infinity();
 }
 
 size_t TweenService::ActiveCount() const {

@@ -130,6 +130,7 @@ class TweenService : public RuntimeService {
     explicit TweenService(Runtime& runtime) : RuntimeService(runtime) {}
 
     void Tweens() override { Update(); }
+    double SecondsUntilWork() const override;
     void SceneUnloaded(int sceneHandle) override;
 
     void Update();

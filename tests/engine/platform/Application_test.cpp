@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{
             "BadSize", {"--size", "540by960"}, false, PlatformBackend::Real, 0, "", "540by960"},
         ArgsCase{"Unknown", {"--fast"}, false, PlatformBackend::Real, 0, "", "--fast"},
-        ArgsCase{"Help", {"--help"}, true, PlatformBackend::Real, -1, "", ""}),
+        ArgsCase{"Help", {"--help"}, true, PlatformBackend::Real, -1, "", ""},
+        ArgsCase{"Stats", {"--headless", "--stats"}, true, PlatformBackend::Headless, -1, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplicationOptions, SizeSetsTheScreen) {
@@ -210,6 +211,32 @@ TEST(ProgramTest, OffscreenWritesAScreenshot) {
     }
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(PngSize(shot), std::make_pair(90, 160));
+}
+
+// The start-up phases come out in the order they are reached, and only with --stats.
+TEST(ProgramTest, StatsLogsTheStartUpPhasesInOrder) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "torvy is not built";
+    const std::string command =
+        "env -u DISPLAY " + kProgram + " --offscreen --frames 3 --size 90x160";
+    ProgramRun run = RunProgram(command + " --stats");
+    if (run.status != 0 && run.output.find("OpenGL") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen GL here: " << run.output;
+    }
+    ASSERT_EQ(run.status, 0) << run.output;
+    size_t window = run.output.find("stats: window at ");
+    size_t context = run.output.find("stats: context at ");
+    size_t first = run.output.find("stats: first frame at ");
+    ASSERT_NE(window, std::string::npos) << run.output;
+    ASSERT_NE(context, std::string::npos) << run.output;
+    ASSERT_NE(first, std::string::npos) << run.output;
+    EXPECT_LT(window, context);
+    EXPECT_LT(context, first);
+    EXPECT_EQ(run.output.find("stats: first frame", first + 1), std::string::npos)
+        << "a phase is logged once";
+
+    ProgramRun quiet = RunProgram(command);
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("stats:"), std::string::npos) << quiet.output;
 }
 
 // The real window path, on a virtual X display.
