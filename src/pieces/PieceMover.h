@@ -180,6 +180,8 @@ class PieceMover : public engine::Component,
 
     friend class PieceFactoryWithPivot;
     friend struct PieceMoverTestAccess;
+    // The solver's snapshots save and restore a settled mover whole.
+    friend struct BoardStateAccess;
 
     // Plays a clip through the controller's sound pool, when there is one.
     void PlaySound(const engine::AudioClipPtr& clip, float volume, float pitch) const;

@@ -81,6 +81,8 @@ class SlidingSplineGroup : public SplineGroup,
     void Update() override;
 
   private:
+    // The solver's snapshots save and restore where a settled group rests.
+    friend struct BoardStateAccess;
     float AxisOf(const glm::vec3& v) const { return isHorizontal ? v.x : v.y; }
     void SetAxis(glm::vec3& v, float value) const { (isHorizontal ? v.x : v.y) = value; }
     glm::vec3 Axis() const { return isHorizontal ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0); }

@@ -175,8 +175,13 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
         return Ok();
     });
     Register("open", [this](const json& a) {
-        SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
-                                                            : options_.contentDir);
+        // Content read once serves every later open, unless "level" put its own in.
+        if (contentAltered_ || (!options_.contentDir.empty() &&
+                                options_.contentDir != SceneContent::Folder())) {
+            SceneContent::UseFolder(options_.contentDir.empty() ? SceneContent::Folder()
+                                                                : options_.contentDir);
+            contentAltered_ = false;
+        }
         if (auto scene = a.find("scene"); scene != a.end()) {
             if (!scene->is_string()) throw ArgumentError("\"scene\" wants a scene name");
             return OpenScene(scene->get<std::string>());
@@ -217,6 +222,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
             return Fail(parsed.errors.empty() ? "the level did not load" : parsed.errors.front());
         }
         SceneContent::UseSingleLevel(parsed.worlds[0].levels[0]);
+        contentAltered_ = true;
         return OpenGame(0, 0);
     });
     Register("step", [this](const json& a) {
@@ -340,15 +346,28 @@ json Driver::OpenGame(int world, int level) {
 bool Driver::Settle(float maxSeconds, int& frames) {
     int limit = static_cast<int>(maxSeconds * static_cast<float>(options_.fps));
     frames = 0;
-    auto settled = [this] {
-        GameManager* gm = Runtime().FindObjectOfType<GameManager>();
+    // The scene is searched again only when its objects change: a search a frame would cost a
+    // search tool more than the frames themselves.
+    size_t searchedCount = 0;
+    engine::Ref<GameManager> gmRef;
+    std::vector<engine::Ref<PieceMover>> movers;
+    auto settled = [&] {
+        engine::Runtime& rt = Runtime();
+        if (!gmRef || searchedCount != rt.ObjectCount()) {
+            searchedCount = rt.ObjectCount();
+            gmRef = rt.FindObjectOfType<GameManager>();
+            movers.clear();
+            for (PieceMover* mover : rt.FindObjectsOfType<PieceMover>()) movers.emplace_back(mover);
+        }
         if (!SceneSettled()) return false;
+        GameManager* gm = gmRef.Get();
         // A scene without a board (the menu) has settled once no scene change runs.
         if (gm == nullptr) return true;
+        if (!gm->GetObject().ActiveInHierarchy()) return false;
         if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
-        if (WinRoadBusy(Runtime())) return false;
-        for (PieceMover* mover : Runtime().FindObjectsOfType<PieceMover>()) {
-            if (mover->isMoving) return false;
+        if (WinRoadBusy(rt)) return false;
+        for (const engine::Ref<PieceMover>& mover : movers) {
+            if (mover && mover->isMoving && mover->GetObject().ActiveInHierarchy()) return false;
         }
         return gm->currentBoardState == BoardState::play || gm->win;
     };

@@ -84,6 +84,8 @@ class Driver {
     DriverOptions options_;
     std::map<std::string, Handler> handlers_;
     bool quit_ = false;
+    // The loaded content is not the folder's as read (a "level" command replaced its worlds).
+    bool contentAltered_ = true;
     std::filesystem::path storesDir_;
     bool ownStoresDir_ = false;
     std::unique_ptr<engine::LogCapture> logCapture_;

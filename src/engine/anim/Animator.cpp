@@ -78,6 +78,11 @@ void Animator::LateUpdate() {
     Pose(time_);
 }
 
+void Animator::StopAtRest() {
+    pending_.clear();
+    if (playing_ != nullptr) BackToRest();
+}
+
 void Animator::OnDisable() {
     pending_.clear();
     if (playing_ != nullptr) BackToRest();

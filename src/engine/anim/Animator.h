@@ -37,6 +37,9 @@ class Animator : public Component {
     void ResetTrigger(std::string_view name);
     bool IsPlaying() const { return playing_ != nullptr; }
     const std::string& PlayingClip() const;
+    // Ends the clip in play at once, back at rest, and drops pending triggers (for tools that
+    // need a still board without stepping through the feedback).
+    void StopAtRest();
 
   protected:
     void LateUpdate() override;

@@ -57,6 +57,25 @@ TEST_F(AnimatorTest, TriggerSetTwiceInAFramePlaysOnce) {
     EXPECT_FALSE(animator->IsPlaying());
 }
 
+TEST_F(AnimatorTest, StopAtRestEndsAClipMidwayAndDropsAPendingOne) {
+    Transform& t = offset.GetTransform();
+    const glm::vec3 rest = t.LocalPosition();
+    animator->SetTrigger("JiggleAndRot");
+    rt.Step(5);
+    ASSERT_TRUE(animator->IsPlaying());
+    ASSERT_NE(t.LocalPosition(), rest);
+    animator->StopAtRest();
+    EXPECT_FALSE(animator->IsPlaying());
+    EXPECT_EQ(t.LocalPosition(), rest);
+    EXPECT_NEAR(glm::angle(t.LocalRotation()), 0.0f, 1e-6f);
+
+    animator->SetTrigger("Jiggle");
+    animator->StopAtRest();
+    rt.Step(1);
+    EXPECT_FALSE(animator->IsPlaying()) << "a trigger set before the stop must not play";
+    EXPECT_EQ(t.LocalPosition(), rest);
+}
+
 TEST_F(AnimatorTest, RetriggerRestartsFromRestNotFromThePose) {
     animator->SetTrigger("Jiggle");
     rt.Step(4);

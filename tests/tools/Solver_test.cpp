@@ -1,0 +1,112 @@
+// Every shipped level searched by the solver: it must be solvable, its recording no more than two
+// moves longer than the shortest solution, and a world's last level no two-move affair. Where the
+// bound on states stops the search first, the boards searched must still rule out every solution
+// short enough to break those rules (the recording itself, which the solutions test replays,
+// shows the level solvable).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/ShippedLevels.h"
+#include "driver/Solver.h"
+
+namespace {
+
+using torvy::drive::ShippedLevel;
+
+const std::string kContent = TORVY_SOURCE_DIR "/content";
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runs the game many times slower: it searches only the short levels.
+constexpr size_t kMaxStates = 1000;
+constexpr size_t kMaxRecorded = 4;
+#else
+constexpr size_t kMaxStates = 6000;
+constexpr size_t kMaxRecorded = 1000;
+#endif
+
+std::vector<ShippedLevel> SearchedLevels() {
+    std::vector<ShippedLevel> levels;
+    for (const ShippedLevel& level : torvy::drive::ListShippedLevels(kContent)) {
+        auto recorded = torvy::drive::ReadRecordedSolution(kContent + "/solutions/" +
+                                                           level.File() + ".jsonl");
+        if (recorded.commands.size() <= kMaxRecorded) levels.push_back(level);
+    }
+    return levels;
+}
+
+std::string Moves(const torvy::drive::SolveResult& r) {
+    std::string text;
+    for (const torvy::drive::SolverMove& m : r.moves) text += "\n  " + m.Command().dump();
+    return text;
+}
+
+class ShippedLevelSearch : public ::testing::TestWithParam<ShippedLevel> {};
+
+TEST_P(ShippedLevelSearch, HasNoMuchShorterSolution) {
+    const ShippedLevel& shipped = GetParam();
+    auto recorded =
+        torvy::drive::ReadRecordedSolution(kContent + "/solutions/" + shipped.File() + ".jsonl");
+    ASSERT_TRUE(recorded.error.empty()) << recorded.error;
+    const int length = static_cast<int>(recorded.commands.size());
+    // The bonus world's only level is its last, but the bonus stands apart from the worlds.
+    const bool lastOfWorld = shipped.lastOfWorld && shipped.world != 99;
+    // No solution may be this short or shorter.
+    const int tooShort = std::max(length - 3, lastOfWorld ? 2 : 0);
+
+    torvy::drive::DriverOptions options;
+    options.contentDir = kContent;
+    torvy::drive::Solver solver(options);
+    torvy::drive::SolveResult r = solver.Solve(shipped.world, shipped.level, kMaxStates, length);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    if (r.solved) {
+        const int shortest = static_cast<int>(r.moves.size());
+        EXPECT_GE(shortest, length - 2)
+            << shipped.File() << " is recorded in " << length << " moves but solved in " << shortest
+            << "; record the shorter one:" << Moves(r);
+        if (lastOfWorld) {
+            EXPECT_GE(shortest, 3) << shipped.File() << " ends its world but takes only "
+                                   << shortest << " moves:" << Moves(r);
+        }
+    } else {
+        ASSERT_TRUE(r.ranOut) << shipped.File() << ": no solution within the " << length
+                              << " moves of its recording";
+        EXPECT_GE(r.depth, tooShort)
+            << shipped.File() << ": " << kMaxStates << " boards rule out solutions of only "
+            << r.depth << " moves, not of " << tooShort;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelSearch, ::testing::ValuesIn(SearchedLevels()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& info) {
+                             std::string name = info.param.File();
+                             for (char& c : name) c = c == '-' ? '_' : c;
+                             return "Level_" + name;
+                         });
+
+// The search itself, on a level made for it: the shortest of its solutions, the moves it needs
+// in driver lines, and the bound and the depth honoured.
+TEST(Solver, FindsTheShortestSolutionAndHonoursItsBounds) {
+    torvy::drive::DriverOptions options;
+    options.contentDir = kContent;
+    torvy::drive::Solver solver(options);
+    // The first level: the crossing piece swipes out of the ring's way, then the ring goes east.
+    torvy::drive::SolveResult r = solver.Solve(0, 0, 1000);
+    ASSERT_TRUE(r.solved) << r.error;
+    ASSERT_EQ(r.moves.size(), 2u) << Moves(r);
+    EXPECT_EQ(r.moves[1].Command().dump(), R"({"cmd":"swipe","dir":"E","piece":"ring"})");
+
+    torvy::drive::SolveResult shallow = solver.Solve(0, 0, 1000, 1);
+    EXPECT_FALSE(shallow.solved);
+    EXPECT_FALSE(shallow.ranOut);
+    EXPECT_EQ(shallow.depth, 1);
+
+    torvy::drive::SolveResult bounded = solver.Solve(0, 0, 2);
+    EXPECT_FALSE(bounded.solved);
+    EXPECT_TRUE(bounded.ranOut);
+    EXPECT_EQ(bounded.states, 2u);
+}
+
+}  // namespace
