@@ -127,7 +127,7 @@ TEST_F(AuthoringScenario, BuildSaveReloadAndSolveALevelMadeWithThePanel) {
 
 TEST_F(AuthoringScenario, PlayTestPlaysTheEditedLevelAndEditingComesBackAsItWas) {
     Driver d(Options(content));
-    Ok(d, {{"cmd", "open"}, {"world", 1}, {"level", 0}});
+    Ok(d, {{"cmd", "open"}, {"world", 2}, {"level", 0}});
     AuthoringPanel& panel = OpenPanel(d, content);
     LevelDesigner* ld = d.GetRuntime()->FindObjectOfType<LevelDesigner>();
     GameManager* gm = d.GetRuntime()->FindObjectOfType<GameManager>();

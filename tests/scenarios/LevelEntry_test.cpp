@@ -51,7 +51,7 @@ class LevelEntryScenario : public ::testing::Test {
 };
 
 TEST_F(LevelEntryScenario, PiecesRingAndGoal_PopInToTheirSizes) {
-    Do({{"cmd", "open"}, {"world", 1}, {"level", 0}});
+    Do({{"cmd", "open"}, {"world", 2}, {"level", 0}});
     Do({{"cmd", "settle"}});
     LevelDesigner* ld = Rt().FindObjectOfType<LevelDesigner>();
     ASSERT_EQ(ld->_currentPieces.size(), 2u);

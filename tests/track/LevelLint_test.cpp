@@ -30,12 +30,8 @@ TEST(LevelLint, EveryShippedLevelPasses) {
     EXPECT_TRUE(failures.empty()) << Describe(failures);
 }
 
-TEST(LevelLint, ShippedWorldsHoldSixLevelsBesideOneBonusLevel) {
-    // The campaign is still short of its six worlds; `solve --lint` reports that count.
-    std::vector<LintFailure> failures;
-    for (const LintFailure& f : torvy::drive::LintCampaignCounts(kContent.string())) {
-        if (f.rule != "at least six worlds") failures.push_back(f);
-    }
+TEST(LevelLint, ShippedCampaignHoldsSixWorldsOfSixLevelsBesideOneBonusLevel) {
+    std::vector<LintFailure> failures = torvy::drive::LintCampaignCounts(kContent.string());
     EXPECT_TRUE(failures.empty()) << Describe(failures);
 }
 
@@ -91,9 +87,9 @@ std::vector<LintCase> Cases() {
     std::vector<LintCase> cases;
     cases.push_back({"Base", Base(), true, nullptr});
     {
+        // The loader itself refuses a piece with a cell off every waypoint.
         json l = Base();
         l["piecesList"] = {Piece({5, 5})};
-        // The loader's own level checks turn a piece off the tracks away before the lint sees it.
         cases.push_back({"PieceOffTrack", l, false, "the content loads", true});
     }
     {

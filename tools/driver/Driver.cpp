@@ -364,6 +364,7 @@ bool Driver::Settle(float maxSeconds, int& frames) {
                 movers.emplace_back(mover);
             }
         }
+        if (!SceneSettled()) return false;
         GameManager* gm = gmRef.Get();
         // A scene without a board (the menu) has settled once no scene change runs.
         if (gm == nullptr) return true;
