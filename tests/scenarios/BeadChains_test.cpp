@@ -9,6 +9,7 @@
 
 #include "driver/Driver.h"
 #include "scenarios/BoardInvariants.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
@@ -41,20 +42,8 @@ json BeadLevel(const std::vector<std::pair<glm::vec2, glm::vec2>>& tracks,
             {"piecesList", pieces}};
 }
 
-class BeadChains : public ::testing::Test {
+class BeadChains : public DriverScenario {
   protected:
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
-
     void Load(const json& level) {
         Do({{"cmd", "level"}, {"level", level}});
         EXPECT_EQ(board_invariants::SettledFault(driver), "") << "at the start";
@@ -93,8 +82,6 @@ class BeadChains : public ::testing::Test {
     static bool Sounded(const std::vector<std::string>& clips, const std::string& clip) {
         return std::find(clips.begin(), clips.end(), clip) != clips.end();
     }
-
-    torvy::drive::Driver driver{Options()};
 };
 
 void ExpectAt(const std::vector<glm::vec2>& got, const std::vector<glm::vec2>& want) {

@@ -4,24 +4,14 @@
 
 #include "driver/Driver.h"
 #include "scenarios/BoardInvariants.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
 using nlohmann::json;
 
-class GameFlowScenario : public ::testing::Test {
+class GameFlowScenario : public DriverScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
 };
 
 TEST_F(GameFlowScenario, FirstLevel_DrawsItsTracksOnAndOpensForPlay) {

@@ -11,25 +11,14 @@
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
 using nlohmann::json;
 
-class LevelEntryScenario : public ::testing::Test {
+class LevelEntryScenario : public DriverScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
     engine::Runtime& Rt() { return *driver.GetRuntime(); }
     // The hint's moving dot, or null when no hint is on the board.
     engine::SpriteRenderer* HintDot() {

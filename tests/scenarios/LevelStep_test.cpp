@@ -10,27 +10,15 @@
 #include "engine/ui/PanelGroup.h"
 #include "frontend/CanvasFadeUtility.h"
 #include "game/GameManager.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
 using nlohmann::json;
 
-class LevelStepScenario : public ::testing::Test {
+class LevelStepScenario : public DriverScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     void Press(const char* button) { Do({{"cmd", "press"}, {"button", button}}); }
-    void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
-    json State() { return Do({{"cmd", "state"}}); }
     GameManager& Gm() { return *driver.GetRuntime()->FindObjectOfType<GameManager>(); }
     // The number at the top of the game screen.
     std::string ScreenNumber() { return Gm().levelNumText->text; }

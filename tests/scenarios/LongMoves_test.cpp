@@ -10,6 +10,7 @@
 #include "driver/Driver.h"
 #include "engine/curve/Spline.h"
 #include "scenarios/BoardInvariants.h"
+#include "scenarios/DriverScenario.h"
 #include "track/CurveSpacingLibrary.h"
 
 namespace {
@@ -84,18 +85,8 @@ json Level(json tracks, glm::vec2 ring, glm::vec2 goal) {
             {"piecesList", json::array()}};
 }
 
-class LongMoves : public ::testing::Test {
+class LongMoves : public DriverScenario {
   protected:
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     bool Warned() {
         const json log = Do({{"cmd", "log"}});
         for (const json& line : log["lines"]) {
@@ -110,7 +101,6 @@ class LongMoves : public ::testing::Test {
         const json state = Do({{"cmd", "state"}});
         return {state["ring"]["pos"][0].get<float>(), state["ring"]["pos"][1].get<float>()};
     }
-    torvy::drive::Driver driver{Options()};
 };
 
 // Regression: a move was cut short after as many steps as the board has waypoints, so a ring

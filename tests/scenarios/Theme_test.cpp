@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "scenarios/DriverScenario.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/Goal.h"
@@ -54,19 +55,8 @@ json EveryKindLevel() {
               piece({2, 4, -0.08f}, "normal", "square", false)}}};
 }
 
-class ThemeScenario : public ::testing::Test {
+class ThemeScenario : public DriverScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     void OpenMenu() { Do({{"cmd", "press"}, {"button", "menu"}}); }
     void ToggleTheme() { Do({{"cmd", "press"}, {"button", "darkmode"}}); }
     GameManager& Gm() { return *driver.GetRuntime()->FindObjectOfType<GameManager>(); }
