@@ -1,13 +1,19 @@
 // tools/solve: the shortest solution of a shipped level, found by a breadth-first search over the
 // real game played headless.
 //   solve W L [--max-states N] [--content DIR]   the solution as driver command lines
-//   solve --all [--max-states N] [--content DIR]  every shipped level, as a table
+//   solve --all [--max-states N] [--content DIR]  every shipped level, as a table (the levels
+//                                                  searched side by side, one process each)
 //   solve --lint [--content DIR]                  the level checks, with the campaign's counts
 // World "B" (or 99) is the bonus world.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/LevelLint.h"
@@ -41,6 +47,86 @@ int RecordedMoves(const std::string& content, const torvy::drive::ShippedLevel& 
     auto recorded = torvy::drive::ReadRecordedSolution(
         (std::filesystem::path(content) / "solutions" / (level.File() + ".jsonl")).string());
     return recorded.error.empty() ? static_cast<int>(recorded.commands.size()) : -1;
+}
+
+// One row of the --all table: the level searched in a process of its own, since the game's
+// engine keeps one runtime a process. Returns the row and whether the level was solved.
+std::string SolveRow(const torvy::drive::DriverOptions& options,
+                     const torvy::drive::ShippedLevel& level, size_t maxStates, bool& solved) {
+    std::string row;
+    {
+        torvy::drive::Solver solver(options);
+        torvy::drive::SolveResult r = solver.Solve(level.world, level.level, maxStates);
+        std::string shortest =
+            r.solved ? std::to_string(r.moves.size()) : (r.ranOut ? "bound" : "none");
+        solved = r.solved;
+        char line[256];
+        std::snprintf(line, sizeof line, "%-6s %-24s %8s %9d %9zu %8zu %8.2f\n",
+                      level.File().c_str(), level.name.substr(0, 24).c_str(), shortest.c_str(),
+                      RecordedMoves(options.contentDir, level), r.states, r.replays, r.seconds);
+        row = line;
+    }
+    return row;
+}
+
+// Every shipped level at once, as many searches side by side as the machine has cores; the rows
+// come out in level order.
+int SolveAll(const torvy::drive::DriverOptions& options, size_t maxStates) {
+    std::vector<torvy::drive::ShippedLevel> levels =
+        torvy::drive::ListShippedLevels(options.contentDir);
+    std::printf("%-6s %-24s %8s %9s %9s %8s %8s\n", "level", "name", "shortest", "recorded",
+                "states", "replays", "seconds");
+    std::fflush(stdout);
+    struct Job {
+        pid_t pid;
+        int fd;
+        size_t index;
+    };
+    std::vector<std::string> rows(levels.size());
+    std::vector<bool> done(levels.size(), false);
+    int failures = 0;
+    const size_t jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<Job> running;
+    size_t next = 0, printed = 0;
+    while (next < levels.size() || !running.empty()) {
+        while (next < levels.size() && running.size() < jobs) {
+            int fds[2];
+            if (::pipe(fds) != 0) return 1;
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                bool solved = false;
+                std::string row = SolveRow(options, levels[next], maxStates, solved);
+                ssize_t written = ::write(fds[1], row.data(), row.size());
+                ::_exit(solved && written == static_cast<ssize_t>(row.size()) ? 0 : 1);
+            }
+            ::close(fds[1]);
+            if (pid < 0) return 1;
+            running.push_back({pid, fds[0], next++});
+        }
+        int status = 0;
+        pid_t ended = ::wait(&status);
+        auto job = std::find_if(running.begin(), running.end(),
+                                [ended](const Job& j) { return j.pid == ended; });
+        if (job == running.end()) continue;
+        char buffer[512];
+        ssize_t n = 0;
+        while ((n = ::read(job->fd, buffer, sizeof buffer)) > 0) {
+            rows[job->index].append(buffer, static_cast<size_t>(n));
+        }
+        ::close(job->fd);
+        bool solved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!solved) ++failures;
+        if (rows[job->index].empty()) rows[job->index] = levels[job->index].File() + " failed\n";
+        done[job->index] = true;
+        running.erase(job);
+        while (printed < levels.size() && done[printed]) {
+            std::fputs(rows[printed].c_str(), stdout);
+            ++printed;
+        }
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -83,30 +169,14 @@ int main(int argc, char** argv) {
     }
     torvy::drive::DriverOptions options;
     options.contentDir = content;
-    torvy::drive::Solver solver(options);
-
-    if (all) {
-        std::printf("%-6s %-24s %8s %9s %9s %8s %8s\n", "level", "name", "shortest", "recorded",
-                    "states", "replays", "seconds");
-        int failures = 0;
-        for (const torvy::drive::ShippedLevel& level : torvy::drive::ListShippedLevels(content)) {
-            torvy::drive::SolveResult r = solver.Solve(level.world, level.level, maxStates);
-            std::string shortest =
-                r.solved ? std::to_string(r.moves.size()) : (r.ranOut ? "bound" : "none");
-            if (!r.solved) ++failures;
-            std::printf("%-6s %-24s %8s %9d %9zu %8zu %8.2f\n", level.File().c_str(),
-                        level.name.substr(0, 24).c_str(), shortest.c_str(),
-                        RecordedMoves(content, level), r.states, r.replays, r.seconds);
-            std::fflush(stdout);
-        }
-        return failures == 0 ? 0 : 1;
-    }
+    if (all) return SolveAll(options, maxStates);
 
     int world = 0, level = 0;
     if (positional.size() != 2 || !ParseWorld(positional[0], world) ||
         !ParseWorld(positional[1], level)) {
         return Usage();
     }
+    torvy::drive::Solver solver(options);
     torvy::drive::SolveResult r = solver.Solve(world, level, maxStates);
     if (!r.error.empty()) {
         std::fprintf(stderr, "solve: %s\n", r.error.c_str());
