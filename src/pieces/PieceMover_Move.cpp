@@ -153,7 +153,11 @@ bool PieceMover::LeadingEdgeIsClear(WaypointMaster* master) {
             break;
     }
     for (const glm::vec3& point : probes) {
-        for (const WaypointPtr& wp : master->GetNearbyWaypointsFromPosition(point, 0.012f)) {
+        const std::vector<WaypointPtr> near = master->GetNearbyWaypointsFromPosition(point, 0.012f);
+        // A cell with no track under it would leave the piece resting on nothing: a block, as
+        // an edge of the board is, but with no one to bump.
+        if (near.empty()) return false;
+        for (const WaypointPtr& wp : near) {
             if (wp->occupied && !IsWaypointOwnedByPiece(wp)) {
                 bumpedPiece = wp->piece;
                 return false;
