@@ -8,9 +8,5 @@
 
 inline std::shared_ptr<engine::Window> OpenOffscreenWindow(int width, int height,
                                                            std::string& error) {
-    engine::WindowSettings settings;
-    settings.backend = engine::PlatformBackend::Offscreen;
-    settings.width = width;
-    settings.height = height;
-    return engine::Window::Open(settings, error);
+    return engine::Window::OpenOffscreen(width, height, error);
 }

@@ -242,12 +242,8 @@ void FillPanel(const Panel& panel) {
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : "piece_sheet.png";
-    engine::WindowSettings settings;
-    settings.backend = engine::PlatformBackend::Offscreen;
-    settings.width = kWidth;
-    settings.height = kHeight;
     std::string error;
-    std::shared_ptr<engine::Window> window = engine::Window::Open(settings, error);
+    std::shared_ptr<engine::Window> window = engine::Window::OpenOffscreen(kWidth, kHeight, error);
     if (!window) {
         std::fprintf(stderr, "piece_sheet: no offscreen GL: %s\n", error.c_str());
         return 1;

@@ -28,12 +28,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play_shots: %s\n", error->c_str());
         return 2;
     }
-    engine::WindowSettings settings;
-    settings.backend = engine::PlatformBackend::Offscreen;
-    settings.width = options.screenWidth;
-    settings.height = options.screenHeight;
     std::string error;
-    std::shared_ptr<engine::Window> window = engine::Window::Open(settings, error);
+    std::shared_ptr<engine::Window> window =
+        engine::Window::OpenOffscreen(options.screenWidth, options.screenHeight, error);
     if (!window) {
         std::fprintf(stderr, "play_shots: no offscreen GL: %s\n", error.c_str());
         return 1;

@@ -35,12 +35,8 @@ json PieceAt(int x, int y, const char* type, const char* shape) {
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";
-    engine::WindowSettings settings;
-    settings.backend = engine::PlatformBackend::Offscreen;
-    settings.width = kWidth;
-    settings.height = kHeight;
     std::string error;
-    std::shared_ptr<engine::Window> window = engine::Window::Open(settings, error);
+    std::shared_ptr<engine::Window> window = engine::Window::OpenOffscreen(kWidth, kHeight, error);
     if (!window) {
         std::fprintf(stderr, "win_frames: no offscreen GL: %s\n", error.c_str());
         return 1;

@@ -30,6 +30,14 @@ class Window final : public RenderBackend, public ScreenDriver {
   public:
     // Null, with the reason in `error`, when there is no display (for a real window) or no GL.
     static std::shared_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+    // A window with no display at all, of that size: screenshots, pixel tests and tools.
+    static std::shared_ptr<Window> OpenOffscreen(int width, int height, std::string& error) {
+        WindowSettings settings;
+        settings.backend = PlatformBackend::Offscreen;
+        settings.width = width;
+        settings.height = height;
+        return Open(settings, error);
+    }
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
