@@ -7,17 +7,17 @@
 #include <chrono>
 #include <vector>
 
-#include "../tests/pieces/MoveBoard.h"
+#include "../tests/pieces/PieceBoard.h"
 
 namespace {
 
 // A straight of fourteen waypoints with four beads at its west end, chained as level start
 // chains them.
-struct ChainBoard : MoveBoard {
-    ChainBoard() {
+struct ChainBoard : PieceBoard {
+    ChainBoard() : PieceBoard(kPlayedMoves) {
         Track({{0, 0, 0}, {13, 0, 0}});
         for (int x = 0; x < 4; ++x)
-            beads.push_back(&MakePiece({float(x), 0}, {1, 1}, PieceType::bead));
+            beads.push_back(&PlacePiece({float(x), 0}, {1, 1}, PieceType::bead));
         gm->currentBoardState = BoardState::initialize;
         PieceMover& m = *beads[0]->pieceMover;
         WaypointPtr head =

@@ -9,7 +9,6 @@
 
 namespace {
 
-using pieceboard::Board;
 using pieceboard::Line;
 
 void ExpectNear(const glm::vec3& got, const glm::vec3& want, const std::string& what) {
@@ -30,7 +29,7 @@ class CellsByTurn : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(CellsByTurn, CornersAndCellsStartAtTheLowestLeftCellAndRepivot) {
     const TurnCase& c = GetParam();
-    Board board;
+    PieceBoard board{kHandPlaced};
     Piece& p =
         board.MakePiece({5, 5, 0.3f}, c.size, PieceType::normal, PieceShape::square, c.angle);
     PieceMover& m = *p.pieceMover;
@@ -95,7 +94,7 @@ TEST(Cells, InitializePiece_FindsCornersOnceAndMarksEveryCell) {
         {{2, 2}, 4, {{1, 1, 0}, {1, 2, 0}, {2, 1, 0}, {2, 2, 0}}},
     };
     for (const Case& c : cases) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         // Two rows of stops a unit apart: every cell of the pieces below has one.
         board.Track(Line({0, 1, 0}, {3, 1, 0}), SplineType::Straight, 0, 0);
         board.Track(Line({0, 2, 0}, {3, 2, 0}), SplineType::Straight, 0, 1);
@@ -115,7 +114,7 @@ TEST(Cells, InitializePiece_FindsCornersOnceAndMarksEveryCell) {
 }
 
 TEST(Cells, NearestWaypointLookups_IgnoreDepthForOneAndSkipTakenForMany) {
-    Board board;
+    PieceBoard board{kHandPlaced};
     board.Stops({{0, 0, 0}, {0.0625f, 0, 0}, {1, 0, 0.5f}}, SplineType::Straight, 0, 0);
     auto w = board.master.GetWaypointsForSpline(0);
 
@@ -148,7 +147,7 @@ class CrossingBoard : public ::testing::Test {
                                &group.GetTransform(), SplineGroupType::rotatable);
         board.Link();
     }
-    Board board;
+    PieceBoard board{kHandPlaced};
     SplineGroup& group;
     SplineObject* grouped = nullptr;
 };
@@ -266,7 +265,7 @@ TEST_F(CrossingBoard, Registration_DepthBySortOfPieceAndGroup) {
 }
 
 TEST(Cells, PieceWithoutCells_KeepsItsParentAndRegistration) {
-    Board board;
+    PieceBoard board{kHandPlaced};
     SplineGroup& group = board.Group(SplineGroupType::slideable);
     board.Track(Line({0, 0, 0}, {2, 0, 0}), SplineType::Straight, 0, 0, &group.GetTransform(),
                 SplineGroupType::slideable);
@@ -296,7 +295,7 @@ TEST(Cells, BeadChain_MovesToOneTrackTogether) {
         {"one off, nothing else there: the chosen track", false, false, 1},
     };
     for (const Case& c : cases) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         SplineGroup& group = board.Group(SplineGroupType::slideable);
         board.Track(Line({0, 5, 0}, {3, 5, 0}), SplineType::Straight, 0, 0);
         board.Track(Line({0, 0, 0}, {3, 0, 0}), SplineType::Straight, 0, 1, &group.GetTransform(),

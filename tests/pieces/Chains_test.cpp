@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pieces/MoveBoard.h"
+#include "pieces/PieceBoard.h"
 
 namespace {
 
 using engine::LogLevel;
 using PieceList = std::vector<engine::Ref<Piece>>;
 
-class ChainsTest : public ::testing::Test, public MoveBoard {
+class ChainsTest : public ::testing::Test, public PieceBoard {
+  public:
+    ChainsTest() : PieceBoard(kPlayedMoves) {}
+
   protected:
     // What the board rebuild does for every bead outside a chain at level start.
     void BuildStartupChains(const std::vector<Piece*>& beads) {
@@ -83,10 +86,10 @@ TEST(ChainGeometryTest, ParallelEqualSteps) {
 TEST_F(ChainsTest, CurvedChainCheckLooksAtNeighbouringPairs) {
     Track({{0, 0, 0}, {3, 0, 0}});
     Track({{2, 1, 0}, {2, 2, 0}});
-    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
-    Piece& b = MakePiece({1, 0}, {1, 1}, PieceType::bead);
-    Piece& c = MakePiece({2, 0}, {1, 1}, PieceType::bead);
-    Piece& d = MakePiece({2, 1}, {1, 1}, PieceType::bead);
+    Piece& a = PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = PlacePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& c = PlacePiece({2, 0}, {1, 1}, PieceType::bead);
+    Piece& d = PlacePiece({2, 1}, {1, 1}, PieceType::bead);
     EXPECT_FALSE(PieceMover::CurvedChainCheck({&a, &b, &c}));
     EXPECT_TRUE(PieceMover::CurvedChainCheck({&a, &b, &d}));
     EXPECT_FALSE(PieceMover::CurvedChainCheck({&a}));
@@ -94,8 +97,8 @@ TEST_F(ChainsTest, CurvedChainCheckLooksAtNeighbouringPairs) {
 
 TEST_F(ChainsTest, TwoBeadsAtLevelStartMakeOneChainWithOneLinkOfEachKind) {
     Track({{0, 0, 0}, {4, 0, 0}});
-    Piece& a = MakePiece({1, 0}, {1, 1}, PieceType::bead);
-    Piece& b = MakePiece({2, 0}, {1, 1}, PieceType::bead);
+    Piece& a = PlacePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& b = PlacePiece({2, 0}, {1, 1}, PieceType::bead);
     BuildStartupChains({&a, &b});
     ASSERT_TRUE(a.currentChain);
     EXPECT_EQ(a.currentChain, b.currentChain);
@@ -114,10 +117,10 @@ TEST_F(ChainsTest, TwoBeadsAtLevelStartMakeOneChainWithOneLinkOfEachKind) {
 
 TEST_F(ChainsTest, JoiningTwoChainsOfTwoGivesFourBeadsAndThreeLinksOfEachKind) {
     Track({{0, 0, 0}, {7, 0, 0}});
-    Piece& a1 = MakePiece({0, 0}, {1, 1}, PieceType::bead);
-    Piece& a2 = MakePiece({1, 0}, {1, 1}, PieceType::bead);
-    Piece& b1 = MakePiece({5, 0}, {1, 1}, PieceType::bead);
-    Piece& b2 = MakePiece({6, 0}, {1, 1}, PieceType::bead);
+    Piece& a1 = PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& a2 = PlacePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& b1 = PlacePiece({5, 0}, {1, 1}, PieceType::bead);
+    Piece& b2 = PlacePiece({6, 0}, {1, 1}, PieceType::bead);
     BuildStartupChains({&a1, &a2, &b1, &b2});
     ASSERT_EQ(designer->beadChains.size(), 2u);
     ASSERT_NE(a1.currentChain, b1.currentChain);
@@ -153,8 +156,8 @@ TEST_F(ChainsTest, JoiningTwoChainsOfTwoGivesFourBeadsAndThreeLinksOfEachKind) {
 
 TEST_F(ChainsTest, LoneBeadRunningIntoALoneBeadMakesANewChain) {
     Track({{0, 0, 0}, {5, 0, 0}});
-    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
-    Piece& b = MakePiece({4, 0}, {1, 1}, PieceType::bead);
+    Piece& a = PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = PlacePiece({4, 0}, {1, 1}, PieceType::bead);
     Swipe(a, 2);
     StepUntilPlay();
     ASSERT_TRUE(a.currentChain);
@@ -169,8 +172,8 @@ TEST_F(ChainsTest, ChainWhoseFollowerIsBlockedJigglesOnTheFirstStep) {
     // Two chained beads lying across two tracks: the follower's track ends under it.
     Track({{0, 0, 0}, {4, 0, 0}});
     Track({{-1, 1, 0}, {0, 1, 0}});
-    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
-    Piece& b = MakePiece({0, 1}, {1, 1}, PieceType::bead);
+    Piece& a = PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = PlacePiece({0, 1}, {1, 1}, PieceType::bead);
     auto chain = std::make_shared<PieceList>(PieceList{&a, &b});
     a.currentChain = chain;
     b.currentChain = chain;
@@ -192,11 +195,11 @@ TEST(ChainBreak, OnlyTheFirstStepOfABrokenChainJiggles) {
     };
     for (Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
         SCOPED_TRACE(c.room);
-        MoveBoard b;
+        PieceBoard b{kPlayedMoves};
         b.Track({{0, 0, 0}, {4, 0, 0}});
         b.Track({{-1, 1, 0}, {float(c.room), 1, 0}});
-        Piece& lead = b.MakePiece({0, 0}, {1, 1}, PieceType::bead);
-        Piece& follower = b.MakePiece({0, 1}, {1, 1}, PieceType::bead);
+        Piece& lead = b.PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+        Piece& follower = b.PlacePiece({0, 1}, {1, 1}, PieceType::bead);
         auto chain = std::make_shared<PieceList>(PieceList{&lead, &follower});
         lead.currentChain = follower.currentChain = chain;
         b.designer->beadChains.push_back(chain);
@@ -224,13 +227,13 @@ class UTurnBeadsTest : public ChainsTest {
     UTurnBeadsTest() {
         Track({{-2, 0, 0}, {0, 0, 0}});
         Curve(CurveSpacingLibrary::NorthUturn(), SplineType::UTurn, 0, {0, 0, 0});
-        DetectJunctions();
+        Link();
         foot = At(1, 0);
         apex = At(1, 1);
         far = At(1, 2);
-        b = &MakePiece({0, 0}, {1, 1}, PieceType::bead);
-        u1 = &MakePiece({apex->position.x, apex->position.y}, {1, 1}, PieceType::bead);
-        u2 = &MakePiece({far->position.x, far->position.y}, {1, 1}, PieceType::bead);
+        b = &PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+        u1 = &PlacePiece({apex->position.x, apex->position.y}, {1, 1}, PieceType::bead);
+        u2 = &PlacePiece({far->position.x, far->position.y}, {1, 1}, PieceType::bead);
         chain = std::make_shared<PieceList>(PieceList{b, u1, u2});
         for (Piece* p : {b, u1, u2}) p->currentChain = chain;
         designer->beadChains.push_back(chain);
@@ -243,7 +246,7 @@ class UTurnBeadsTest : public ChainsTest {
 // Regression: at level start the head search had no visited set, so a search that turned back
 // kept going until its guard tripped.
 TEST_F(UTurnBeadsTest, HeadSearchThatTurnsBackStopsAtTheFirstRevisit) {
-    ASSERT_EQ(master->GetWaypointsForSpline(1).size(), 3u);
+    ASSERT_EQ(master.GetWaypointsForSpline(1).size(), 3u);
     ASSERT_EQ(b->pieceMover->cornerWaypoints.at(0), At(0, 2)) << "the foot bead stands on the "
                                                                  "straight";
     struct Case {
@@ -282,7 +285,7 @@ TEST_F(UTurnBeadsTest, HeadSearchThatTurnsBackStopsAtTheFirstRevisit) {
 TEST_F(UTurnBeadsTest, DiagonalJoinAtTheFootSurvivesTheTurningSearch) {
     // A lone bead south-west of the foot runs into the chain.
     Track({{-1, -1, 0}, {-1, -3, 0}});
-    Piece& a = MakePiece({-1, -1}, {1, 1}, PieceType::bead);
+    Piece& a = PlacePiece({-1, -1}, {1, 1}, PieceType::bead);
     engine::LogCapture log;
     b->HandleBeadCollision(&a, b, false);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "FindHeadOfChain: cycle detected"));
@@ -298,8 +301,8 @@ TEST_F(UTurnBeadsTest, DiagonalJoinAtTheFootSurvivesTheTurningSearch) {
 
 TEST_F(ChainsTest, HeadSearchStoppedByItsBudgetLogsThePlainGuardError) {
     Track({{0, 0, 0}, {3, 0, 0}});
-    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
-    Piece& b = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& a = PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = PlacePiece({1, 0}, {1, 1}, PieceType::bead);
     auto chain = std::make_shared<PieceList>(PieceList{&a, &b});
     a.currentChain = b.currentChain = chain;
     // A clock that reads no number meets no deadline, so the budget is spent at the first tick.
@@ -315,8 +318,8 @@ TEST_F(ChainsTest, HeadSearchStoppedByItsBudgetLogsThePlainGuardError) {
 TEST_F(ChainsTest, JoinWithNoStepBehindTheHeadStillLinksThePair) {
     // The hit bead sits at a dead end, so the locator finds no first step back from it.
     Track({{0, 0, 0}, {1, 0, 0}});
-    Piece& a = MakePiece({0, 0}, {1, 1}, PieceType::bead);
-    Piece& b = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& a = PlacePiece({0, 0}, {1, 1}, PieceType::bead);
+    Piece& b = PlacePiece({1, 0}, {1, 1}, PieceType::bead);
     b.HandleBeadCollision(&a, &b, false);
     ASSERT_TRUE(a.currentChain);
     EXPECT_EQ(a.currentChain, b.currentChain);
@@ -325,7 +328,7 @@ TEST_F(ChainsTest, JoinWithNoStepBehindTheHeadStillLinksThePair) {
 
 TEST_F(ChainsTest, LocatorCopyCarriesTheSourceConfigurationButKeepsItsOwnLinks) {
     Track({{0, 0, 0}, {3, 0, 0}});
-    Piece& src = MakePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& src = PlacePiece({1, 0}, {1, 1}, PieceType::bead);
     src.pieceMover->currentMoveDirection = 6;
     src.GetObject().tag = "Bead";
     PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(

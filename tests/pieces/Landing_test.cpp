@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "pieces/MoveBoard.h"
+#include "pieces/PieceBoard.h"
 
 namespace {
 
-class LandingTest : public ::testing::Test, public MoveBoard {};
+class LandingTest : public ::testing::Test, public PieceBoard {
+  public:
+    LandingTest() : PieceBoard(kPlayedMoves) {}
+};
 
 TEST_F(LandingTest, OvershootFollowsTheMomentumAndReturnsWithinATenth) {
     struct Case {
@@ -15,7 +18,7 @@ TEST_F(LandingTest, OvershootFollowsTheMomentumAndReturnsWithinATenth) {
     };
     const Case cases[] = {{0, {0, 1}},   {1, {1, 1}},  {2, {1, 0}},  {3, {1, -1}}, {4, {0, -1}},
                           {5, {-1, -1}}, {6, {-1, 0}}, {7, {-1, 1}}, {8, {0, 0}},  {-1, {0, 0}}};
-    Piece& p = MakePiece({0, 0});
+    Piece& p = PlacePiece({0, 0});
     PieceMover& m = *p.pieceMover;
     engine::Object& go = *p.pivot;
     for (const Case& c : cases) {
@@ -43,10 +46,10 @@ TEST_F(LandingTest, BumpSoundFollowsTheSizeOfThePieceHit) {
         {{3, 3}, PieceType::normal, "bumped_lrg"},  {{1, 3}, PieceType::normal, "bumped_lrg"},
         {{4, 4}, PieceType::normal, "bumped_small"}};
     Track({{0, 0, 0}, {9, 0, 0}});
-    Piece& mover = MakePiece({0, 0});
+    Piece& mover = PlacePiece({0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        Piece& hit = MakePiece({8, 8}, c.size, c.type);
+        Piece& hit = PlacePiece({8, 8}, c.size, c.type);
         PieceMoverTestAccess::Bumped(*mover.pieceMover) = &hit;
         PieceMoverTestAccess::Momentum(*mover.pieceMover) = 2;
         Sounds();
@@ -67,8 +70,8 @@ TEST_F(LandingTest, BumpSoundFollowsTheSizeOfThePieceHit) {
 }
 
 TEST_F(LandingTest, CoupledMoveBumpsSilentlyButStillNudges) {
-    Piece& mover = MakePiece({0, 0});
-    Piece& hit = MakePiece({3, 3}, {2, 2});
+    Piece& mover = PlacePiece({0, 0});
+    Piece& hit = PlacePiece({3, 3}, {2, 2});
     PieceMoverTestAccess::Bumped(*mover.pieceMover) = &hit;
     PieceMoverTestAccess::Momentum(*mover.pieceMover) = 0;
     mover.pieceMover->coupled = true;
@@ -82,7 +85,7 @@ TEST_F(LandingTest, SlideLoopFadesInAndANewMoveCancelsThePendingStop) {
     engine::AudioSource& source = o.AddComponent<engine::AudioSource>();
     source.clip = Clip("slide");
     source.SetLoop(true);
-    Piece& p = MakePiece({0, 0});
+    Piece& p = PlacePiece({0, 0});
     PieceMover& m = *p.pieceMover;
     m.audioSource_Sliding = &source;
 
@@ -192,11 +195,12 @@ TEST(LandingSounds, EachEndingPlaysItsOwnSoundsAndOvershoot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveBoard b;
+        PieceBoard b{kPlayedMoves};
         b.Track({{0, 0, 0}, {4, 0, 0}});
         const bool blocker = c.aheadSize.x > 0;
-        Piece* ahead = blocker ? &b.MakePiece({3, 0}, c.aheadSize, c.ahead, c.aheadShape) : nullptr;
-        Piece& p = b.MakePiece({1, 0}, {1, 1}, c.mover, c.moverShape);
+        Piece* ahead =
+            blocker ? &b.PlacePiece({3, 0}, c.aheadSize, c.ahead, c.aheadShape) : nullptr;
+        Piece& p = b.PlacePiece({1, 0}, {1, 1}, c.mover, c.moverShape);
         b.Swipe(p, 2);
         ASSERT_EQ(b.gm->currentBoardState, BoardState::pause);
         while (p.pieceMover->isMoving) b.rt.Step();
@@ -238,10 +242,10 @@ TEST(LandingNudge, ANudgedPieceSwipedOrBumpedAgainRestsOnItsWaypoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveBoard b;
+        PieceBoard b{kPlayedMoves};
         b.Track({{0, 0, 0}, {4, 0, 0}});
-        Piece& blocked = b.MakePiece({0, 0});
-        Piece& nudged = b.MakePiece({1, 0});
+        Piece& blocked = b.PlacePiece({0, 0});
+        Piece& nudged = b.PlacePiece({1, 0});
         b.Swipe(blocked, 2);
         ASSERT_EQ(b.gm->currentBoardState, BoardState::play);
         ASSERT_GT(nudged.GetTransform().Position().x, 1.05f) << "no nudge";

@@ -7,7 +7,7 @@
 
 #include "engine/store/DataFolder.h"
 #include "engine/store/SaveStore.h"
-#include "pieces/MoveBoard.h"
+#include "pieces/PieceBoard.h"
 
 namespace {
 
@@ -17,11 +17,14 @@ bool Heard(const std::vector<std::string>& sounds, const std::string& clip) {
     return std::find(sounds.begin(), sounds.end(), clip) != sounds.end();
 }
 
-class MoveTest : public ::testing::Test, public MoveBoard {};
+class MoveTest : public ::testing::Test, public PieceBoard {
+  public:
+    MoveTest() : PieceBoard(kPlayedMoves) {}
+};
 
 TEST_F(MoveTest, PieceSlidesToTheEndOfAFreeTrackAndLandsWithOvershoot) {
     Track({{0, 0, 0}, {4, 0, 0}});
-    Piece& p = MakePiece({0, 0});
+    Piece& p = PlacePiece({0, 0});
     Swipe(p, 2);
     EXPECT_EQ(gm->currentBoardState, BoardState::pause);
     EXPECT_EQ(designer->_boardStateText->text, "Pause");
@@ -58,10 +61,10 @@ TEST_F(MoveTest, StopAgainstAPieceBumpsItWhileAWallOnlyJiggles) {
     for (Case c :
          {Case{"piece ahead", true, 2.15f, true}, Case{"free to the end", false, 4.07f, false}}) {
         SCOPED_TRACE(c.name);
-        MoveBoard b;
+        PieceBoard b{kPlayedMoves};
         b.Track({{0, 0, 0}, {4, 0, 0}});
-        Piece& p = b.MakePiece({0, 0});
-        Piece* blocker = c.blocker ? &b.MakePiece({3, 0}, {2, 2}) : nullptr;
+        Piece& p = b.PlacePiece({0, 0});
+        Piece* blocker = c.blocker ? &b.PlacePiece({3, 0}, {2, 2}) : nullptr;
         b.Swipe(p, 2);
         while (p.pieceMover->isMoving) b.rt.Step();
         EXPECT_NEAR(b.PivotAt(p).x, c.landX, 1e-4f);
@@ -81,8 +84,8 @@ TEST_F(MoveTest, StopAgainstAPieceBumpsItWhileAWallOnlyJiggles) {
 
 TEST_F(MoveTest, SwipeIntoANeighbourBumpsAndJigglesWithoutMoving) {
     Track({{0, 0, 0}, {4, 0, 0}});
-    Piece& p = MakePiece({0, 0});
-    MakePiece({1, 0});
+    Piece& p = PlacePiece({0, 0});
+    PlacePiece({1, 0});
     Swipe(p, 2);
     // Refused at once: the board never leaves play.
     EXPECT_EQ(gm->currentBoardState, BoardState::play);
@@ -96,7 +99,7 @@ TEST_F(MoveTest, SecondCornerBlockedOnTheFirstStepJigglesAndLandsInPlace) {
     // A 2 by 1 piece on two parallel tracks: the upper one ends under its second corner.
     Track({{0, 0, 0}, {4, 0, 0}});
     Track({{-1, 1, 0}, {0, 1, 0}});
-    Piece& p = MakePiece({0, 0}, {1, 2});
+    Piece& p = PlacePiece({0, 0}, {1, 2});
     ASSERT_EQ(p.pieceMover->cornerWaypoints.size(), 2u);
     Swipe(p, 2);
     ASSERT_EQ(gm->currentBoardState, BoardState::pause);
@@ -124,11 +127,11 @@ class InnerCellProbeTest : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(InnerCellProbeTest, ForeignPieceOnTheLeadingEdgeStopsTheMove) {
     const ProbeCase& c = GetParam();
-    MoveBoard b;
+    PieceBoard b{kPlayedMoves};
     // Rows and columns of tracks over a 6 by 6 patch, so every cell has a waypoint.
     for (int y = 0; y < 6; ++y) b.Track({{0, float(y), 0}, {5, float(y), 0}});
-    Piece& foreign = b.MakePiece(c.foreign);
-    Piece& p = b.MakePiece(c.piece, c.size, PieceType::normal, PieceShape::square, false, c.turn);
+    Piece& foreign = b.PlacePiece(c.foreign);
+    Piece& p = b.PlacePiece(c.piece, c.size, PieceType::normal, PieceShape::square, false, c.turn);
     const glm::vec3 before = b.PivotAt(p);
     b.Swipe(p, c.direction);
     b.StepUntilPlay();
@@ -159,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MoveTest, ThreeByOneMovingNorthBumpsThePieceAboveItsMiddleCell) {
     for (int x = 0; x < 4; ++x) Track({{float(x), 0, 0}, {float(x), 4, 0}});
-    Piece& p = MakePiece({0, 0}, {3, 1});
-    Piece& above = MakePiece({1, 1});
+    Piece& p = PlacePiece({0, 0}, {3, 1});
+    Piece& above = PlacePiece({1, 1});
     Swipe(p, 0);
     StepUntilPlay();
     EXPECT_NEAR(PivotAt(p).y, 0.0f, 1e-5f);
@@ -173,7 +176,7 @@ TEST_F(MoveTest, ThreeByOneMovingNorthBumpsThePieceAboveItsMiddleCell) {
 TEST_F(MoveTest, LongFrameTripsTheGuardAndSnapsTheStep) {
     engine::LogCapture log;
     Track({{0, 0, 0}, {3, 0, 0}});
-    Piece& p = MakePiece({0, 0});
+    Piece& p = PlacePiece({0, 0});
     Swipe(p, 2);
     rt.Step(2);
     ASSERT_LT(PivotAt(p).x, 0.9f);
@@ -205,18 +208,18 @@ TEST_F(MoveTest, PieceAloneOnAClosedLoopStopsAfterOneRound) {
     container.GetSpline() = circle(radius);
     auto& track = o.AddComponent<SplineObject>();
     track.splineContainer = &container;
-    master->RegisterSpline(&track);
+    master.RegisterSpline(&track);
     auto& layer = o.AddComponent<SplineWaypointManager>();
     layer.splineObject = &track;
     layer.waypointSpacing = 1.0f;
     layer.UpdateWaypoints();
-    const size_t count = master->GetWaypointsForSpline(0).size();
+    const size_t count = master.GetWaypointsForSpline(0).size();
     track.splineLength = float(count) - 1.0f;
-    DetectJunctions();
+    Link();
     ASSERT_TRUE(At(0, 0)->isJunction) << "the loop's ends must meet";
 
     engine::LogCapture log;
-    Piece& p = MakePiece({radius, 0});
+    Piece& p = PlacePiece({radius, 0});
     Swipe(p, 0);
     const int frames = StepUntilPlay(2000);
     EXPECT_EQ(gm->currentBoardState, BoardState::play);
@@ -227,7 +230,7 @@ TEST_F(MoveTest, PieceAloneOnAClosedLoopStopsAfterOneRound) {
 
 TEST_F(MoveTest, PieceOnNoWaypointIgnoresTheSwipe) {
     Track({{0, 0, 0}, {3, 0, 0}});
-    Piece& p = MakePiece({0, 5});
+    Piece& p = PlacePiece({0, 5});
     ASSERT_TRUE(p.pieceMover->cornerWaypoints.empty());
     Swipe(p, 2);
     EXPECT_EQ(gm->currentBoardState, BoardState::play);
@@ -237,7 +240,7 @@ TEST_F(MoveTest, PieceOnNoWaypointIgnoresTheSwipe) {
 
 TEST_F(MoveTest, SecondSwipeDuringAMoveIsIgnored) {
     Track({{0, 0, 0}, {4, 0, 0}});
-    Piece& p = MakePiece({0, 0});
+    Piece& p = PlacePiece({0, 0});
     Swipe(p, 2);
     rt.Step(3);
     Swipe(p, 6);
@@ -247,8 +250,8 @@ TEST_F(MoveTest, SecondSwipeDuringAMoveIsIgnored) {
 
 TEST_F(MoveTest, MiniDropsIntoItsSlotWithoutLandingAndTheSlotTakesItsCell) {
     Track({{0, 0, 0}, {4, 0, 0}});
-    Piece& mini = MakePiece({0, 0}, {1, 1}, PieceType::mini, PieceShape::triangle);
-    Piece& slot = MakePiece({2, 0}, {1, 1}, PieceType::slot, PieceShape::triangle);
+    Piece& mini = PlacePiece({0, 0}, {1, 1}, PieceType::mini, PieceShape::triangle);
+    Piece& slot = PlacePiece({2, 0}, {1, 1}, PieceType::slot, PieceShape::triangle);
     Swipe(mini, 2);
     StepUntilPlay();
     std::vector<std::string> sounds = Sounds();
@@ -260,7 +263,7 @@ TEST_F(MoveTest, MiniDropsIntoItsSlotWithoutLandingAndTheSlotTakesItsCell) {
     // sounded and nudged the invisible mini.
     EXPECT_TRUE(At(0, 2)->occupied);
     EXPECT_EQ(At(0, 2)->piece.Get(), &slot);
-    Piece& other = MakePiece({0, 0});
+    Piece& other = PlacePiece({0, 0});
     Swipe(other, 2);
     StepUntilPlay();
     EXPECT_NEAR(PivotAt(other).x, 1.0f, 1e-5f);
@@ -285,10 +288,10 @@ TEST_F(WinTest, RingOnTheGoalWinsEvenWhenTheGoalMarksAnotherTracksWaypoint) {
     // waypoint there. Regression: only the marked waypoint itself counted, so no win.
     Track({{0, 0, 0}, {2, 0, 0}});
     Track({{2, 0, 0}, {2, 2, 0}});
-    DetectJunctions();
-    master->SetWayPointGoal(At(1, 0));
+    Link();
+    master.SetWayPointGoal(At(1, 0));
     ASSERT_FALSE(At(0, 2)->isGoal);
-    Piece& ring = MakePiece({0, 0}, {1, 1}, PieceType::normal, PieceShape::circle, true);
+    Piece& ring = PlacePiece({0, 0}, {1, 1}, PieceType::normal, PieceShape::circle, true);
     Swipe(ring, 2);
     for (int i = 0; i < 120 && !gm->win; ++i) rt.Step();
     EXPECT_TRUE(gm->win);
@@ -303,9 +306,9 @@ TEST_F(WinTest, RingOnTheGoalWinsEvenWhenTheGoalMarksAnotherTracksWaypoint) {
 
 TEST_F(WinTest, RingStoppingBesideTheGoalDoesNotWin) {
     Track({{0, 0, 0}, {3, 0, 0}});
-    master->SetWayPointGoal(At(0, 3));
-    MakePiece({3, 0});
-    Piece& ring = MakePiece({0, 0}, {1, 1}, PieceType::normal, PieceShape::circle, true);
+    master.SetWayPointGoal(At(0, 3));
+    PlacePiece({3, 0});
+    Piece& ring = PlacePiece({0, 0}, {1, 1}, PieceType::normal, PieceShape::circle, true);
     Swipe(ring, 2);
     StepUntilPlay();
     EXPECT_FALSE(gm->win);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pieces/MoveBoard.h"
+#include "pieces/PieceBoard.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ bool Heard(const Strings& sounds, const std::string& clip) {
     return std::find(sounds.begin(), sounds.end(), clip) != sounds.end();
 }
 
-std::shared_ptr<PieceList> Chain(MoveBoard& b, std::initializer_list<Piece*> beads) {
+std::shared_ptr<PieceList> Chain(PieceBoard& b, std::initializer_list<Piece*> beads) {
     auto chain = std::make_shared<PieceList>();
     for (Piece* p : beads) chain->push_back(p);
     for (Piece* p : beads) p->currentChain = chain;
@@ -39,9 +39,9 @@ TEST(MoveStart, SwipeDirections_DecideWhereASmallPieceGoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveBoard b;
+        PieceBoard b{kPlayedMoves};
         b.Track({{0, 0, 0}, {4, 0, 0}});
-        Piece& p = b.MakePiece({2, 0});
+        Piece& p = b.PlacePiece({2, 0});
         b.Swipe(p, c.primary, c.secondary);
         EXPECT_EQ(b.gm->currentBoardState == BoardState::pause, c.moves);
         b.StepUntilPlay();
@@ -71,11 +71,11 @@ TEST(MoveStart, ChainAcrossTheSwipe_MovesSidewaysWhicheverBeadIsSwiped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveBoard b;
+        PieceBoard b{kPlayedMoves};
         b.Track({{0, 0, 0}, {4, 0, 0}});
         b.Track({{0, 1, 0}, {4, 1, 0}});
-        Piece& lower = b.MakePiece({1, 0}, {1, 1}, PieceType::bead);
-        Piece& upper = b.MakePiece({1, 1}, {1, 1}, PieceType::bead);
+        Piece& lower = b.PlacePiece({1, 0}, {1, 1}, PieceType::bead);
+        Piece& upper = b.PlacePiece({1, 1}, {1, 1}, PieceType::bead);
         Chain(b, {&lower, &upper});
         b.Swipe(c.swipeUpper ? upper : lower, c.direction);
         ASSERT_EQ(b.gm->currentBoardState, BoardState::pause);
@@ -94,14 +94,14 @@ TEST(MoveStart, ChainAcrossTheSwipe_MovesSidewaysWhicheverBeadIsSwiped) {
 }
 
 TEST(MoveStart, SwipeTakingOnlyPartOfAChain_Jiggles) {
-    MoveBoard b;
+    PieceBoard b{kPlayedMoves};
     b.Track({{0, 0, 0}, {4, 0, 0}});
     b.Track({{0, 1, 0}, {4, 1, 0}});
     b.Track({{0, 5, 0}, {4, 5, 0}});
-    Piece& lower = b.MakePiece({1, 0}, {1, 1}, PieceType::bead);
-    Piece& upper = b.MakePiece({1, 1}, {1, 1}, PieceType::bead);
+    Piece& lower = b.PlacePiece({1, 0}, {1, 1}, PieceType::bead);
+    Piece& upper = b.PlacePiece({1, 1}, {1, 1}, PieceType::bead);
     // A third member the search cannot reach from the other two.
-    Piece& away = b.MakePiece({3, 5}, {1, 1}, PieceType::bead);
+    Piece& away = b.PlacePiece({3, 5}, {1, 1}, PieceType::bead);
     Chain(b, {&lower, &upper, &away});
     b.Swipe(lower, 2);
     EXPECT_EQ(b.gm->currentBoardState, BoardState::play);
@@ -124,13 +124,13 @@ TEST(MoveStart, BoltLeavingItsSlot_RelocksBeforeTheMoveOnlyWhenItMoves) {
     };
     for (Case c : {Case{"free track ahead", false, true}, Case{"blocked", true, false}}) {
         SCOPED_TRACE(c.name);
-        MoveBoard b;
+        PieceBoard b{kPlayedMoves};
         b.Track({{0, 0, 0}, {4, 0, 0}});
-        Piece& slot = b.MakePiece({1, 0}, {1, 1}, PieceType::slot, PieceShape::octogon);
-        Piece& bolt = b.MakePiece({1, 0}, {1, 1}, PieceType::normal, PieceShape::octogon);
+        Piece& slot = b.PlacePiece({1, 0}, {1, 1}, PieceType::slot, PieceShape::octogon);
+        Piece& bolt = b.PlacePiece({1, 0}, {1, 1}, PieceType::normal, PieceShape::octogon);
         bolt.octogonSlotPiece = &slot;
         slot.octogonSlotPiece = &bolt;
-        if (c.wall) b.MakePiece({2, 0});
+        if (c.wall) b.PlacePiece({2, 0});
         b.Swipe(bolt, 2);
         const Strings first = b.Sounds();
         if (c.leaves) {

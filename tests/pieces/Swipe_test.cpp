@@ -12,7 +12,6 @@
 
 namespace {
 
-using pieceboard::Board;
 using pieceboard::Line;
 using Strings = std::vector<std::string>;
 
@@ -82,7 +81,7 @@ class SwipeBoard : public ::testing::Test {
         engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     }
 
-    Board board;
+    PieceBoard board{kHandPlaced};
     engine::PointerEvents* events = nullptr;
     engine::InputSystem* input = nullptr;
 };
@@ -91,22 +90,22 @@ TEST_F(SwipeBoard, OnePressStartsOneSwipeOnlyBeyondHalfAUnit) {
     Piece& p = Touchable();
     p.isLocked = true;  // a locked piece answers every swipe with its sound
     Down({100, 100});
-    EXPECT_EQ(board.PlayedClips(), Strings{"tap"});
+    EXPECT_EQ(board.Sounds(), Strings{"tap"});
     Move({130, 100});
     Move({150, 100});  // exactly half a unit: not yet
-    EXPECT_TRUE(board.PlayedClips().empty());
+    EXPECT_TRUE(board.Sounds().empty());
     EXPECT_FALSE(p.pieceMover->isDragging);
     Move({151, 100});
-    EXPECT_EQ(board.PlayedClips(), Strings{"locked"});
+    EXPECT_EQ(board.Sounds(), Strings{"locked"});
     EXPECT_EQ(p.animator->PlayingClip(), "Jiggle");
     Move({250, 100});
     Move({100, 300});
-    EXPECT_TRUE(board.PlayedClips().empty());
+    EXPECT_TRUE(board.Sounds().empty());
     Up({100, 300});
     EXPECT_FALSE(p.pieceMover->isDragging);
     Down({100, 100});
     Move({100, 40});
-    EXPECT_EQ(board.PlayedClips(), (Strings{"tap", "locked"}));
+    EXPECT_EQ(board.Sounds(), (Strings{"tap", "locked"}));
 }
 
 TEST_F(SwipeBoard, OutsidePlay_NoTapAndNoSwipeUntilPlayResumes) {
@@ -117,14 +116,14 @@ TEST_F(SwipeBoard, OutsidePlay_NoTapAndNoSwipeUntilPlayResumes) {
     Move({200, 100});
     board.gm->currentBoardState = BoardState::dragging;
     Move({220, 100});
-    EXPECT_TRUE(board.PlayedClips().empty());
+    EXPECT_TRUE(board.Sounds().empty());
     EXPECT_FALSE(p.pieceMover->isDragging);
     // Back in play during the same press, the swipe is measured from the press point.
     board.gm->currentBoardState = BoardState::play;
     Move({120, 100});
-    EXPECT_TRUE(board.PlayedClips().empty());
+    EXPECT_TRUE(board.Sounds().empty());
     Move({160, 100});
-    EXPECT_EQ(board.PlayedClips(), Strings{"locked"});
+    EXPECT_EQ(board.Sounds(), Strings{"locked"});
 }
 
 TEST_F(SwipeBoard, RefusedSwipes_JiggleWithTheirSound) {
@@ -153,9 +152,9 @@ TEST_F(SwipeBoard, RefusedSwipes_JiggleWithTheirSound) {
         p.isLocked = c.locked;
         p.pieceMover->cornerWaypoints.resize(c.keepCorners);
         Down({100, 100});
-        board.PlayedClips();
+        board.Sounds();
         Move({100, 180});
-        EXPECT_EQ(board.PlayedClips(), c.sounds) << c.name;
+        EXPECT_EQ(board.Sounds(), c.sounds) << c.name;
         EXPECT_TRUE(p.pieceMover->isDragging) << c.name;
         EXPECT_EQ(p.animator->PlayingClip(), c.sounds.empty() ? "" : "Jiggle") << c.name;
         Up({100, 180});
@@ -174,7 +173,7 @@ TEST_F(SwipeBoard, LockedBeadOfAChain_JigglesEveryMember) {
     Down({100, 100});
     Move({100, 20});
     for (Piece* b : {&head, &mid, &tail}) EXPECT_EQ(b->animator->PlayingClip(), "Jiggle");
-    EXPECT_EQ(board.PlayedClips(), (Strings{"tap", "locked"}));
+    EXPECT_EQ(board.Sounds(), (Strings{"tap", "locked"}));
 }
 
 TEST_F(SwipeBoard, RingDrag_RemovesTheTutorialDotOnlyInPlay) {
@@ -202,9 +201,9 @@ TEST_F(SwipeBoard, SecondFinger_SwipesByItsOwnPosition) {
     p.isLocked = true;
     Down({500, 500}, 1);  // resting on the empty board
     Down({100, 100}, 2);
-    EXPECT_EQ(board.PlayedClips(), Strings{"tap"});
+    EXPECT_EQ(board.Sounds(), Strings{"tap"});
     Move({100, 200}, 2);
-    EXPECT_EQ(board.PlayedClips(), Strings{"locked"});
+    EXPECT_EQ(board.Sounds(), Strings{"locked"});
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 namespace {
 
-using pieceboard::Board;
 using pieceboard::Line;
 using pieceboard::Moved;
 
@@ -23,7 +22,7 @@ class TurnTest : public ::testing::Test {
         return board.master.GetWaypointsForSpline(id).front();
     }
 
-    Board board;
+    PieceBoard board{kHandPlaced};
     PieceMover& mover;
     int next = 0;
 };
@@ -168,7 +167,7 @@ class StraightBoard : public ::testing::Test {
         p.pieceMover->InitializePiece();
         return p;
     }
-    Board board;
+    PieceBoard board{kHandPlaced};
 };
 
 TEST_F(StraightBoard, TwoDirections_PrimaryThenSecondaryWhichBecomesTheMoveDirection) {
@@ -258,7 +257,7 @@ TEST(TurnRules, OccupiedTarget_CouplesBlocksOrBumps) {
          false, false, "none"},
     };
     for (const Case& c : cases) {
-        Board b;
+        PieceBoard b{kHandPlaced};
         b.Track(Line({0, 0, 0}, {4, 0, 0}), SplineType::Straight, 0, 0);
         b.Link();
         Piece& slot = b.MakePiece({3, 0, 0}, {1, 1}, c.occupant, c.occupantShape);
@@ -329,7 +328,7 @@ TEST_F(StraightBoard, Ownership_OwnCellsTheirPartnersAndChainBeads) {
 
 TEST(TurnRules, BothNeighboursPass_TheNextOneIsTaken) {
     for (float side : {1.0f, -1.0f}) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         board.Stops({{-side, 1, 0}, {0, 0, 0}, {side, 1, 0}}, SplineType::Straight, 0, 0);
         Piece& p = board.MakePiece({0, 0, 0});
         WaypointPtr t = p.pieceMover->FindNextWaypoint(board.At(0, {0, 0, 0}), 0, false, false);
@@ -349,7 +348,7 @@ TEST(TurnRules, BigPieces_NeverLeaveAWaypointWithADiagonalNeighbour) {
         {{2, 2}, 6, false}, {{1, 2}, 1, false},
     };
     for (const Case& c : cases) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         board.Stops({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}, SplineType::Straight, 0, 0);
         Piece& p = board.MakePiece({1, 0, 0}, c.size);
         PieceMover& m = *p.pieceMover;
@@ -361,7 +360,7 @@ TEST(TurnRules, BigPieces_NeverLeaveAWaypointWithADiagonalNeighbour) {
 }
 
 TEST(TurnRules, BigPiece_KeepsItsMoveDirectionAsMomentum) {
-    Board board;
+    PieceBoard board{kHandPlaced};
     board.Track(Line({0, 0, 0}, {4, 0, 0}), SplineType::Straight, 0, 0);
     Piece& p = board.MakePiece({1, 0, 0}, {2, 1});
     PieceMover& m = *p.pieceMover;
@@ -385,7 +384,7 @@ TEST(TurnRules, UTurnEnd_OnTheFirstStepTakesOnlyItsOwnAxis) {
         {2, false, true, -1},  // later steps: the end is no special place
     };
     for (const Case& c : cases) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         board.Track(CurveSpacingLibrary::NorthUturn(), SplineType::UTurn, 0, 0);
         Piece& p = board.MakePiece({0, 0, 0});
         PieceMover& m = *p.pieceMover;
@@ -411,7 +410,7 @@ class JunctionBoard : public ::testing::Test {
         board.Track(Line({1, 0, 0}, {1, 1, 0}), SplineType::Straight, 0, 2);
         board.Link();
     }
-    Board board;
+    PieceBoard board{kHandPlaced};
 };
 
 TEST_F(JunctionBoard, HandOver_TakesTheFirstOtherTrackWithANeighbourAndMovesTheCorner) {
@@ -475,7 +474,7 @@ TEST(TurnRules, Junction_FirstOtherTrackInTheRegistryWinsAfterTheCardinalPass) {
         {"north track first, swipe", false, true, {1, 1, 0}},
     };
     for (const Case& c : cases) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         board.Track(Line({0, 0, 0}, {2, 0, 0}), SplineType::Straight, 0, 0);
         const glm::vec3 ends[2] = {{1, 1, 0}, {2, 1, 0}};
         for (int k = 0; k < 2; ++k) {
@@ -502,7 +501,7 @@ TEST(TurnRules, BigPieceBesideACurve_IsRefusedInEveryDirection) {
     // Stops (0, 0), (1, 0), (2, 1): the middle one has a diagonal neighbour.
     for (glm::vec2 size : {glm::vec2{2, 1}, glm::vec2{1, 2}, glm::vec2{2, 2}, glm::vec2{3, 1}}) {
         for (int dir = 0; dir < 8; ++dir) {
-            Board board;
+            PieceBoard board{kHandPlaced};
             board.Stops({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}, SplineType::Straight, 0, 0);
             Piece& p = board.MakePiece({1, 0, 0}, size);
             PieceMover& m = *p.pieceMover;
@@ -527,7 +526,7 @@ TEST(TurnRules, BeadFollower_StepsOnlyIntoItsPredecessorsCell) {
         {{2, 0, 0}, true, true},
     };
     for (const Case& c : cases) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         board.Track(Line({0, 0, 0}, {4, 0, 0}), SplineType::Straight, 0, 0);
         board.Stops({c.headCorner, c.headCorner + glm::vec3(0, 5, 0)}, SplineType::Straight, 0, 1);
         Piece& head = board.MakePiece({3, 0, 0}, {1, 1}, PieceType::bead, PieceShape::circle);
@@ -563,7 +562,7 @@ TEST(TurnRules, SetUTurnWaypointsAtStart_SeedsOnlySmallPiecesOnCurves) {
         {"at a junction", SplineType::RightAngle, {1, 1}, true, false},
     };
     for (const Case& c : cases) {
-        Board board;
+        PieceBoard board{kHandPlaced};
         board.Stops({{0, 0, 0}, {1, 1, 0}}, c.type, 6, 0);
         WaypointPtr w = board.At(0, {0, 0, 0});
         w->isJunction = c.junction;
@@ -578,7 +577,7 @@ TEST(TurnRules, SetUTurnWaypointsAtStart_SeedsOnlySmallPiecesOnCurves) {
 }
 
 TEST(TurnRules, TValueAndTrackIds) {
-    Board board;
+    PieceBoard board{kHandPlaced};
     board.Track(Line({0, 0, 0}, {4, 0, 0}), SplineType::Straight, 0, 0);
     board.Track(Line({2, -1, 0}, {2, 1, 0}), SplineType::Straight, 0, 1);
     // Regression: a track of one stop divided by its zero steps.
