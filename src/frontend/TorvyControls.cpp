@@ -152,29 +152,72 @@ std::string_view TorvyControls::Description() {
     return kDescription;
 }
 
+template <>
+const TorvyControls::MapTable<TorvyControls::IPlayerActions>&
+TorvyControls::TableOf<TorvyControls::IPlayerActions>() {
+    using R = IPlayerActions;
+    static const MapTable<R> table{
+        "Player",
+        &TorvyControls::m_Player,
+        &TorvyControls::m_PlayerActionsCallbackInterfaces,
+        {
+            {"Move", &TorvyControls::m_Player_Move, &R::OnMove},
+            {"Look", &TorvyControls::m_Player_Look, &R::OnLook},
+            {"Attack", &TorvyControls::m_Player_Attack, &R::OnAttack},
+            {"Interact", &TorvyControls::m_Player_Interact, &R::OnInteract},
+            {"Crouch", &TorvyControls::m_Player_Crouch, &R::OnCrouch},
+            {"Jump", &TorvyControls::m_Player_Jump, &R::OnJump},
+            {"Previous", &TorvyControls::m_Player_Previous, &R::OnPrevious},
+            {"Next", &TorvyControls::m_Player_Next, &R::OnNext},
+            {"Sprint", &TorvyControls::m_Player_Sprint, &R::OnSprint},
+        }};
+    return table;
+}
+
+template <>
+const TorvyControls::MapTable<TorvyControls::IUIActions>&
+TorvyControls::TableOf<TorvyControls::IUIActions>() {
+    using R = IUIActions;
+    static const MapTable<R> table{
+        "UI",
+        &TorvyControls::m_UI,
+        &TorvyControls::m_UIActionsCallbackInterfaces,
+        {
+            {"Navigate", &TorvyControls::m_UI_Navigate, &R::OnNavigate},
+            {"Submit", &TorvyControls::m_UI_Submit, &R::OnSubmit},
+            {"Cancel", &TorvyControls::m_UI_Cancel, &R::OnCancel},
+            {"Point", &TorvyControls::m_UI_Point, &R::OnPoint},
+            {"Click", &TorvyControls::m_UI_Click, &R::OnClick},
+            {"RightClick", &TorvyControls::m_UI_RightClick, &R::OnRightClick},
+            {"MiddleClick", &TorvyControls::m_UI_MiddleClick, &R::OnMiddleClick},
+            {"ScrollWheel", &TorvyControls::m_UI_ScrollWheel, &R::OnScrollWheel},
+            {"TrackedDevicePosition", &TorvyControls::m_UI_TrackedDevicePosition,
+             &R::OnTrackedDevicePosition},
+            {"TrackedDeviceOrientation", &TorvyControls::m_UI_TrackedDeviceOrientation,
+             &R::OnTrackedDeviceOrientation},
+        }};
+    return table;
+}
+
+template <typename Receiver>
+void TorvyControls::FindMap(const MapTable<Receiver>& table) {
+    this->*table.map = asset_->FindActionMap(table.name);
+    for (const auto& action : table.actions) {
+        this->*action.field = Required(this->*table.map, action.name);
+    }
+}
+
+template <typename Receiver>
+void TorvyControls::ForgetMap(const MapTable<Receiver>& table) {
+    this->*table.map = nullptr;
+    (this->*table.receivers).clear();
+    for (const auto& action : table.actions) this->*action.field = nullptr;
+}
+
 TorvyControls::TorvyControls()
     : asset_(engine::InputActionAsset::FromJson(kDescription, "TorvyControls")) {
-    m_Player = asset_->FindActionMap("Player");
-    m_Player_Move = Required(m_Player, "Move");
-    m_Player_Look = Required(m_Player, "Look");
-    m_Player_Attack = Required(m_Player, "Attack");
-    m_Player_Interact = Required(m_Player, "Interact");
-    m_Player_Crouch = Required(m_Player, "Crouch");
-    m_Player_Jump = Required(m_Player, "Jump");
-    m_Player_Previous = Required(m_Player, "Previous");
-    m_Player_Next = Required(m_Player, "Next");
-    m_Player_Sprint = Required(m_Player, "Sprint");
-    m_UI = asset_->FindActionMap("UI");
-    m_UI_Navigate = Required(m_UI, "Navigate");
-    m_UI_Submit = Required(m_UI, "Submit");
-    m_UI_Cancel = Required(m_UI, "Cancel");
-    m_UI_Point = Required(m_UI, "Point");
-    m_UI_Click = Required(m_UI, "Click");
-    m_UI_RightClick = Required(m_UI, "RightClick");
-    m_UI_MiddleClick = Required(m_UI, "MiddleClick");
-    m_UI_ScrollWheel = Required(m_UI, "ScrollWheel");
-    m_UI_TrackedDevicePosition = Required(m_UI, "TrackedDevicePosition");
-    m_UI_TrackedDeviceOrientation = Required(m_UI, "TrackedDeviceOrientation");
+    FindMap(TableOf<IPlayerActions>());
+    FindMap(TableOf<IUIActions>());
 }
 
 TorvyControls::~TorvyControls() {
@@ -194,15 +237,8 @@ engine::InputAction* TorvyControls::Required(engine::InputActionMap* map, const 
 void TorvyControls::Dispose() {
     asset_->Disable();
     asset_ = std::make_shared<engine::InputActionAsset>();
-    m_Player = nullptr;
-    m_PlayerActionsCallbackInterfaces.clear();
-    m_Player_Move = m_Player_Look = m_Player_Attack = m_Player_Interact = m_Player_Crouch =
-        m_Player_Jump = m_Player_Previous = m_Player_Next = m_Player_Sprint = nullptr;
-    m_UI = nullptr;
-    m_UIActionsCallbackInterfaces.clear();
-    m_UI_Navigate = m_UI_Submit = m_UI_Cancel = m_UI_Point = m_UI_Click = m_UI_RightClick =
-        m_UI_MiddleClick = m_UI_ScrollWheel = m_UI_TrackedDevicePosition =
-            m_UI_TrackedDeviceOrientation = nullptr;
+    ForgetMap(TableOf<IPlayerActions>());
+    ForgetMap(TableOf<IUIActions>());
     m_KeyboardMouseSchemeIndex = m_GamepadSchemeIndex = m_TouchSchemeIndex = m_JoystickSchemeIndex =
         m_XRSchemeIndex = -1;
 }
@@ -232,82 +268,47 @@ const engine::InputControlScheme& TorvyControls::XRScheme() {
     return Scheme(m_XRSchemeIndex, "XR");
 }
 
-// --- Player
+// --- The views of the maps
 
-void TorvyControls::PlayerActions::AddCallbacks(IPlayerActions* instance) const {
-    auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
-    if (instance == nullptr || std::find(list.begin(), list.end(), instance) != list.end()) return;
-    list.push_back(instance);
-    Subscribe(Move(), instance, &IPlayerActions::OnMove);
-    Subscribe(Look(), instance, &IPlayerActions::OnLook);
-    Subscribe(Attack(), instance, &IPlayerActions::OnAttack);
-    Subscribe(Interact(), instance, &IPlayerActions::OnInteract);
-    Subscribe(Crouch(), instance, &IPlayerActions::OnCrouch);
-    Subscribe(Jump(), instance, &IPlayerActions::OnJump);
-    Subscribe(Previous(), instance, &IPlayerActions::OnPrevious);
-    Subscribe(Next(), instance, &IPlayerActions::OnNext);
-    Subscribe(Sprint(), instance, &IPlayerActions::OnSprint);
+template <typename Receiver>
+engine::InputActionMap* TorvyControls::MapView<Receiver>::Get() const {
+    return m_Wrapper->*TableOf<Receiver>().map;
 }
 
-void TorvyControls::PlayerActions::UnregisterCallbacks(IPlayerActions* instance) const {
-    for (engine::InputAction* action :
-         {Move(), Look(), Attack(), Interact(), Crouch(), Jump(), Previous(), Next(), Sprint()}) {
-        Unsubscribe(action, instance);
+template <typename Receiver>
+void TorvyControls::MapView<Receiver>::AddCallbacks(Receiver* instance) const {
+    const MapTable<Receiver>& table = TableOf<Receiver>();
+    auto& list = m_Wrapper->*table.receivers;
+    if (instance == nullptr || std::find(list.begin(), list.end(), instance) != list.end()) return;
+    list.push_back(instance);
+    for (const auto& action : table.actions) {
+        Subscribe(m_Wrapper->*action.field, instance, action.operation);
     }
 }
 
-void TorvyControls::PlayerActions::RemoveCallbacks(IPlayerActions* instance) const {
-    auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
+template <typename Receiver>
+void TorvyControls::MapView<Receiver>::UnregisterCallbacks(Receiver* instance) const {
+    for (const auto& action : TableOf<Receiver>().actions) {
+        Unsubscribe(m_Wrapper->*action.field, instance);
+    }
+}
+
+template <typename Receiver>
+void TorvyControls::MapView<Receiver>::RemoveCallbacks(Receiver* instance) const {
+    auto& list = m_Wrapper->*TableOf<Receiver>().receivers;
     auto it = std::find(list.begin(), list.end(), instance);
     if (it == list.end()) return;
     list.erase(it);
     UnregisterCallbacks(instance);
 }
 
-void TorvyControls::PlayerActions::SetCallbacks(IPlayerActions* instance) const {
-    auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
-    for (IPlayerActions* registered : list) UnregisterCallbacks(registered);
+template <typename Receiver>
+void TorvyControls::MapView<Receiver>::SetCallbacks(Receiver* instance) const {
+    auto& list = m_Wrapper->*TableOf<Receiver>().receivers;
+    for (Receiver* registered : list) UnregisterCallbacks(registered);
     list.clear();
     AddCallbacks(instance);
 }
 
-// --- UI
-
-void TorvyControls::UIActions::AddCallbacks(IUIActions* instance) const {
-    auto& list = m_Wrapper->m_UIActionsCallbackInterfaces;
-    if (instance == nullptr || std::find(list.begin(), list.end(), instance) != list.end()) return;
-    list.push_back(instance);
-    Subscribe(Navigate(), instance, &IUIActions::OnNavigate);
-    Subscribe(Submit(), instance, &IUIActions::OnSubmit);
-    Subscribe(Cancel(), instance, &IUIActions::OnCancel);
-    Subscribe(Point(), instance, &IUIActions::OnPoint);
-    Subscribe(Click(), instance, &IUIActions::OnClick);
-    Subscribe(RightClick(), instance, &IUIActions::OnRightClick);
-    Subscribe(MiddleClick(), instance, &IUIActions::OnMiddleClick);
-    Subscribe(ScrollWheel(), instance, &IUIActions::OnScrollWheel);
-    Subscribe(TrackedDevicePosition(), instance, &IUIActions::OnTrackedDevicePosition);
-    Subscribe(TrackedDeviceOrientation(), instance, &IUIActions::OnTrackedDeviceOrientation);
-}
-
-void TorvyControls::UIActions::UnregisterCallbacks(IUIActions* instance) const {
-    for (engine::InputAction* action :
-         {Navigate(), Submit(), Cancel(), Point(), Click(), RightClick(), MiddleClick(),
-          ScrollWheel(), TrackedDevicePosition(), TrackedDeviceOrientation()}) {
-        Unsubscribe(action, instance);
-    }
-}
-
-void TorvyControls::UIActions::RemoveCallbacks(IUIActions* instance) const {
-    auto& list = m_Wrapper->m_UIActionsCallbackInterfaces;
-    auto it = std::find(list.begin(), list.end(), instance);
-    if (it == list.end()) return;
-    list.erase(it);
-    UnregisterCallbacks(instance);
-}
-
-void TorvyControls::UIActions::SetCallbacks(IUIActions* instance) const {
-    auto& list = m_Wrapper->m_UIActionsCallbackInterfaces;
-    for (IUIActions* registered : list) UnregisterCallbacks(registered);
-    list.clear();
-    AddCallbacks(instance);
-}
+template class TorvyControls::MapView<TorvyControls::IPlayerActions>;
+template class TorvyControls::MapView<TorvyControls::IUIActions>;

@@ -37,11 +37,35 @@ class TorvyControls {
         virtual void OnTrackedDeviceOrientation(const engine::InputActionContext& context) = 0;
     };
 
-    // A light view of the "Player" map on its wrapper. Receivers are observed, not owned: one
-    // must be removed before it goes.
-    class PlayerActions {
+    // What the views of both maps share. A view holds only its wrapper; which map, which list of
+    // receivers and which operation answers each action come from the map's table. Receivers are
+    // observed, not owned: one must be removed before it goes.
+    template <typename Receiver>
+    class MapView {
       public:
-        explicit PlayerActions(TorvyControls& wrapper) : m_Wrapper(&wrapper) {}
+        engine::InputActionMap* Get() const;
+        operator engine::InputActionMap*() const { return Get(); }
+        void Enable() const {
+            if (Get() != nullptr) Get()->Enable();
+        }
+        void Disable() const {
+            if (Get() != nullptr) Get()->Disable();
+        }
+        bool enabled() const { return Get() != nullptr && Get()->Enabled(); }
+        void AddCallbacks(Receiver* instance) const;
+        void RemoveCallbacks(Receiver* instance) const;
+        void SetCallbacks(Receiver* instance) const;
+        void UnregisterCallbacks(Receiver* instance) const;
+
+      protected:
+        explicit MapView(TorvyControls& wrapper) : m_Wrapper(&wrapper) {}
+        TorvyControls* m_Wrapper;
+    };
+
+    // A light view of the "Player" map on its wrapper.
+    class PlayerActions : public MapView<IPlayerActions> {
+      public:
+        explicit PlayerActions(TorvyControls& wrapper) : MapView(wrapper) {}
         engine::InputAction* Move() const { return m_Wrapper->m_Player_Move; }
         engine::InputAction* Look() const { return m_Wrapper->m_Player_Look; }
         engine::InputAction* Attack() const { return m_Wrapper->m_Player_Attack; }
@@ -51,27 +75,12 @@ class TorvyControls {
         engine::InputAction* Previous() const { return m_Wrapper->m_Player_Previous; }
         engine::InputAction* Next() const { return m_Wrapper->m_Player_Next; }
         engine::InputAction* Sprint() const { return m_Wrapper->m_Player_Sprint; }
-        engine::InputActionMap* Get() const { return m_Wrapper->m_Player; }
-        operator engine::InputActionMap*() const { return Get(); }
-        void Enable() const {
-            if (Get() != nullptr) Get()->Enable();
-        }
-        void Disable() const {
-            if (Get() != nullptr) Get()->Disable();
-        }
-        bool enabled() const { return Get() != nullptr && Get()->Enabled(); }
-        void AddCallbacks(IPlayerActions* instance) const;
-        void RemoveCallbacks(IPlayerActions* instance) const;
-        void SetCallbacks(IPlayerActions* instance) const;
-        void UnregisterCallbacks(IPlayerActions* instance) const;
-
-      private:
-        TorvyControls* m_Wrapper;
     };
 
-    class UIActions {
+    // A light view of the "UI" map on its wrapper.
+    class UIActions : public MapView<IUIActions> {
       public:
-        explicit UIActions(TorvyControls& wrapper) : m_Wrapper(&wrapper) {}
+        explicit UIActions(TorvyControls& wrapper) : MapView(wrapper) {}
         engine::InputAction* Navigate() const { return m_Wrapper->m_UI_Navigate; }
         engine::InputAction* Submit() const { return m_Wrapper->m_UI_Submit; }
         engine::InputAction* Cancel() const { return m_Wrapper->m_UI_Cancel; }
@@ -86,22 +95,6 @@ class TorvyControls {
         engine::InputAction* TrackedDeviceOrientation() const {
             return m_Wrapper->m_UI_TrackedDeviceOrientation;
         }
-        engine::InputActionMap* Get() const { return m_Wrapper->m_UI; }
-        operator engine::InputActionMap*() const { return Get(); }
-        void Enable() const {
-            if (Get() != nullptr) Get()->Enable();
-        }
-        void Disable() const {
-            if (Get() != nullptr) Get()->Disable();
-        }
-        bool enabled() const { return Get() != nullptr && Get()->Enabled(); }
-        void AddCallbacks(IUIActions* instance) const;
-        void RemoveCallbacks(IUIActions* instance) const;
-        void SetCallbacks(IUIActions* instance) const;
-        void UnregisterCallbacks(IUIActions* instance) const;
-
-      private:
-        TorvyControls* m_Wrapper;
     };
 
     // Parses the description; an action it lacks is logged and reads as null. After Dispose the
@@ -151,6 +144,27 @@ class TorvyControls {
     const engine::InputControlScheme& XRScheme();
 
   private:
+    // One map of the description: its name, its fields on the wrapper, and its actions in the
+    // order of the description, each with the field it fills and the receiver's operation for it.
+    template <typename Receiver>
+    struct MapTable {
+        struct Action {
+            const char* name;
+            engine::InputAction* TorvyControls::*field;
+            void (Receiver::*operation)(const engine::InputActionContext&);
+        };
+        const char* name;
+        engine::InputActionMap* TorvyControls::*map;
+        std::vector<Receiver*> TorvyControls::*receivers;
+        std::vector<Action> actions;
+    };
+    template <typename Receiver>
+    static const MapTable<Receiver>& TableOf();
+    template <typename Receiver>
+    void FindMap(const MapTable<Receiver>& table);
+    template <typename Receiver>
+    void ForgetMap(const MapTable<Receiver>& table);
+
     engine::InputAction* Required(engine::InputActionMap* map, const char* name) const;
     const engine::InputControlScheme& Scheme(int& index, const char* name);
 
