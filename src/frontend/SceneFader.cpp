@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
@@ -157,41 +159,44 @@ engine::Routine SceneFader::FadeRoutine(float targetAlpha, float duration,
 
 engine::Routine SceneFader::FadeLoadFadeRoutine(std::string sceneName, float fadeOut, float fadeIn,
                                                 engine::AnimationCurve curve, engine::Color color) {
-    _isTransitioning = true;
-    phase_ = Phase::FadingOut;
-    co_await FadeRoutine(1.0f, fadeOut, curve, true, color);
-    phase_ = Phase::WaitingForScene;
-    auto op = engine::SceneManager::Get().LoadSceneAsync(sceneName);
-    // A scene that cannot be loaded is reported by the scene manager; the screen comes back.
-    while (op && !op->IsDone()) co_await engine::NextFrame{};
-    phase_ = Phase::Holding;
-    co_await engine::WaitForSeconds{delay};
-    phase_ = Phase::FadingIn;
-    co_await FadeRoutine(0.0f, fadeIn, curve, false, color);
-    phase_ = Phase::Idle;
-    _running = {};
-    _isTransitioning = false;
+    return FadeLoadFade(std::move(sceneName), fadeOut, fadeIn, std::move(curve), color, false);
 }
 
 engine::Routine SceneFader::FadeLoadFadeRoutineProgressBar(std::string sceneName, float fadeOut,
                                                            float fadeIn,
                                                            engine::AnimationCurve curve,
                                                            engine::Color color) {
+    return FadeLoadFade(std::move(sceneName), fadeOut, fadeIn, std::move(curve), color, true);
+}
+
+// The progress bar loads the scene behind the screen before the fade out and holds its
+// activation until the screen is covered; without it the load starts once the screen is covered.
+engine::Routine SceneFader::FadeLoadFade(std::string sceneName, float fadeOut, float fadeIn,
+                                         engine::AnimationCurve curve, engine::Color color,
+                                         bool progressBar) {
     _isTransitioning = true;
-    phase_ = Phase::Loading;
-    auto op = engine::SceneManager::Get().LoadSceneAsync(sceneName);
-    if (op) op->allowSceneActivation = false;
-    while (op && op->Progress() < 0.9f) {
-        if (engine::Slider* slider = loadingSlider.Get()) {
-            slider->SetValue(std::clamp(op->Progress() / 0.9f, 0.0f, 1.0f));
+    std::shared_ptr<engine::AsyncOperation> op;
+    if (progressBar) {
+        phase_ = Phase::Loading;
+        op = engine::SceneManager::Get().LoadSceneAsync(sceneName);
+        if (op) op->allowSceneActivation = false;
+        while (op && op->Progress() < 0.9f) {
+            if (engine::Slider* slider = loadingSlider.Get()) {
+                slider->SetValue(std::clamp(op->Progress() / 0.9f, 0.0f, 1.0f));
+            }
+            co_await engine::NextFrame{};
         }
-        co_await engine::NextFrame{};
+        if (engine::Slider* slider = loadingSlider.Get()) slider->SetValue(1.0f);
     }
-    if (engine::Slider* slider = loadingSlider.Get()) slider->SetValue(1.0f);
     phase_ = Phase::FadingOut;
     co_await FadeRoutine(1.0f, fadeOut, curve, true, color);
     phase_ = Phase::WaitingForScene;
-    if (op) op->allowSceneActivation = true;
+    if (!progressBar) {
+        op = engine::SceneManager::Get().LoadSceneAsync(sceneName);
+    } else if (op) {
+        op->allowSceneActivation = true;
+    }
+    // A scene that cannot be loaded is reported by the scene manager; the screen comes back.
     while (op && !op->IsDone()) co_await engine::NextFrame{};
     phase_ = Phase::Holding;
     co_await engine::WaitForSeconds{delay};

@@ -71,6 +71,9 @@ class SceneFader : public engine::Component {
     engine::Routine FadeLoadFadeRoutineProgressBar(std::string sceneName, float fadeOut,
                                                    float fadeIn, engine::AnimationCurve curve,
                                                    engine::Color color);
+    engine::Routine FadeLoadFade(std::string sceneName, float fadeOut, float fadeIn,
+                                 engine::AnimationCurve curve, engine::Color color,
+                                 bool progressBar);
     void SetAlpha(float alpha);
 
     bool _isTransitioning = false;
