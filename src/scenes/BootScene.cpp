@@ -191,12 +191,7 @@ void Build() {
     rt.Service<engine::UiSystem>().SetScreenSize({static_cast<float>(engine::Screen::Width()),
                                                   static_cast<float>(engine::Screen::Height())});
 
-    engine::Object& camObject = engine::CreateObject("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
-    auto& camera = camObject.AddComponent<engine::Camera>();
-    camera.orthographic = true;
-    camera.backgroundColor = kWhitePurple;
+    UiParts::MainCamera(kWhitePurple);
 
     SceneFader& fader = MakeSceneFader();
 

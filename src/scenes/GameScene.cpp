@@ -127,13 +127,8 @@ void Build() {
                                                   static_cast<float>(engine::Screen::Height())});
 
     // --- Camera
-    engine::Object& camObject = engine::CreateObject("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
-    auto& camera = camObject.AddComponent<engine::Camera>();
-    camera.orthographic = true;
+    engine::Camera& camera = UiParts::MainCamera(kDarkPurple);
     camera.orthographicSize = 6.4f;
-    camera.backgroundColor = kDarkPurple;
     engine::Ref<engine::Camera> camRef(&camera);
     rt.Service<engine::PointerEvents>().screenToWorld = [camRef](glm::vec2 screen) {
         if (engine::Camera* c = camRef.Get())

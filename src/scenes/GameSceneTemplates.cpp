@@ -1,5 +1,10 @@
 #include "scenes/GameSceneTemplates.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics2d/Collider2D.h"
@@ -8,6 +13,7 @@
 #include "game/TutorialHint.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "scenes/UiParts.h"
 
 namespace GameSceneTemplates {
 namespace {
@@ -21,12 +27,7 @@ engine::SpriteRenderer& Layer(engine::Object& parent, const char* name, const ch
     o.GetTransform().SetParent(&parent.GetTransform(), false);
     o.GetTransform().SetLocalPosition(offset);
     o.GetTransform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
-    auto& sr = o.AddComponent<engine::SpriteRenderer>();
-    sr.sprite = engine::SpriteLibrary::Get(sprite);
-    sr.color = color;
-    sr.sortingLayerName = sortingLayer;
-    sr.sortingOrder = order;
-    return sr;
+    return UiParts::AddSprite(o, engine::SpriteLibrary::Get(sprite), color, sortingLayer, order);
 }
 
 const Color kInk(0.227f, 0.169f, 0.361f, 1.0f);
@@ -68,32 +69,22 @@ std::shared_ptr<const engine::Sprite> Icon(const std::string& name) {
         return known;
     }
     using engine::ShapeKind;
-    engine::ShapeSpec shapeSpec;
-    if (name == "soundOn") {
-        shapeSpec = {ShapeKind::Ellipse, 0, 0, 0, 0, 0};
-    } else if (name == "soundOff") {
-        shapeSpec = {ShapeKind::Ellipse, 0, 0, 0, 0.14f, 0};
-    } else if (name == "musicOn") {
-        shapeSpec = {ShapeKind::Polygon, 6, 0, 0, 0, 0};
-    } else if (name == "musicOff") {
-        shapeSpec = {ShapeKind::Polygon, 6, 0, 0, 0.14f, 0};
-    } else if (name == "sun") {
-        shapeSpec = {ShapeKind::Polygon, 8, 22.5f, 0, 0, 0};
-    } else if (name == "moon") {
-        shapeSpec = {ShapeKind::HalfEllipse, 0, 0, 0, 0, 0};
-    } else if (name == "icon_home") {
-        shapeSpec = {ShapeKind::Polygon, 5, 0, 0, 0, 0};
-    } else if (name == "icon_menu") {
-        shapeSpec = {ShapeKind::RoundedRect, 4, 0, 0.3f, 0.16f, 0};
-    } else if (name == "icon_next") {
-        shapeSpec = {ShapeKind::Polygon, 3, -90.0f, 0, 0, 0};
-    } else if (name == "icon_previous") {
-        shapeSpec = {ShapeKind::Polygon, 3, 90.0f, 0, 0, 0};
-    } else if (name == "icon_reset") {
-        shapeSpec = {ShapeKind::Ellipse, 0, 0, 0, 0.2f, 0};
-    } else {
-        return engine::SpriteLibrary::Get(name);
-    }
+    static const std::pair<std::string_view, engine::ShapeSpec> kIcons[] = {
+        {"soundOn", {ShapeKind::Ellipse, 0, 0, 0, 0, 0}},
+        {"soundOff", {ShapeKind::Ellipse, 0, 0, 0, 0.14f, 0}},
+        {"musicOn", {ShapeKind::Polygon, 6, 0, 0, 0, 0}},
+        {"musicOff", {ShapeKind::Polygon, 6, 0, 0, 0.14f, 0}},
+        {"sun", {ShapeKind::Polygon, 8, 22.5f, 0, 0, 0}},
+        {"moon", {ShapeKind::HalfEllipse, 0, 0, 0, 0, 0}},
+        {"icon_home", {ShapeKind::Polygon, 5, 0, 0, 0, 0}},
+        {"icon_menu", {ShapeKind::RoundedRect, 4, 0, 0.3f, 0.16f, 0}},
+        {"icon_next", {ShapeKind::Polygon, 3, -90.0f, 0, 0, 0}},
+        {"icon_previous", {ShapeKind::Polygon, 3, 90.0f, 0, 0, 0}},
+        {"icon_reset", {ShapeKind::Ellipse, 0, 0, 0, 0.2f, 0}}};
+    const auto* icon = std::find_if(std::begin(kIcons), std::end(kIcons),
+                                    [&name](const auto& entry) { return entry.first == name; });
+    if (icon == std::end(kIcons)) return engine::SpriteLibrary::Get(name);
+    const engine::ShapeSpec& shapeSpec = icon->second;
     auto sprite = engine::Sprite::Create(name, shapeSpec);
     engine::SpriteLibrary::Add(sprite);
     return sprite;

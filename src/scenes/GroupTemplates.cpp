@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "pieces/RotatableSplineGroup.h"
 #include "pieces/SlidingSplineGroup.h"
+#include "scenes/UiParts.h"
 #include "track/WorldShadowOffset.h"
 
 namespace GroupTemplates {
@@ -31,12 +32,7 @@ engine::SpriteRenderer& Sprite(Object& parent, const char* name, std::string_vie
                                engine::Color color, int order, float z) {
     Object& o = Child(parent, name);
     o.GetTransform().SetLocalPosition({0.0f, 0.0f, z});
-    auto& sr = o.AddComponent<engine::SpriteRenderer>();
-    sr.sprite = engine::SpriteLibrary::Get(sprite);
-    sr.color = color;
-    sr.sortingLayerName = kDiscLayer;
-    sr.sortingOrder = order;
-    return sr;
+    return UiParts::AddSprite(o, engine::SpriteLibrary::Get(sprite), color, kDiscLayer, order);
 }
 
 void Put(std::string_view name, engine::ShapeSpec shape, glm::vec2 size) {

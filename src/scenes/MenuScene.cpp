@@ -104,12 +104,7 @@ void Build() {
     fonts.torvy = engine::Font::Find("DejaVu Sans");
 
     // --- Camera: the menu is all interface; the camera only clears the screen.
-    engine::Object& camObject = engine::CreateObject("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
-    auto& camera = camObject.AddComponent<engine::Camera>();
-    camera.orthographic = true;
-    camera.backgroundColor = pal.Ui(4);
+    UiParts::MainCamera(pal.Ui(4));
 
     // --- Back input, kept for the whole run by the first scene that brings it.
     FrontEndWiring::AddInputHandler();

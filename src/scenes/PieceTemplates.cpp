@@ -1,6 +1,7 @@
 #include "scenes/PieceTemplates.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "scenes/PieceSprites.h"
+#include "scenes/UiParts.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/Goal.h"
@@ -41,11 +43,7 @@ SpriteRenderer& Sprite(Object& parent, const char* name, std::string_view sprite
                        const char* layer = kSortingLayer) {
     Object& o = Child(parent, name, at);
     o.GetTransform().SetLocalScale(glm::vec3(scale));
-    auto& sr = o.AddComponent<SpriteRenderer>();
-    sr.sprite = PieceSprites::Get(sprite);
-    sr.color = color;
-    sr.sortingLayerName = layer;
-    sr.sortingOrder = order;
+    auto& sr = UiParts::AddSprite(o, PieceSprites::Get(sprite), color, layer, order);
     sr.drawMode = mode;
     sr.size = glm::vec2(2.0f);
     return sr;
@@ -98,19 +96,23 @@ PieceMover& AddMover(Object& root, ::Piece& piece, const PieceTemplates::SoundSo
     slide.SetLoop(true);
     mover.audioSource_Sliding = &slide;
     if (sounds) {
-        mover.ac_tap = sounds("ac_tap");
-        mover.ac_locked = sounds("ac_locked");
-        mover.ac_stuck = sounds("ac_stuck");
-        mover.ac_sliding = sounds("ac_sliding");
-        mover.ac_land = sounds("ac_land");
-        mover.ac_bumped_mini = sounds("ac_bumped_mini");
-        mover.ac_bumped_small = sounds("ac_bumped_small");
-        mover.ac_bumped_med = sounds("ac_bumped_med");
-        mover.ac_bumped_lrg = sounds("ac_bumped_lrg");
-        mover.ac_coupled = sounds("ac_coupled");
-        mover.ac_beadsLink = sounds("ac_beadsLink");
-        mover.ac_unlockRotator = sounds("ac_unlockRotator");
-        mover.ac_lockRotator = sounds("ac_lockRotator");
+        // Each clip is the one the content names after its field.
+        using Clip = engine::AudioClipPtr PieceMover::*;
+        static const std::pair<Clip, const char*> kClips[] = {
+            {&PieceMover::ac_tap, "ac_tap"},
+            {&PieceMover::ac_locked, "ac_locked"},
+            {&PieceMover::ac_stuck, "ac_stuck"},
+            {&PieceMover::ac_sliding, "ac_sliding"},
+            {&PieceMover::ac_land, "ac_land"},
+            {&PieceMover::ac_bumped_mini, "ac_bumped_mini"},
+            {&PieceMover::ac_bumped_small, "ac_bumped_small"},
+            {&PieceMover::ac_bumped_med, "ac_bumped_med"},
+            {&PieceMover::ac_bumped_lrg, "ac_bumped_lrg"},
+            {&PieceMover::ac_coupled, "ac_coupled"},
+            {&PieceMover::ac_beadsLink, "ac_beadsLink"},
+            {&PieceMover::ac_unlockRotator, "ac_unlockRotator"},
+            {&PieceMover::ac_lockRotator, "ac_lockRotator"}};
+        for (const auto& [field, name] : kClips) mover.*field = sounds(name);
         slide.clip = mover.ac_sliding;
     }
     return mover;

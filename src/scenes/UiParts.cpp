@@ -1,5 +1,7 @@
 #include "scenes/UiParts.h"
 
+#include <utility>
+
 namespace UiParts {
 
 engine::Color Hex(unsigned rgb) {
@@ -30,6 +32,26 @@ engine::Image& AddImage(engine::Object& o, const std::string& sprite, engine::Co
     image.sprite = sprite;
     image.color = color;
     return image;
+}
+
+engine::SpriteRenderer& AddSprite(engine::Object& o, std::shared_ptr<const engine::Sprite> sprite,
+                                  engine::Color color, const char* sortingLayer, int order) {
+    auto& sr = o.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = std::move(sprite);
+    sr.color = color;
+    sr.sortingLayerName = sortingLayer;
+    sr.sortingOrder = order;
+    return sr;
+}
+
+engine::Camera& MainCamera(engine::Color background) {
+    engine::Object& camObject = engine::CreateObject("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& camera = camObject.AddComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.backgroundColor = background;
+    return camera;
 }
 
 }  // namespace UiParts
