@@ -4,10 +4,6 @@
 #include "engine/tween/Tween.h"
 #include "frontend/UiPalette.h"
 
-void BooleanToggle::Awake() {
-    if (engine::Object* knob = g_Toggle.Get()) baseScale = knob->GetTransform().LocalScale();
-}
-
 void BooleanToggle::Colour() {
     engine::Image* inner = sr_inner.Get();
     if (inner == nullptr) return;
@@ -46,22 +42,4 @@ void BooleanToggle::ToggleDarkMode(bool darkMode) {
     for (const auto& image : purpleList) UiPalette::PaintRef(uiColors, darkMode ? 2 : 1, image);
     for (const auto& image : splineList) UiPalette::PaintRef(uiColors, darkMode ? 0 : 1, image);
     UiPalette::PaintRef(uiColors, darkMode ? 0 : 1, label);
-}
-
-void BooleanToggle::ScaleTo(const glm::vec3& scale) {
-    engine::Object* knob = g_Toggle.Get();
-    if (knob == nullptr) return;
-    // A leave during the grow takes over from it, from where the knob stands.
-    engine::Tweens::Kill(*this);
-    engine::Tweens::LocalScale(knob->GetTransform(), scale, duration)
-        .SetEase(ease)
-        .SetTarget(*this);
-}
-
-void BooleanToggle::OnPointerEnter(engine::PointerEventData&) {
-    ScaleTo(baseScale * hoverScale);
-}
-
-void BooleanToggle::OnPointerExit(engine::PointerEventData&) {
-    ScaleTo(baseScale);
 }

@@ -7,15 +7,13 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
-#include "engine/input/PointerEvents.h"
 #include "engine/text/Text.h"
-#include "engine/tween/Ease.h"
 #include "engine/ui/Graphic.h"
+#include "frontend/HoverScaler.h"
 #include "track/ColorSet.h"
 
-class BooleanToggle : public engine::Component,
-                      public engine::PointerEnterHandler,
-                      public engine::PointerExitHandler {
+// Its knob is what grows under the pointer.
+class BooleanToggle : public HoverScaler {
   public:
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::Object> g_Toggle;
@@ -30,22 +28,14 @@ class BooleanToggle : public engine::Component,
     const ColorSet* colorSet = nullptr;
     bool _on = false;
     float pushDistance = 1.2f;
-    float hoverScale = 1.05f;
-    float duration = 0.15f;
-    engine::Ease ease = engine::Ease::OutQuad;
-    glm::vec3 baseScale{1.0f};
 
     void SetUpToggle(bool isOn);
     void Toggle();
     void ToggleDarkMode(bool darkMode);
 
-    void OnPointerEnter(engine::PointerEventData& data) override;
-    void OnPointerExit(engine::PointerEventData& data) override;
-
   protected:
-    void Awake() override;
+    engine::Object* HoverTarget() const override { return g_Toggle.Get(); }
 
   private:
     void Colour();
-    void ScaleTo(const glm::vec3& scale);
 };

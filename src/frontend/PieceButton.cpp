@@ -3,10 +3,6 @@
 #include "engine/tween/Tween.h"
 #include "frontend/UiPalette.h"
 
-void PieceButton::Awake() {
-    if (engine::Object* t = t_Button.Get()) baseScale = t->GetTransform().LocalScale();
-}
-
 void PieceButton::ToggleDarkMode(bool darkMode) {
     for (const auto& image : darkPurpleList) {
         UiPalette::PaintRef(uiColors, darkMode ? 2 : 1, image);
@@ -20,18 +16,7 @@ void PieceButton::ToggleDarkMode(bool darkMode) {
     UiPalette::PaintRef(uiColors, darkMode ? 2 : 1, label);
 }
 
-void PieceButton::ScaleTo(const glm::vec3& scale) {
-    engine::Object* t = t_Button.Get();
-    if (t == nullptr) return;
-    engine::Tweens::Kill(*this);
-    engine::Tweens::LocalScale(t->GetTransform(), scale, duration).SetEase(ease).SetTarget(*this);
-}
-
-void PieceButton::OnPointerEnter(engine::PointerEventData&) {
-    ScaleTo(baseScale * hoverScale);
+void PieceButton::OnPointerEnter(engine::PointerEventData& data) {
+    HoverScaler::OnPointerEnter(data);
     if (engine::AudioSource* source = audioSource.Get()) source->Play();
-}
-
-void PieceButton::OnPointerExit(engine::PointerEventData&) {
-    ScaleTo(baseScale);
 }
