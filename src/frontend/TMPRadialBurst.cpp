@@ -42,15 +42,20 @@ bool TMPRadialBurst::TakesPart(int i) const {
     return ci.isVisible && (!ignoreWhitespace || !IsWhitespace(ci.character));
 }
 
-void TMPRadialBurst::PrimeAndSetAlpha(float a01) {
-    TakeMesh();
-    size_t n = textInfo != nullptr ? static_cast<size_t>(textInfo->characterCount) : 0;
+// Every character back at rest where the text lays it, with no burst of its own.
+void TMPRadialBurst::ResetCharacters(size_t n) {
     charOffsets.assign(n, glm::vec3(0.0f));
     charRot.assign(n, 0.0f);
     driftVel.assign(n, glm::vec3(0.0f));
     rotateVel.assign(n, 0.0f);
     burstTweens.assign(n, engine::Tween{});
     hasArrays = true;
+}
+
+void TMPRadialBurst::PrimeAndSetAlpha(float a01) {
+    TakeMesh();
+    size_t n = textInfo != nullptr ? static_cast<size_t>(textInfo->characterCount) : 0;
+    ResetCharacters(n);
     if (!hasAlpha || charAlpha.size() != n) {
         charAlpha.assign(n, 0.0f);
         hasAlpha = true;
@@ -64,12 +69,7 @@ void TMPRadialBurst::Play() {
     TakeMesh();
     int n = textInfo != nullptr ? textInfo->characterCount : 0;
     size_t count = static_cast<size_t>(n);
-    charOffsets.assign(count, glm::vec3(0.0f));
-    charRot.assign(count, 0.0f);
-    driftVel.assign(count, glm::vec3(0.0f));
-    rotateVel.assign(count, 0.0f);
-    burstTweens.assign(count, engine::Tween{});
-    hasArrays = true;
+    ResetCharacters(count);
     if (!hasAlpha || charAlpha.size() != count) {
         charAlpha.assign(count, 1.0f);
         hasAlpha = true;

@@ -3,6 +3,7 @@
 // stopped, and fades them together. It edits only the positions and colours of each visible
 // character's quad in the text's generated mesh, rewritten every time from a copy of the
 // unedited mesh, so the string and its layout never change.
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,7 @@ class TMPRadialBurst : public engine::Component {
   private:
     // Updates the text's mesh and takes its layout and an unedited copy of its mesh data.
     void TakeMesh();
+    void ResetCharacters(size_t n);
     bool TakesPart(int i) const;
 
     engine::TextInfo* textInfo = nullptr;

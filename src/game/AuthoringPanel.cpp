@@ -26,6 +26,13 @@ const char* const kPieceShapes[] = {"square",  "pentagon", "triangle",  "circle"
 const char* const kDirections[] = {"north", "east", "south", "west"};
 const char* const kCurveSizes[] = {"small", "big"};
 
+// A drop-down over an enumeration whose members are numbered from 0 in the order of `names`.
+template <typename E, int N>
+void EnumCombo(const char* label, E& value, const char* const (&names)[N]) {
+    int index = static_cast<int>(value);
+    if (ImGui::Combo(label, &index, names, N)) value = static_cast<E>(index);
+}
+
 }  // namespace
 
 LevelDesigner* AuthoringPanel::Designer() const {
@@ -244,9 +251,7 @@ void AuthoringPanel::Draw() {
         if (ImGui::Combo("Direction", &dir, kDirections, 4))
             ld->uTurnDirection = static_cast<Direction>(dir * 2);
         ImGui::SameLine();
-        int size = static_cast<int>(ld->curveSize);
-        if (ImGui::Combo("Curve size", &size, kCurveSizes, 2))
-            ld->curveSize = static_cast<CurveSize>(size);
+        EnumCombo("Curve size", ld->curveSize, kCurveSizes);
         if (Button("Straight")) ld->CreateSplineButton();
         ImGui::SameLine();
         if (Button("U-turn")) ld->CreateUTurnSplineButton();
@@ -256,13 +261,9 @@ void AuthoringPanel::Draw() {
         if (Button("Clear tracks")) ld->ClearSplinesButton();
     }
     if (ImGui::CollapsingHeader("Pieces", ImGuiTreeNodeFlags_DefaultOpen)) {
-        int type = static_cast<int>(ld->_pieceType);
-        if (ImGui::Combo("Type", &type, kPieceTypes, 4))
-            ld->_pieceType = static_cast<PieceType>(type);
+        EnumCombo("Type", ld->_pieceType, kPieceTypes);
         ImGui::SameLine();
-        int shape = static_cast<int>(ld->_shapeType);
-        if (ImGui::Combo("Shape", &shape, kPieceShapes, 7))
-            ld->_shapeType = static_cast<PieceShape>(shape);
+        EnumCombo("Shape", ld->_shapeType, kPieceShapes);
         if (ImGui::InputInt2("Size", pieceSize_)) {
             pieceSize_[0] = std::clamp(pieceSize_[0], 1, 3);
             pieceSize_[1] = std::clamp(pieceSize_[1], 1, 3);

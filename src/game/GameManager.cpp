@@ -38,6 +38,26 @@ void ShowText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.Get()) t->text = text;
 }
 
+// A sound switch as saved, on (and saved so) when it never was.
+bool LoadSoundSwitch(const char* key) {
+    if (engine::SaveStore::Exists(key)) return engine::SaveStore::LoadBool(key, true);
+    engine::SaveStore::Save(key, true);
+    return true;
+}
+
+// A sound switch shown on its button and faded in or out on its bus; a switch the player
+// clicked on also clicks.
+void ShowSoundSwitch(bool on, engine::Image* button,
+                     const std::shared_ptr<const engine::Sprite>& onIcon,
+                     const std::shared_ptr<const engine::Sprite>& offIcon, AudioFader* fader,
+                     bool clicked) {
+    if (button != nullptr) {
+        const auto& sprite = on ? onIcon : offIcon;
+        if (sprite) button->sprite = sprite->Name();
+    }
+    if (fader != nullptr) fader->FadeSoundEnabled(on, clicked, 0.3f);
+}
+
 }  // namespace
 
 void GameManager::Awake() {
@@ -67,29 +87,10 @@ void GameManager::Start() {
 }
 
 void GameManager::LoadSound() {
-    if (engine::SaveStore::Exists(SaveKeys::kSound)) {
-        sound = engine::SaveStore::LoadBool(SaveKeys::kSound, true);
-    } else {
-        engine::SaveStore::Save(SaveKeys::kSound, true);
-        sound = true;
-    }
-    if (engine::Image* icon = soundButton.Get()) {
-        const auto& sprite = sound ? soundOn : soundOff;
-        if (sprite) icon->sprite = sprite->Name();
-    }
-    if (AudioFader* fader = sfxAudioFader.Get()) fader->FadeSoundEnabled(sound, false, 0.3f);
-
-    if (engine::SaveStore::Exists(SaveKeys::kMusic)) {
-        music = engine::SaveStore::LoadBool(SaveKeys::kMusic, true);
-    } else {
-        engine::SaveStore::Save(SaveKeys::kMusic, true);
-        music = true;
-    }
-    if (engine::Image* icon = musicButton.Get()) {
-        const auto& sprite = music ? musicOn : musicOff;
-        if (sprite) icon->sprite = sprite->Name();
-    }
-    if (AudioFader* fader = musicAudioFader.Get()) fader->FadeSoundEnabled(music, false, 0.3f);
+    sound = LoadSoundSwitch(SaveKeys::kSound);
+    ShowSoundSwitch(sound, soundButton.Get(), soundOn, soundOff, sfxAudioFader.Get(), false);
+    music = LoadSoundSwitch(SaveKeys::kMusic);
+    ShowSoundSwitch(music, musicButton.Get(), musicOn, musicOff, musicAudioFader.Get(), false);
 }
 
 bool GameManager::ResolvePosition() {
@@ -315,21 +316,13 @@ void GameManager::MenuButton() {
 void GameManager::ToggleSound() {
     sound = !sound;
     engine::SaveStore::Save(SaveKeys::kSound, sound);
-    if (engine::Image* icon = soundButton.Get()) {
-        const auto& sprite = sound ? soundOn : soundOff;
-        if (sprite) icon->sprite = sprite->Name();
-    }
-    if (AudioFader* fader = sfxAudioFader.Get()) fader->FadeSoundEnabled(sound, true, 0.3f);
+    ShowSoundSwitch(sound, soundButton.Get(), soundOn, soundOff, sfxAudioFader.Get(), true);
 }
 
 void GameManager::ToggleMusic() {
     music = !music;
     engine::SaveStore::Save(SaveKeys::kMusic, music);
-    if (engine::Image* icon = musicButton.Get()) {
-        const auto& sprite = music ? musicOn : musicOff;
-        if (sprite) icon->sprite = sprite->Name();
-    }
-    if (AudioFader* fader = musicAudioFader.Get()) fader->FadeSoundEnabled(music, true, 0.3f);
+    ShowSoundSwitch(music, musicButton.Get(), musicOn, musicOff, musicAudioFader.Get(), true);
 }
 
 void GameManager::HomeButton() {

@@ -35,6 +35,17 @@ engine::BezierKnot WorldKnot(const engine::Transform& track, const engine::Bezie
     return out;
 }
 
+// What every kind of group writes back into its level record: where it stands, its place
+// among its kind and its half-step flag.
+Level::AMoveable MoveableRecordOf(const SplineGroup& group, SplineGroupType type) {
+    Level::AMoveable m;
+    m.loc = group.GetTransform().Position();
+    m.pivotIndex = group.pivotIndex;
+    m.halfStep = group.halfStep;
+    m.splineGroupType = type;
+    return m;
+}
+
 }  // namespace
 
 Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) const {
@@ -308,28 +319,20 @@ bool LevelDesigner::SaveLevel() {
     for (const engine::Ref<RotatableSplineGroup>& ref : _currentRotationPivots) {
         RotatableSplineGroup* group = ref.Get();
         if (group == nullptr) continue;
-        Level::AMoveable m;
-        m.loc = group->GetTransform().Position();
+        Level::AMoveable m = MoveableRecordOf(*group, SplineGroupType::rotatable);
         m.size = group->recordSize;
-        m.pivotIndex = group->pivotIndex;
-        m.halfStep = group->halfStep;
         m.isBolted = group->isBolted;
-        m.splineGroupType = SplineGroupType::rotatable;
         saved.moveablesList.push_back(std::move(m));
     }
     for (const engine::Ref<SlidingSplineGroup>& ref : _currentSlideablePivots) {
         SlidingSplineGroup* group = ref.Get();
         if (group == nullptr) continue;
-        Level::AMoveable m;
-        m.loc = group->GetTransform().Position();
+        Level::AMoveable m = MoveableRecordOf(*group, SplineGroupType::slideable);
         m.size = group->size;
         m.decal = group->_decal;
-        m.pivotIndex = group->pivotIndex;
-        m.halfStep = group->halfStep;
         m.isHorizontal = group->isHorizontal;
         m.slideDistanceNegative = group->slideDistanceNegative;
         m.slideDistancePositive = group->slideDistancePositive;
-        m.splineGroupType = SplineGroupType::slideable;
         saved.moveablesList.push_back(std::move(m));
     }
 

@@ -37,49 +37,42 @@ namespace {
 RoutineState& StateOf(Routine::Handle h) {
     return *h.promise().state;
 }
+
+// A wait starts in the frame the routine suspends in; the scheduler reads that frame so that it
+// never resumes the routine in the same frame.
+RoutineState& WaitFrom(Routine::Handle h, RoutineWait wait) {
+    RoutineState& s = StateOf(h);
+    s.wait = wait;
+    s.waitFrame = s.scheduler->GetClock().frame;
+    return s;
+}
 }  // namespace
 
 void NextFrame::await_suspend(Routine::Handle h) const {
-    RoutineState& s = StateOf(h);
-    s.wait = RoutineWait::NextFrame;
-    s.waitFrame = s.scheduler->GetClock().frame;
+    WaitFrom(h, RoutineWait::NextFrame);
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-    RoutineState& s = StateOf(h);
-    const Clock& clock = s.scheduler->GetClock();
-    s.wait = RoutineWait::Seconds;
-    s.waitFrame = clock.frame;
-    s.due = clock.time + static_cast<double>(seconds);
+    RoutineState& s = WaitFrom(h, RoutineWait::Seconds);
+    s.due = s.scheduler->GetClock().time + static_cast<double>(seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-    RoutineState& s = StateOf(h);
-    const Clock& clock = s.scheduler->GetClock();
-    s.wait = RoutineWait::RealSeconds;
-    s.waitFrame = clock.frame;
-    s.due = clock.Realtime() + static_cast<double>(seconds);
+    RoutineState& s = WaitFrom(h, RoutineWait::RealSeconds);
+    s.due = s.scheduler->GetClock().Realtime() + static_cast<double>(seconds);
 }
 
 void EndOfFrame::await_suspend(Routine::Handle h) const {
-    RoutineState& s = StateOf(h);
-    s.wait = RoutineWait::EndOfFrame;
-    s.waitFrame = s.scheduler->GetClock().frame;
+    WaitFrom(h, RoutineWait::EndOfFrame);
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) const {
-    RoutineState& s = StateOf(h);
-    s.wait = RoutineWait::Until;
-    s.waitFrame = s.scheduler->GetClock().frame;
-    s.until = condition;
+    WaitFrom(h, RoutineWait::Until).until = condition;
 }
 
 void WaitWhile::await_suspend(Routine::Handle h) const {
-    RoutineState& s = StateOf(h);
-    s.wait = RoutineWait::Until;
-    s.waitFrame = s.scheduler->GetClock().frame;
     auto cond = condition;
-    s.until = [cond] { return !cond(); };
+    WaitFrom(h, RoutineWait::Until).until = [cond] { return !cond(); };
 }
 
 void RoutineHandleAwaiter::await_suspend(Routine::Handle h) const {
