@@ -95,6 +95,19 @@ std::optional<double> HoldIn(std::string_view interactions) {
     return std::nullopt;
 }
 
+// A name wins over an id: every entry is tried by its name before any by its id.
+template <typename Owned>
+auto FindByNameOrId(const std::vector<Owned>& list, std::string_view nameOrId)
+    -> decltype(list.front().get()) {
+    for (const auto& entry : list) {
+        if (InputSystem::PathsEqual(entry->Name(), nameOrId)) return entry.get();
+    }
+    for (const auto& entry : list) {
+        if (IdsEqual(entry->Id(), nameOrId)) return entry.get();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // --- InputBinding
@@ -243,13 +256,7 @@ void InputAction::Tick(double time) {
 // --- InputActionMap
 
 InputAction* InputActionMap::FindAction(std::string_view nameOrId) const {
-    for (const auto& a : actions_) {
-        if (InputSystem::PathsEqual(a->Name(), nameOrId)) return a.get();
-    }
-    for (const auto& a : actions_) {
-        if (IdsEqual(a->Id(), nameOrId)) return a.get();
-    }
-    return nullptr;
+    return FindByNameOrId(actions_, nameOrId);
 }
 
 void InputActionMap::Enable() {
@@ -411,13 +418,7 @@ std::shared_ptr<InputActionAsset> InputActionAsset::Load(const std::string& path
 }
 
 InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId) const {
-    for (const auto& m : maps_) {
-        if (InputSystem::PathsEqual(m->Name(), nameOrId)) return m.get();
-    }
-    for (const auto& m : maps_) {
-        if (IdsEqual(m->Id(), nameOrId)) return m.get();
-    }
-    return nullptr;
+    return FindByNameOrId(maps_, nameOrId);
 }
 
 InputAction* InputActionAsset::FindAction(std::string_view pathNameOrId, bool mustExist) const {
