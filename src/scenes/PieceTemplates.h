@@ -27,7 +27,7 @@ inline const engine::Color kBrightPurple{0x9b / 255.0f, 0x7b / 255.0f, 0xd4 / 25
 // The colours the templates are drawn in (the light theme's; the dark theme repaints them from
 // the controller's theme colours).
 namespace Colors {
-inline const engine::Color kOutline{0.294f, 0.204f, 0.471f, 1.0f};  // purple rim
+inline const engine::Color kOutline{0.294f, 0.204f, 0.471f, 1.0f};  // goal edge, disc marks
 inline const engine::Color kShadow{0.188f, 0.122f, 0.318f, 0.25f};  // soft drop shadow
 inline const engine::Color kBright{0.620f, 0.463f, 0.957f, 1.0f};   // open bolts
 inline const engine::Color kRingBand{1.0f, 0.984f, 0.949f, 1.0f};   // the ring's cream band
