@@ -48,11 +48,11 @@ using UiParts::Child;
 using UiParts::Hex;
 using UiParts::Rect;
 
-// The theme of the game screen.
-const Color kDarkPurple = Hex(0x3a2b5c);
-const Color kWhitePurple = Hex(0xf3eefb);
-const Color kDarkestPurple = Hex(0x221937);
-const Color kBrightPurple = Hex(0x9b7bd4);
+// The theme of the game screen: the pieces' templates are built in the same colours.
+const Color kDarkPurple = PieceTemplates::Theme::kDarkPurple;
+const Color kWhitePurple = PieceTemplates::Theme::kWhitePurple;
+const Color kDarkestPurple = PieceTemplates::Theme::kDarkestPurple;
+const Color kBrightPurple = PieceTemplates::Theme::kBrightPurple;
 // The level builder's own colour for static tracks in the light theme.
 const Color kTrackPurple = Hex(0x3a2b5c);
 

@@ -127,12 +127,12 @@ Object& BuildPiece(const PieceTemplates::SoundSource& sounds) {
     piece.animator = root.GetComponent<engine::Animator>();
 
     // Shadow before edge: on the same order and depth the later one lies on top.
-    piece.shadow = &Sprite(body, "Shadow", PieceSprites::kBody, Colors::kShadow, 1,
+    piece.shadow = &Sprite(body, "Shadow", PieceSprites::kBody, Colors::kRimShadow, 1,
                            {0.1f, -0.1f, 0.0f}, kRimScale);
-    piece.thickness = &Sprite(body, "Thickness", PieceSprites::kBody, Colors::kEdge, 1,
+    piece.thickness = &Sprite(body, "Thickness", PieceSprites::kBody, Colors::kRimEdge, 1,
                               {0.05f, -0.05f, 0.0f}, kRimScale);
-    piece.outer = &Sprite(body, "Outer", PieceSprites::kBody, Colors::kOutline, 2, glm::vec3(0.0f),
-                          kRimScale);
+    piece.outer =
+        &Sprite(body, "Outer", PieceSprites::kBody, Colors::kRim, 2, glm::vec3(0.0f), kRimScale);
     piece.inner = &Sprite(body, "Inner", PieceSprites::kBody, engine::Color(1.0f), 3,
                           {0.0f, 0.0f, -0.4f}, kFillScale);
     // A slot's mark shows through the hole of its fill, above the rim on the same order.
@@ -160,7 +160,7 @@ Object& BuildPiece(const PieceTemplates::SoundSource& sounds) {
     AssignSpriteSet(piece);
     piece.circle = CornerCircle();
     piece.beadConnector = BeadLink();
-    piece.darkPurple = Colors::kOutline;
+    piece.darkPurple = Colors::kRim;
     piece.brightPurple = Colors::kBright;
     piece.myMask = 1 << 6;
     PieceMover& mover = AddMover(root, piece, sounds);
@@ -176,20 +176,20 @@ Object& BuildRing(const PieceTemplates::SoundSource& sounds) {
     AddFeedbackAnimator(root, body);
     ring.animator = root.GetComponent<engine::Animator>();
     const auto simple = engine::SpriteDrawMode::Simple;
-    ring.shadow = &Sprite(body, "Shadow", PieceSprites::kRingSolid, Colors::kShadow, 1,
+    ring.shadow = &Sprite(body, "Shadow", PieceSprites::kRingSolid, Colors::kRimShadow, 1,
                           {0.1f, -0.1f, 0.0f}, kRimScale, simple, kRingSortingLayer);
-    ring.thickness = &Sprite(body, "Thickness", PieceSprites::kRingSolid, Colors::kEdge, 1,
+    ring.thickness = &Sprite(body, "Thickness", PieceSprites::kRingSolid, Colors::kRingEdge, 1,
                              {0.05f, -0.05f, 0.0f}, kRimScale, simple, kRingSortingLayer);
     ring.inner = &Sprite(body, "Inner", PieceSprites::kRingBand, Colors::kRingBand, 2,
                          {0.0f, 0.0f, -0.2f}, kRimScale, simple, kRingSortingLayer);
-    ring.outer = &Sprite(body, "Outer", PieceSprites::kRingOutline, Colors::kOutline, 3,
+    ring.outer = &Sprite(body, "Outer", PieceSprites::kRingOutline, Colors::kRim, 3,
                          {0.0f, 0.0f, -0.4f}, kRimScale, simple, kRingSortingLayer);
     // The ring is pressed and dragged like any piece; its set-up adds no collider of its own.
     root.AddComponent<engine::CircleCollider2D>().radius = 0.45f;
     AssignSpriteSet(ring);
     ring.circle = CornerCircle();
     ring.beadConnector = BeadLink();
-    ring.darkPurple = Colors::kOutline;
+    ring.darkPurple = Colors::kRim;
     ring.brightPurple = Colors::kBright;
     PieceMover& mover = AddMover(root, ring, sounds);
     mover.isRing = true;

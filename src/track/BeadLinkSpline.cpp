@@ -21,6 +21,9 @@ void BeadLinkSpline::UpdateSpline() {
     knots[0].position = beadA->GetTransform().Position() + offset;
     knots[1] = engine::BezierKnot{};
     knots[1].position = beadB->GetTransform().Position() + offset;
+    laid_ = true;
+    laidA_ = knots[0].position;
+    laidB_ = knots[1].position;
     if (splineContainer) {
         engine::Spline& curve = splineContainer->GetSpline();
         curve.Clear();
@@ -28,4 +31,13 @@ void BeadLinkSpline::UpdateSpline() {
         curve.Add(knots[1]);
     }
     if (customSplineExtrude) customSplineExtrude->Rebuild();
+}
+
+void BeadLinkSpline::LateUpdate() {
+    if (!laid_ || !beadA || !beadB) return;
+    const glm::vec3 offset(0.0f, 0.0f, isInner ? innerOffset : outerOffset);
+    if (beadA->GetTransform().Position() + offset != laidA_ ||
+        beadB->GetTransform().Position() + offset != laidB_) {
+        UpdateSpline();
+    }
 }

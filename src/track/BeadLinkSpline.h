@@ -3,6 +3,8 @@
 #include <array>
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/curve/Spline.h"
@@ -38,4 +40,16 @@ class BeadLinkSpline : public engine::Component {
     void SetUpSplineConnector(engine::Color splineColor);
     // Lays the link's curve between the beads as they stand now and rebuilds its tube.
     void UpdateSpline();
+
+  protected:
+    // A laid link follows its beads through motions nobody reports to it, such as the landing
+    // nudge: after the frame's tweens, a bead that stands elsewhere than the link was laid for
+    // lays it again. A link at rest is left alone.
+    void LateUpdate() override;
+
+  private:
+    // Where the link's two ends stood when last laid, or nothing before the first laying.
+    bool laid_ = false;
+    glm::vec3 laidA_{0.0f};
+    glm::vec3 laidB_{0.0f};
 };

@@ -281,9 +281,9 @@ TEST_F(PieceLookTest, ThemesColourTheRimsEdgesAndMarks) {
     // Light: the template's colours stay, save the fill.
     Piece& light = Make(PieceType::slot, PieceShape::pentagon);
     Piece& reference = Make(PieceType::normal, PieceShape::square);
-    ExpectColor(light.outer->color, PieceTemplates::Colors::kOutline, "light rim");
-    ExpectColor(reference.thickness->color, PieceTemplates::Colors::kEdge, "light edge");
-    ExpectColor(reference.shadow->color, PieceTemplates::Colors::kShadow, "light shadow");
+    ExpectColor(light.outer->color, PieceTemplates::Colors::kRim, "light rim");
+    ExpectColor(reference.thickness->color, PieceTemplates::Colors::kRimEdge, "light edge");
+    ExpectColor(reference.shadow->color, PieceTemplates::Colors::kRimShadow, "light shadow");
 
     gm->darkMode = true;
     Piece& dark = Make(PieceType::slot, PieceShape::pentagon);
@@ -371,11 +371,11 @@ TEST_F(PieceLookTest, RingSetUpOnlyRecoloursForTheDarkTheme) {
         ring->SetUpPiece({1, 1}, Color(0, 0, 0, 1), false);
         EXPECT_EQ(object->GetComponent<engine::BoxCollider2D>(), nullptr);
         EXPECT_TRUE(ring->circlesList.empty());
-        ExpectColor(ring->outer->color, dark ? gm->darkestPurple : PieceTemplates::Colors::kOutline,
+        ExpectColor(ring->outer->color, dark ? gm->darkestPurple : PieceTemplates::Colors::kRim,
                     dark ? "dark ring" : "light ring");
         ExpectColor(
             ring->shadow->color,
-            dark ? engine::WithAlpha(gm->darkestPurple, 0.25f) : PieceTemplates::Colors::kShadow,
+            dark ? engine::WithAlpha(gm->darkestPurple, 0.25f) : PieceTemplates::Colors::kRimShadow,
             "ring shadow");
     }
 }

@@ -90,6 +90,34 @@ TEST_F(BeadLinkSplineTest, LinkFollowsItsBeadsAndStopsWhenOneIsGone) {
     EXPECT_EQ(TubeOf(link).version, meshVersion);
 }
 
+// A bead moved by something that does not tell its links (the landing nudge is a plain move
+// tween) takes its laid links along at the end of the frame, once; a link at rest, and one never
+// laid, is left alone.
+TEST_F(BeadLinkSplineTest, LaidLinkFollowsABeadMovedBehindItsBackOncePerMove) {
+    engine::Object& a = Bead({0, 0, 0});
+    engine::Object& b = Bead({1, 0, 0});
+    BeadLinkSpline& laid = Link(a, b, false);
+    laid.UpdateSpline();
+    BeadLinkSpline& unlaid = Link(a, b, true);
+    rt.Step(2);
+    const uint64_t atRest = TubeOf(laid).version;
+    rt.Step(30);
+    EXPECT_EQ(TubeOf(laid).version, atRest) << "a link at rest was rebuilt";
+
+    b.GetTransform().SetPosition({1.15f, 0, 0});
+    rt.Step(1);
+    ExpectVec(laid.splineContainer->GetSpline().Knot(1).position, {1.15f, 0, -0.15f}, "followed");
+    EXPECT_NEAR(TubeOf(laid).bounds.Size().x, 1.15f, 1e-3f) << "the tube was laid again";
+    EXPECT_EQ(TubeOf(laid).version, atRest + 1);
+    rt.Step(10);
+    EXPECT_EQ(TubeOf(laid).version, atRest + 1) << "rebuilt again with nothing moved";
+    EXPECT_EQ(unlaid.splineContainer->GetSpline().Count(), 0) << "a link never laid follows no one";
+
+    engine::DestroyImmediate(&b);
+    rt.Step(1);
+    EXPECT_EQ(TubeOf(laid).version, atRest + 1) << "a link with a bead gone stays as it was";
+}
+
 TEST_F(BeadLinkSplineTest, LinksFromOneTemplateKeepTheirOwnColours) {
     engine::Object& a = Bead({0, 0, 0});
     engine::Object& b = Bead({1, 0, 0});

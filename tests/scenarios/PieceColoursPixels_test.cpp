@@ -1,0 +1,138 @@
+// The pieces of a level drawn offscreen as a player sees them once it has come in, against the
+// same board after the theme is painted again: nothing on the pieces may change. Writes
+// screenshots beside the build.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OffscreenWindow.h"
+#include "driver/Driver.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiRenderBridge.h"
+#include "game/GameManager.h"
+#include "scenarios/GroupScenario.h"
+
+namespace {
+
+using namespace group_scenario;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 1170;
+
+// A row of pieces of each look below a bolted disc with its octagon slot and bolt.
+json RowsLevel() {
+    return LevelJson({Track({3, 0}, {4, 0}, "bolted", 0), Track({4, 0}, {6, 0}),
+                      Track({0, -2}, {6, -2}), Track({0, -4}, {3, -4}), Track({-1, 3}, {0, 3})},
+                     {PieceAt({4, 0}, "octogon", "slot"), PieceAt({6, 0}, "octogon"),
+                      PieceAt({3, -2}), PieceAt({0, -4}, "pentagon", "slot"),
+                      PieceAt({3, -4}, "pentagon", "mini"), PieceAt({0, -2}, "circle", "bead"),
+                      PieceAt({1, -2}, "circle", "bead"), PieceAt({5, -2}, "circle", "bead")},
+                     {Disc({3.5f, 0.5f}, true)}, {-1, 3}, {0, 3});
+}
+
+// The pieces' cells, where their rims, edges, shadows and the links between the beads lie.
+const std::vector<glm::vec2> kCells = {{4, 0},  {6, 0},  {3, -2}, {0, -4}, {3, -4},
+                                       {0, -2}, {1, -2}, {5, -2}, {-1, 3}};
+
+class PieceColoursPixels : public ::testing::Test {
+  protected:
+    static torvy::drive::DriverOptions Options() {
+        torvy::drive::DriverOptions o;
+        o.contentDir = TORVY_SOURCE_DIR "/content";
+        o.screenWidth = kWidth;
+        o.screenHeight = kHeight;
+        return o;
+    }
+    torvy::drive::Driver driver{Options()};
+    std::shared_ptr<engine::Window> window;
+    engine::PixelImage image;
+
+    void TearDown() override {
+        if (engine::Runtime* rt = driver.GetRuntime()) {
+            rt->Service<engine::RenderSystem>().SetBackend(nullptr);
+        }
+        window.reset();
+        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    }
+    json Do(const json& command) {
+        json answer = driver.Execute(command);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    // Draws the game's frames offscreen from now on; false without GL.
+    bool Draw() {
+        std::string error;
+        window = OpenOffscreenWindow(kWidth, kHeight, error);
+        if (!window) return false;
+        engine::Runtime& rt = *driver.GetRuntime();
+        rt.Service<engine::RenderSystem>().SetBackend(window);
+        rt.Service<engine::UiRenderBridge>();
+        return true;
+    }
+    void ToggleTheme() { Do({{"cmd", "press"}, {"button", "darkmode"}}); }
+    bool Dark() { return driver.GetRuntime()->FindObjectOfType<GameManager>()->darkMode; }
+
+    // The pixels over every piece's cell in a frame drawn now, saved under the name.
+    std::vector<glm::ivec3> ShootPieces(const std::string& name) {
+        Do({{"cmd", "step"}, {"frames", 1}});
+        EXPECT_TRUE(window->ReadPixels(image));
+        engine::WritePng(image, TORVY_BINARY_DIR "/" + name + ".png");
+        std::vector<glm::ivec3> out;
+        for (glm::vec2 cell : kCells) {
+            for (float dx = -0.5f; dx <= 0.5f; dx += 0.05f) {
+                for (float dy = -0.5f; dy <= 0.5f; dy += 0.05f) {
+                    glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(
+                        {cell.x + dx, cell.y + dy, 0.0f});
+                    int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+                    size_t at = (static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4;
+                    out.emplace_back(image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]);
+                }
+            }
+        }
+        return out;
+    }
+};
+
+size_t Differing(const std::vector<glm::ivec3>& a, const std::vector<glm::ivec3>& b) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (glm::any(glm::greaterThan(glm::abs(a[i] - b[i]), glm::ivec3(3)))) ++differing;
+    }
+    return differing;
+}
+
+// Regression: the light theme built the pieces' rims, edges, shadows and outer bead links in
+// colours of their own, which the first light repaint replaced before the player's eyes.
+TEST_F(PieceColoursPixels, PiecesLookTheSameBuiltAndRepaintedInEitherTheme) {
+    Do({{"cmd", "level"}, {"level", RowsLevel()}});
+    if (!Draw()) GTEST_SKIP() << "no offscreen GL here";
+    // The theme button waits in the drop-down menu, which stays open for both shots.
+    Do({{"cmd", "press"}, {"button", "menu"}});
+    Do({{"cmd", "step"}, {"frames", 30}});
+    ASSERT_FALSE(Dark());
+    const std::vector<glm::ivec3> light = ShootPieces("pieces_light_built");
+    ToggleTheme();
+    ToggleTheme();
+    ASSERT_FALSE(Dark());
+    EXPECT_EQ(Differing(light, ShootPieces("pieces_light_repainted")), 0u)
+        << "of " << light.size() << " pixels over the pieces";
+
+    ToggleTheme();
+    Do({{"cmd", "press"}, {"button", "reset"}});
+    Do({{"cmd", "settle"}});
+    ASSERT_TRUE(Dark());
+    const std::vector<glm::ivec3> dark = ShootPieces("pieces_dark_built");
+    ToggleTheme();
+    ToggleTheme();
+    ASSERT_TRUE(Dark());
+    EXPECT_EQ(Differing(dark, ShootPieces("pieces_dark_repainted")), 0u)
+        << "of " << dark.size() << " pixels over the pieces";
+}
+
+}  // namespace
