@@ -22,7 +22,7 @@ void BM_SynthesiseAllSounds(benchmark::State& state) {
     for (auto _ : state) {
         engine::SoundBank bank = engine::RenderSoundBank(doc, "sounds.json");
         samples = 0;
-        for (const auto& c : bank.Clips()) samples += c->Samples().size();
+        for (const auto& c : bank.Clips()) samples += c->Samples()->size();
         benchmark::DoNotOptimize(samples);
     }
     state.counters["clips"] = static_cast<double>(doc["sounds"].size());

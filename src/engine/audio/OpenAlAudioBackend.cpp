@@ -136,21 +136,20 @@ class OpenAlVoices {
 
     ALuint BufferFor(const AudioClip& clip) {
         if (auto it = buffers_.find(clip.DataId()); it != buffers_.end()) return it->second;
-        std::vector<int16_t> pcm(clip.Samples().size());
-        for (size_t i = 0; i < pcm.size(); ++i) {
-            pcm[i] = static_cast<int16_t>(
-                std::lround(std::clamp(clip.Samples()[i], -1.0f, 1.0f) * 32767.0f));
-        }
+        std::shared_ptr<const Pcm16> pcm = clip.Samples();
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
-                     static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.SampleRate());
+        alBufferData(buffer, AL_FORMAT_MONO16, pcm->data(),
+                     static_cast<ALsizei>(pcm->size() * sizeof(int16_t)), clip.SampleRate());
         if (alGetError() != AL_NO_ERROR) {
             Log::Error("Audio: the clip \"{0}\" could not be loaded", clip.Name());
             alDeleteBuffers(1, &buffer);
             return 0;
         }
         buffers_[clip.DataId()] = buffer;
+        // OpenAL keeps its own copy; ours would only double it.
+        pcm.reset();
+        clip.ReleaseSamples();
         return buffer;
     }
 
