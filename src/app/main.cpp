@@ -66,8 +66,13 @@ int main(int argc, char** argv) {
         SceneContent::UseFolder(content);
     }
     if (!game.contentFolder.empty()) SceneContent::UseFolder(game.contentFolder);
-    // The sounds render on a worker while the window opens and the logo shows.
-    engine::SoundBankWorker::Begin(SceneContent::Folder() + "/sounds.json");
+    // The sounds render on a worker while the window opens and the logo shows; a run that plays
+    // nowhere reads only their lengths.
+    engine::SoundBankWorker::Begin(
+        SceneContent::Folder() + "/sounds.json",
+        engine::Application::PlaysSound(static_cast<int>(args.size()), args.data())
+            ? engine::SoundSamples::Now
+            : engine::SoundSamples::Later);
     args.push_back(nullptr);
     int status = engine::Application::Main(
         static_cast<int>(args.size()) - 1, args.data(), [&game](engine::Runtime& runtime) {

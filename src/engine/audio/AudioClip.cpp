@@ -2,38 +2,112 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 std::atomic<uint64_t> gNextDataId{1};
+std::atomic<uint64_t> gRenderCount{0};
 
 void PutLe(std::FILE* f, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
 }
 }  // namespace
 
-AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : AudioClip(std::move(name), sampleRate,
-                std::make_shared<const std::vector<float>>(std::move(samples)), gNextDataId++) {}
+int16_t ToPcm16(float sample) {
+    if (std::isnan(sample)) return 0;
+    return static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
 
-AudioClip::AudioClip(std::string name, int sampleRate,
-                     std::shared_ptr<const std::vector<float>> samples, uint64_t dataId)
-    : name_(std::move(name)),
-      sampleRate_(sampleRate),
-      samples_(std::move(samples)),
-      dataId_(dataId) {}
+struct AudioClip::Data {
+    int sampleRate = 0;
+    int sampleCount = 0;
+    Renderer render;
+    uint64_t id = gNextDataId++;
+    mutable std::mutex mutex;
+    mutable std::shared_ptr<const Pcm16> samples;
+};
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<Data> data)
+    : name_(std::move(name)), data_(std::move(data)) {}
+
+AudioClip::AudioClip(std::string name, int sampleRate, Pcm16 samples)
+    : AudioClip(std::move(name), std::make_shared<Data>()) {
+    data_->sampleRate = sampleRate;
+    data_->sampleCount = static_cast<int>(samples.size());
+    data_->samples = std::make_shared<const Pcm16>(std::move(samples));
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, const std::vector<float>& samples)
+    : AudioClip(std::move(name), sampleRate, [&samples] {
+          Pcm16 pcm(samples.size());
+          std::transform(samples.begin(), samples.end(), pcm.begin(), ToPcm16);
+          return pcm;
+      }()) {}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int sampleCount, Renderer render)
+    : AudioClip(std::move(name), std::make_shared<Data>()) {
+    data_->sampleRate = sampleRate;
+    data_->sampleCount = std::max(sampleCount, 0);
+    data_->render = std::move(render);
+}
+
+int AudioClip::SampleRate() const {
+    return data_->sampleRate;
+}
+
+int AudioClip::SampleCount() const {
+    return data_->sampleCount;
+}
+
+float AudioClip::Length() const {
+    return data_->sampleRate > 0 ? static_cast<float>(data_->sampleCount) / data_->sampleRate
+                                 : 0.0f;
+}
+
+std::shared_ptr<const Pcm16> AudioClip::Samples() const {
+    std::lock_guard lock(data_->mutex);
+    if (!data_->samples) {
+        Pcm16 pcm = data_->render ? data_->render() : Pcm16{};
+        ++gRenderCount;
+        assert(pcm.size() == static_cast<size_t>(data_->sampleCount));
+        // The length was promised before rendering; the samples keep that promise.
+        pcm.resize(static_cast<size_t>(data_->sampleCount), 0);
+        data_->samples = std::make_shared<const Pcm16>(std::move(pcm));
+    }
+    return data_->samples;
+}
+
+bool AudioClip::HasSamples() const {
+    std::lock_guard lock(data_->mutex);
+    return data_->samples != nullptr;
+}
+
+void AudioClip::ReleaseSamples() const {
+    std::lock_guard lock(data_->mutex);
+    if (data_->render) data_->samples.reset();
+}
+
+uint64_t AudioClip::DataId() const {
+    return data_->id;
+}
 
 std::shared_ptr<AudioClip> AudioClip::Renamed(std::string name) const {
-    return std::shared_ptr<AudioClip>(
-        new AudioClip(std::move(name), sampleRate_, samples_, dataId_));
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), data_));
+}
+
+uint64_t AudioClip::RenderCount() {
+    return gRenderCount.load();
 }
 
 bool WriteWav(const AudioClip& clip, const std::string& path) {
+    std::shared_ptr<const Pcm16> samples = clip.Samples();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    uint32_t dataBytes = static_cast<uint32_t>(clip.Samples().size() * 2);
+    uint32_t dataBytes = static_cast<uint32_t>(samples->size() * 2);
     uint32_t rate = static_cast<uint32_t>(clip.SampleRate());
     std::fputs("RIFF", f);
     PutLe(f, 36 + dataBytes, 4);
@@ -47,10 +121,7 @@ bool WriteWav(const AudioClip& clip, const std::string& path) {
     PutLe(f, 16, 2);
     std::fputs("data", f);
     PutLe(f, dataBytes, 4);
-    for (float s : clip.Samples()) {
-        long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-        PutLe(f, static_cast<uint32_t>(static_cast<int16_t>(v)) & 0xFFFF, 2);
-    }
+    for (int16_t s : *samples) PutLe(f, static_cast<uint32_t>(static_cast<uint16_t>(s)), 2);
     return std::fclose(f) == 0;
 }
 

@@ -29,14 +29,14 @@ Pending& State() {
 
 }  // namespace
 
-void Begin(const std::string& path) {
+void Begin(const std::string& path, SoundSamples when) {
     Pending& state = State();
     std::lock_guard lock(state.mutex);
     if (state.banks.contains(path)) return;
-    state.banks.emplace(path, std::async(std::launch::async, [path] {
+    state.banks.emplace(path, std::async(std::launch::async, [path, when] {
                             Rendered out;
                             LogDeferral defer(out.lines);
-                            out.bank = LoadSoundBank(path);
+                            out.bank = LoadSoundBank(path, when);
                             return out;
                         }));
 }
@@ -60,7 +60,7 @@ SoundBank Take(const std::string& path) {
             state.banks.erase(it);
         }
     }
-    if (!pending.valid()) return LoadSoundBank(path);
+    if (!pending.valid()) return LoadSoundBank(path, SoundSamples::Later);
     Rendered rendered = pending.get();
     for (const LogLine& line : rendered.lines) Log::Write(line.level, line.text);
     return std::move(rendered.bank);

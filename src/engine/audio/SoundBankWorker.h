@@ -9,13 +9,15 @@
 
 namespace engine::SoundBankWorker {
 
-// Starts rendering the recipes of `path` on a worker; a second call for the same path while the
-// first is not taken does nothing.
-void Begin(const std::string& path);
+// Starts reading the recipes of `path` on a worker, rendering their samples too when `when` is
+// Now (a run that plays through a device); a second call for the same path while the first is
+// not taken does nothing.
+void Begin(const std::string& path, SoundSamples when = SoundSamples::Now);
 // True once a bank begun for `path` has finished rendering.
 bool Ready(const std::string& path);
-// The bank begun for `path` (waiting for the worker if it is still rendering), or the bank loaded
-// now when none was begun. Either way the next call loads afresh.
+// The bank begun for `path` (waiting for the worker if it is still rendering), or the bank read
+// now, its samples left to be rendered on first play, when none was begun. Either way the next
+// call loads afresh.
 SoundBank Take(const std::string& path);
 // Waits for every worker and drops what they rendered. The program calls it before it returns,
 // so that no worker still runs while the program's statics are torn down.

@@ -334,20 +334,42 @@ struct Strike {
     double pitch;
 };
 
-AudioClipPtr RenderRecipe(const json& r, int rate) {
+struct Placed {
+    Voice voice;
+    double start;
+    double gain;
+};
+
+// A recipe read and checked: everything rendering needs, and the length it will have.
+struct Recipe {
+    std::string name;
+    int rate = 44100;
+    std::string loop;
+    std::vector<Strike> strikes;
+    std::vector<Placed> placed;
+    double length = 0.0;
+    double peak = 0.7;
+
+    int SampleCount() const { return static_cast<int>(std::lround(length * rate)); }
+};
+
+Recipe ParseRecipe(const json& r, int rate) {
     if (!r.is_object()) throw RecipeError("expected an object");
     if (!r.contains("name") || !r.at("name").is_string()) throw RecipeError("name: missing");
-    const std::string name = r.at("name").get<std::string>();
+    Recipe recipe;
+    recipe.name = r.at("name").get<std::string>();
+    recipe.rate = rate;
     if (!r.contains("layers") || !r.at("layers").is_array() || r.at("layers").empty()) {
         throw RecipeError("layers: expected a non-empty list");
     }
-    std::string loop = r.value("loop", "");
-    if (!loop.empty() && loop != "wrap" && loop != "crossfade") {
+    recipe.loop = r.value("loop", "");
+    if (!recipe.loop.empty() && recipe.loop != "wrap" && recipe.loop != "crossfade") {
         throw RecipeError("loop: expected \"wrap\" or \"crossfade\"");
     }
 
     // Copies of the whole layer set, for repeated strikes such as ticks.
-    std::vector<Strike> strikes{{0.0, 1.0, 1.0}};
+    std::vector<Strike>& strikes = recipe.strikes;
+    strikes = {{0.0, 1.0, 1.0}};
     if (r.contains("repeat")) {
         const json& rep = r.at("repeat");
         int n = static_cast<int>(Number(rep, "count", 1));
@@ -365,12 +387,7 @@ AudioClipPtr RenderRecipe(const json& r, int rate) {
         }
     }
 
-    struct Placed {
-        Voice voice;
-        double start;
-        double gain;
-    };
-    std::vector<Placed> placed;
+    std::vector<Placed>& placed = recipe.placed;
     int index = 0;
     for (const json& layer : r.at("layers")) {
         try {
@@ -400,22 +417,29 @@ AudioClipPtr RenderRecipe(const json& r, int rate) {
         for (const Placed& p : placed)
             natural = std::max(natural, s.at + p.start + p.voice.env.Length());
     }
-    double length = Number(r, "length", natural);
-    if (length <= 0.0) throw RecipeError("length: must be above 0");
+    recipe.length = Number(r, "length", natural);
+    if (recipe.length <= 0.0) throw RecipeError("length: must be above 0");
+    recipe.peak = Number(r, "peak", 0.7);
+    return recipe;
+}
 
-    const bool crossfade = loop == "crossfade";
+// The layers are mixed in floats, which live only while this runs; the clip keeps 16 bits.
+Pcm16 RenderRecipe(const Recipe& recipe) {
+    const int rate = recipe.rate;
+    const double length = recipe.length;
+    const bool crossfade = recipe.loop == "crossfade";
     // A crossfaded loop renders a little past its end and folds that into its start.
     double fold = crossfade ? std::min(0.25, length / 4.0) : 0.0;
     std::vector<float> out(static_cast<size_t>(std::lround((length + fold) * rate)), 0.0f);
     uint32_t salt = 0;
-    for (const Strike& s : strikes) {
-        for (const Placed& p : placed) {
-            RenderVoice(p.voice, s.at + p.start, p.gain * s.gain, s.pitch, rate, Hash(name, ++salt),
-                        loop == "wrap", out);
+    for (const Strike& s : recipe.strikes) {
+        for (const Placed& p : recipe.placed) {
+            RenderVoice(p.voice, s.at + p.start, p.gain * s.gain, s.pitch, rate,
+                        Hash(recipe.name, ++salt), recipe.loop == "wrap", out);
         }
     }
+    const size_t body = static_cast<size_t>(recipe.SampleCount());
     if (crossfade) {
-        size_t body = static_cast<size_t>(std::lround(length * rate));
         size_t tail = out.size() - body;
         for (size_t i = 0; i < tail; ++i) {
             double w = static_cast<double>(i) / static_cast<double>(tail);
@@ -423,17 +447,23 @@ AudioClipPtr RenderRecipe(const json& r, int rate) {
             out[i] = static_cast<float>(out[i] * std::sin(w * std::numbers::pi / 2) +
                                         out[body + i] * std::cos(w * std::numbers::pi / 2));
         }
-        out.resize(body);
     }
+    out.resize(body);
 
     double peak = 0.0;
     for (float s : out) peak = std::max(peak, static_cast<double>(std::abs(s)));
-    double target = Number(r, "peak", 0.7);
-    if (peak > 0.0) {
-        float k = static_cast<float>(target / peak);
-        for (float& s : out) s *= k;
-    }
-    return std::make_shared<AudioClip>(name, rate, std::move(out));
+    float k = peak > 0.0 ? static_cast<float>(recipe.peak / peak) : 1.0f;
+    Pcm16 pcm(out.size());
+    for (size_t i = 0; i < out.size(); ++i) pcm[i] = ToPcm16(out[i] * k);
+    return pcm;
+}
+
+AudioClipPtr MakeClip(const json& r, int rate, SoundSamples when) {
+    auto recipe = std::make_shared<const Recipe>(ParseRecipe(r, rate));
+    auto clip = std::make_shared<AudioClip>(recipe->name, rate, recipe->SampleCount(),
+                                            [recipe] { return RenderRecipe(*recipe); });
+    if (when == SoundSamples::Now) clip->Samples();
+    return clip;
 }
 
 }  // namespace
@@ -452,6 +482,12 @@ AudioClipPtr SoundBank::Get(const std::string& name) const {
 }
 
 SoundBank RenderSoundBank(const json& document, const std::string& sourceName) {
+    SoundBank bank = ReadSoundBank(document, sourceName, SoundSamples::Now);
+    RunStats::Mark("sounds ready");
+    return bank;
+}
+
+SoundBank ReadSoundBank(const json& document, const std::string& sourceName, SoundSamples when) {
     SoundBank bank;
     if (!document.is_object() || !document.contains("sounds") ||
         !document.at("sounds").is_array()) {
@@ -475,16 +511,15 @@ SoundBank RenderSoundBank(const json& document, const std::string& sourceName) {
             label += " (" + recipe.at("name").get<std::string>() + ")";
         }
         try {
-            bank.Add(RenderRecipe(recipe, rate));
+            bank.Add(MakeClip(recipe, rate, when));
         } catch (const std::exception& e) {
             Log::Error("{0}: {1} {2}; the sound is left out", sourceName, label, e.what());
         }
     }
-    RunStats::Mark("sounds ready");
     return bank;
 }
 
-SoundBank LoadSoundBank(const std::string& path) {
+SoundBank LoadSoundBank(const std::string& path, SoundSamples when) {
     std::ifstream in(path);
     if (!in) {
         Log::Error("{0}: cannot be read; the game has no sounds", path);
@@ -497,7 +532,14 @@ SoundBank LoadSoundBank(const std::string& path) {
         Log::Error("{0}: not valid JSON ({1}); the game has no sounds", path, e.what());
         return {};
     }
-    return RenderSoundBank(doc, path);
+    // The recipes keep what they need; the document goes before any sample is rendered.
+    SoundBank bank = ReadSoundBank(doc, path, SoundSamples::Later);
+    doc = json();
+    if (when == SoundSamples::Now) {
+        for (const AudioClipPtr& clip : bank.Clips()) clip->Samples();
+    }
+    RunStats::Mark("sounds ready");
+    return bank;
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// The sound synthesiser: renders recipes (the game's sounds.json) into clips at start-up, so the
-// game ships no recorded sound files.
+// The sound synthesiser: renders recipes (the game's sounds.json) into clips, so the game ships
+// no recorded sound files.
 //
 // A recipe document: {"sampleRate": 44100, "sounds": [recipe, ...]}. A recipe:
 //   "name"     the clip's name
@@ -43,9 +43,16 @@ class SoundBank {
     std::vector<AudioClipPtr> clips_;
 };
 
-// Renders every recipe it can; a bad recipe is reported once in the log (naming the source, the
-// recipe and the field) and left out.
+// When a clip's samples are rendered: now, or on first request (never, for a run that plays
+// through the null back end, which needs only the clips' lengths).
+enum class SoundSamples { Later, Now };
+
+// Reads every recipe it can into a clip; a bad recipe is reported once in the log (naming the
+// source, the recipe and the field) and left out. A clip's length is known either way.
+SoundBank ReadSoundBank(const nlohmann::json& document, const std::string& sourceName,
+                        SoundSamples when);
+// ReadSoundBank with every sample rendered now.
 SoundBank RenderSoundBank(const nlohmann::json& document, const std::string& sourceName);
-SoundBank LoadSoundBank(const std::string& path);
+SoundBank LoadSoundBank(const std::string& path, SoundSamples when = SoundSamples::Now);
 
 }  // namespace engine

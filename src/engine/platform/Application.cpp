@@ -40,6 +40,16 @@ Settings& Global() {
     return settings;
 }
 
+// A driver named in the environment is a deliberate choice, not a missing display.
+PlatformBackend BackendInForce(const ApplicationOptions& options) {
+    const char* envDriver = std::getenv("SDL_VIDEODRIVER");
+    if (options.backend == PlatformBackend::Real && envDriver != nullptr &&
+        std::strcmp(envDriver, "offscreen") == 0) {
+        return PlatformBackend::Offscreen;
+    }
+    return options.backend;
+}
+
 bool ParseInt(std::string_view text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -140,12 +150,7 @@ Application::~Application() {
 bool Application::Start() {
     Global().quit = false;
     if (options_.stats) RunStats::Enable(true);
-    // A driver named in the environment is a deliberate choice, not a missing display.
-    const char* envDriver = std::getenv("SDL_VIDEODRIVER");
-    if (options_.backend == PlatformBackend::Real && envDriver != nullptr &&
-        std::strcmp(envDriver, "offscreen") == 0) {
-        options_.backend = PlatformBackend::Offscreen;
-    }
+    options_.backend = BackendInForce(options_);
     if (options_.backend != PlatformBackend::Headless) {
         WindowSettings settings;
         settings.backend = options_.backend;
@@ -295,6 +300,13 @@ int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>
     if (!app.Start()) return 1;
     if (boot) boot(app.GetRuntime());
     return app.Run();
+}
+
+bool Application::PlaysSound(int argc, const char* const* argv) {
+    ApplicationOptions options;
+    std::string error;
+    if (!ParseApplicationOptions(argc, argv, options, error) || options.help) return false;
+    return BackendInForce(options) == PlatformBackend::Real;
 }
 
 void Application::Quit() {

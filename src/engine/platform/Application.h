@@ -51,6 +51,10 @@ class Application {
 
     // Parses the arguments, starts, lets `boot` build the first scene, and runs.
     static int Main(int argc, char** argv, const std::function<void(Runtime&)>& boot);
+    // Whether a run with these arguments would play through the sound device (a real window);
+    // headless, offscreen and malformed runs and --help play nowhere. Known before Main, so
+    // work done only for the device (rendering samples) can start or be skipped first thing.
+    static bool PlaysSound(int argc, const char* const* argv);
 
     // --- For game code
     static void Quit();

@@ -57,15 +57,10 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::FromFile(const std::string& path, int faceIndex) {
     FT_Library lib = Library();
     if (lib == nullptr) return nullptr;
-    auto face = std::make_unique<Face>();
-    if (FT_New_Face(lib, path.c_str(), faceIndex, &face->face) != 0) {
-        Log::Error("Font \"{0}\" (face {1}) could not be read", path, faceIndex);
-        return nullptr;
-    }
-    FT_Set_Pixel_Sizes(face->face, 0, kSamplingSize);
     std::shared_ptr<Font> font(new Font());
-    font->face_ = std::move(face);
     font->file_ = path;
+    font->faceIndex_ = faceIndex;
+    if (!font->OpenFace()) return nullptr;
     FT_Face f = font->face_->face;
     font->family_ = f->family_name ? f->family_name : "";
     RunStats::Mark("font " + font->family_);
@@ -73,6 +68,8 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path, int faceIndex) {
     font->ascender_ = static_cast<float>(m.ascender) / 64.0f;
     font->descender_ = static_cast<float>(m.descender) / 64.0f;
     font->lineHeight_ = static_cast<float>(m.height) / 64.0f;
+    // FreeType maps the file itself; what it allocates beside the map is let go until needed.
+    font->face_.reset();
     auto& live = LiveFonts();
     std::erase_if(live, [](const std::weak_ptr<Font>& w) { return w.expired(); });
     live.push_back(font);
@@ -126,6 +123,22 @@ std::shared_ptr<Font> Font::Find(std::string_view family) {
     return font;
 }
 
+bool Font::OpenFace() const {
+    if (face_) return true;
+    FT_Library lib = Library();
+    if (lib == nullptr || openFailed_) return false;
+    auto face = std::make_unique<Face>();
+    if (FT_New_Face(lib, file_.c_str(), faceIndex_, &face->face) != 0) {
+        face->face = nullptr;
+        openFailed_ = true;
+        Log::Error("Font \"{0}\" (face {1}) could not be read", file_, faceIndex_);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face->face, 0, kSamplingSize);
+    face_ = std::move(face);
+    return true;
+}
+
 size_t Font::TotalAtlasBytes() {
     size_t total = 0;
     for (const auto& w : LiveFonts()) {
@@ -141,10 +154,11 @@ size_t Font::AtlasBytes() const {
 }
 
 bool Font::HasGlyph(char32_t codepoint) const {
-    return FT_Get_Char_Index(face_->face, static_cast<FT_ULong>(codepoint)) != 0;
+    return OpenFace() && FT_Get_Char_Index(face_->face, static_cast<FT_ULong>(codepoint)) != 0;
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {
+    if (!OpenFace()) return 0.0f;
     FT_Face f = face_->face;
     if (!FT_HAS_KERNING(f)) return 0.0f;
     FT_Vector k{};
@@ -182,6 +196,7 @@ bool Font::Place(int w, int h, int& page, int& x, int& y) {
 const Glyph& Font::GetGlyph(char32_t codepoint) {
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
     Glyph g;
+    if (!OpenFace()) return glyphs_.emplace(codepoint, g).first->second;
     FT_Face f = face_->face;
     g.index = FT_Get_Char_Index(f, static_cast<FT_ULong>(codepoint));
     if (FT_Load_Glyph(f, g.index, FT_LOAD_RENDER) == 0) {

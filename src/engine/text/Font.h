@@ -1,6 +1,10 @@
 #pragma once
 // Fonts found through fontconfig and read with FreeType. Glyphs are rasterised on first use, at
 // one sampling size per font, into 8-bit atlas pages; text of any size scales those quads.
+//
+// A font is checked and measured when it is found, then its face is closed again until a glyph
+// is first asked for: a face's tables (about a megabyte for each CJK face) are held only for the
+// fonts that text actually uses, while every language's font stays ready to switch to.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,12 +63,19 @@ class Font {
     size_t AtlasBytes() const;
     size_t GlyphCount() const { return glyphs_.size(); }
 
+    // Whether the face's tables are loaded now (for tests and memory checks).
+    bool FaceOpen() const { return face_ != nullptr; }
+
   private:
     struct Face;
     Font() = default;
     bool Place(int w, int h, int& page, int& x, int& y);
+    // Opens the face on first use; false (logged once) when the file can no longer be read.
+    bool OpenFace() const;
 
-    std::unique_ptr<Face> face_;
+    mutable std::unique_ptr<Face> face_;
+    mutable bool openFailed_ = false;
+    int faceIndex_ = 0;
     std::string family_;
     std::string file_;
     float ascender_ = 0.0f;

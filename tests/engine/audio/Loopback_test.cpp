@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -107,6 +110,45 @@ TEST_F(LoopbackTest, SoundEndsOnTime) {
     EXPECT_FALSE(source->IsPlaying());
     std::vector<float> mix = loop->TakeCapture();
     EXPECT_LT(Peak(std::vector<float>(mix.end() - 400, mix.end())), 1e-4f);
+}
+
+// The device path plays a clip read for later exactly as one rendered up front: its samples are
+// rendered on first play, copied into the library's buffer, and ours let go; later plays reuse
+// the buffer.
+TEST_F(LoopbackTest, AClipRenderedOnFirstPlaySoundsAsTheOneRenderedAheadAndIsHeldOnce) {
+    const nlohmann::json doc = nlohmann::json::parse(R"({"sampleRate": 48000, "sounds": [
+        {"name": "note", "peak": 0.6, "layers": [{"wave": "triangle", "freq": 350,
+          "attack": 0.01, "decay": 0, "sustain": 1, "hold": 0.4, "release": 0.05}]}]})");
+    auto capture = [&](const AudioClipPtr& clip) {
+        source->PlayOneShot(clip);
+        rt.Step(12);
+        std::vector<float> mix = loop->TakeCapture();
+        source->Stop();
+        rt.Step(30);
+        loop->TakeCapture();
+        return mix;
+    };
+    loop->TakeCapture();
+    AudioClipPtr ahead = RenderSoundBank(doc, "inline").Find("note");
+    AudioClipPtr later = ReadSoundBank(doc, "inline", SoundSamples::Later).Find("note");
+    ASSERT_TRUE(ahead && later);
+    std::vector<float> fromAhead = capture(ahead);
+    ASSERT_FALSE(later->HasSamples());
+    std::vector<float> fromLater = capture(later);
+    ASSERT_EQ(fromLater.size(), fromAhead.size());
+    float worst = 0.0f;
+    for (size_t i = 0; i < fromAhead.size(); ++i) {
+        worst = std::max(worst, std::abs(fromLater[i] - fromAhead[i]));
+    }
+    EXPECT_LT(worst, 1e-5f);
+    EXPECT_NEAR(Peak(fromLater), 0.6f, 0.02f);
+    EXPECT_NEAR(MeasuredHz(fromLater), 350.0f, 2.0f);
+    // Uploaded: the library holds the samples, we do not.
+    EXPECT_FALSE(later->HasSamples());
+    EXPECT_FALSE(ahead->HasSamples());
+    uint64_t renders = AudioClip::RenderCount();
+    EXPECT_NEAR(Peak(capture(later)), 0.6f, 0.02f) << "a second play reuses the buffer";
+    EXPECT_EQ(AudioClip::RenderCount(), renders);
 }
 
 }  // namespace

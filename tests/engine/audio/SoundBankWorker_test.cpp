@@ -39,7 +39,7 @@ TEST_F(SoundBankWorkerTest, TheBankRenderedOnTheWorkerEqualsTheOneLoadedInPlace)
     ASSERT_EQ(taken.Clips().size(), 2u);
     for (size_t i = 0; i < direct.Clips().size(); ++i) {
         EXPECT_EQ(taken.Clips()[i]->Name(), direct.Clips()[i]->Name());
-        EXPECT_EQ(taken.Clips()[i]->Samples(), direct.Clips()[i]->Samples());
+        EXPECT_EQ(*taken.Clips()[i]->Samples(), *direct.Clips()[i]->Samples());
     }
 }
 

@@ -20,8 +20,14 @@ const SoundBank& GameSounds() {
 
 float Peak(const AudioClip& c) {
     float p = 0.0f;
-    for (float s : c.Samples()) p = std::max(p, std::abs(s));
+    for (int16_t s : *c.Samples()) p = std::max(p, std::abs(FromPcm16(s)));
     return p;
+}
+
+std::vector<float> Floats(const AudioClip& c) {
+    std::vector<float> out;
+    for (int16_t s : *c.Samples()) out.push_back(FromPcm16(s));
+    return out;
 }
 
 TEST(Synth, TheGameHasEveryClipItNames) {
@@ -64,7 +70,7 @@ TEST(Synth, EffectsAreShortAndLoopsAreLong) {
 TEST(Synth, LoopsJoinWithoutAClick) {
     for (const char* name : {"ac_sliding", "music"}) {
         SCOPED_TRACE(name);
-        const std::vector<float>& s = GameSounds().Find(name)->Samples();
+        const std::vector<float> s = Floats(*GameSounds().Find(name));
         // The step across the seam is no bigger than the steps the sound takes anyway.
         std::vector<float> steps;
         for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
@@ -81,9 +87,9 @@ TEST(Synth, PitchedRecipeSoundsAtItsNote) {
     AudioClipPtr c = RenderSoundBank(doc, "inline").Find("a4");
     ASSERT_TRUE(c);
     EXPECT_NEAR(c->Length(), 0.52f, 1e-3f);
-    EXPECT_NEAR(Peak(*c), 0.5f, 1e-6f);
+    EXPECT_NEAR(Peak(*c), 0.5f, 0.5f / 32767.0f);
     int crossings = 0;
-    const auto& s = c->Samples();
+    const std::vector<float> s = Floats(*c);
     for (size_t i = 1; i < s.size(); ++i) crossings += (s[i - 1] < 0 && s[i] >= 0) ? 1 : 0;
     EXPECT_NEAR(crossings, 440 * 0.52, 2);
 }
@@ -105,8 +111,8 @@ TEST(Synth, BadRecipeIsReportedAndTheOthersStillLoad) {
 TEST(Synth, SameRecipeRendersTheSameSamples) {
     nlohmann::json doc = nlohmann::json::parse(R"({"sounds": [
         {"name": "hiss", "layers": [{"wave": "noise", "filter": {"type": "lowpass", "cutoff": 800}}]}]})");
-    EXPECT_EQ(RenderSoundBank(doc, "a").Find("hiss")->Samples(),
-              RenderSoundBank(doc, "b").Find("hiss")->Samples());
+    EXPECT_EQ(*RenderSoundBank(doc, "a").Find("hiss")->Samples(),
+              *RenderSoundBank(doc, "b").Find("hiss")->Samples());
 }
 
 }  // namespace
