@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <unordered_map>
 
@@ -100,6 +101,9 @@ struct GlRenderer::Impl {
     GLint uColor = -1;
     GLint uTexture = -1;
     GLuint white = 0;
+    // One sampler state for every texture: a software rasteriser builds a pipeline variant for
+    // each sampler state it meets.
+    GLuint sampler = 0;
     GLuint msFbo = 0;
     GLuint msColor = 0;
     GLuint resolveFbo = 0;
@@ -107,6 +111,8 @@ struct GlRenderer::Impl {
     int width = 0;
     int height = 0;
     int samples = kSamples;
+    // Drawing straight into the window's framebuffer: no multisampled target and no blit.
+    bool direct = false;
     bool rendered = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -117,6 +123,7 @@ struct GlRenderer::Impl {
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
         ReleaseTargets();
         if (white != 0) glDeleteTextures(1, &white);
+        if (sampler != 0) glDeleteSamplers(1, &sampler);
         if (program != 0) glDeleteProgram(program);
     }
 
@@ -135,6 +142,12 @@ struct GlRenderer::Impl {
     }
 
     bool EnsureTargets(int w, int h) {
+        if (direct) {
+            if (w != width || h != height) rendered = false;
+            width = w;
+            height = h;
+            return true;
+        }
         if (w == width && h == height && msFbo != 0) return true;
         ReleaseTargets();
         width = w;
@@ -246,10 +259,6 @@ struct GlRenderer::Impl {
         if (fresh) {
             glGenTextures(1, &g.id);
             glBindTexture(GL_TEXTURE_2D, g.id);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         } else {
             glBindTexture(GL_TEXTURE_2D, g.id);
         }
@@ -277,7 +286,17 @@ struct GlRenderer::Impl {
     }
 };
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
+bool GlRenderer::MultisamplesOn(std::string_view rendererName) {
+    std::string name(rendererName);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (name.find(software) != std::string::npos) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, Multisampling multisampling) {
     auto impl = std::make_unique<Impl>();
     std::string header = gles ? "#version 300 es\n" : "#version 330 core\n";
     GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexShader);
@@ -310,14 +329,24 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     impl->samples = std::clamp(maxSamples, 1, kSamples);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    bool multisample =
+        multisampling == Multisampling::On || (multisampling == Multisampling::ByRenderer &&
+                                               MultisamplesOn(renderer != nullptr ? renderer : ""));
+    impl->direct = !multisample;
 
     const uint8_t opaque = 255;
     glGenTextures(1, &impl->white);
     glBindTexture(GL_TEXTURE_2D, impl->white);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &opaque);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Mipmapped filtering for glyphs drawn smaller than their atlas; a 1x1 texture is complete
+    // under it too, so the white one shares the state.
+    glGenSamplers(1, &impl->sampler);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (glGetError() != GL_NO_ERROR) {
         Log::Error("The GL context cannot run the renderer");
         return nullptr;
@@ -335,7 +364,7 @@ void GlRenderer::Render(const DrawFrame& frame) {
     int h = std::max(frame.height, 1);
     if (!s.EnsureTargets(w, h)) return;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.direct ? 0 : s.msFbo);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -349,6 +378,7 @@ void GlRenderer::Render(const DrawFrame& frame) {
     glUniform2f(s.uViewport, static_cast<float>(w), static_cast<float>(h));
     glUniform1f(s.uFringe, kFringePixels);
     glUniform1i(s.uTexture, 0);
+    glBindSampler(0, s.sampler);
 
     for (const CameraPass& pass : frame.cameras) {
         if (pass.clear) {
@@ -375,9 +405,9 @@ void GlRenderer::Render(const DrawFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-    {
+    if (!s.direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
         ForeignAllocations foreign;
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -388,7 +418,8 @@ void GlRenderer::Render(const DrawFrame& frame) {
 
 void GlRenderer::BlitToWindow(int windowWidth, int windowHeight) {
     Impl& s = *impl_;
-    if (!s.rendered) return;
+    // Drawn into the window already.
+    if (!s.rendered || s.direct) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -403,7 +434,10 @@ bool GlRenderer::ReadPixels(PixelImage& out) {
     out.height = s.height;
     size_t row = static_cast<size_t>(s.width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(s.height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.direct ? 0 : s.resolveFbo);
+    // Mesa's software rasterisers keep the back buffer through a swap, so the frame last drawn
+    // (and shown) is still there to read.
+    if (s.direct) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     {
         ForeignAllocations foreign;
@@ -417,6 +451,10 @@ bool GlRenderer::ReadPixels(PixelImage& out) {
                     out.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
     }
     return true;
+}
+
+bool GlRenderer::Multisampled() const {
+    return !impl_->direct;
 }
 
 }  // namespace engine
