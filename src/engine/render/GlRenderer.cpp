@@ -76,6 +76,43 @@ GLuint Compile(GLenum type, const std::string& source) {
     return shader;
 }
 
+// Uploads one-byte-a-pixel coverage with its whole mipmap chain, each level the 2x2 box average
+// of the one above. Built here rather than by glGenerateMipmap, which a software rasteriser runs
+// as a blit through a pipeline of its own that it first has to compile.
+void UploadCoverageMipmaps(int width, int height, const uint8_t* pixels,
+                           std::vector<uint8_t>& scratch) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    std::vector<uint8_t> level;
+    const uint8_t* above = pixels;
+    for (int mip = 1; width > 1 || height > 1; ++mip) {
+        int w = std::max(width / 2, 1);
+        int h = std::max(height / 2, 1);
+        level.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            int y0 = std::min(2 * y, height - 1);
+            int y1 = std::min(2 * y + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                int x0 = std::min(2 * x, width - 1);
+                int x1 = std::min(2 * x + 1, width - 1);
+                auto at = [&](int px, int py) {
+                    return static_cast<unsigned>(
+                        above[static_cast<size_t>(py) * static_cast<size_t>(width) +
+                              static_cast<size_t>(px)]);
+                };
+                unsigned sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                level[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        scratch.swap(level);
+        above = scratch.data();
+        width = w;
+        height = h;
+    }
+}
+
 struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     uint64_t version = 0;
@@ -117,6 +154,7 @@ struct GlRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<float> scratch;
+    std::vector<uint8_t> mipScratch;
 
     ~Impl() {
         for (auto& [key, m] : meshes) Release(m);
@@ -264,10 +302,7 @@ struct GlRenderer::Impl {
         }
         g.source = texture;
         g.version = texture->version;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width, texture->height, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, texture->pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadCoverageMipmaps(texture->width, texture->height, texture->pixels.data(), mipScratch);
         return g.id;
     }
 
@@ -335,13 +370,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, Multisampling multisam
                                                MultisamplesOn(renderer != nullptr ? renderer : ""));
     impl->direct = !multisample;
 
-    const uint8_t opaque = 255;
+    // Untextured draws sample this one. Like a glyph atlas it is a power of two with mipmaps, so
+    // a software rasteriser, which builds its pipelines for the kind of texture bound, needs no
+    // second pipeline for it.
+    const uint8_t opaque[4] = {255, 255, 255, 255};
     glGenTextures(1, &impl->white);
     glBindTexture(GL_TEXTURE_2D, impl->white);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &opaque);
-    // Mipmapped filtering for glyphs drawn smaller than their atlas; a 1x1 texture is complete
-    // under it too, so the white one shares the state.
+    UploadCoverageMipmaps(2, 2, opaque, impl->mipScratch);
+    // Mipmapped filtering for glyphs drawn smaller than their atlas, for every texture alike.
     glGenSamplers(1, &impl->sampler);
     glSamplerParameteri(impl->sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(impl->sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
