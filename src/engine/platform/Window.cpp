@@ -110,9 +110,10 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     RunStats::Mark("context");
-    Log::Info("Video: {0}, {1} ({2})", driverName,
+    Log::Info("Video: {0}, {1} ({2}), {3}", driverName,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              w->gl_->Multisampled() ? "multisampled" : "drawn straight into the window");
     Screen::SetDriver(w.get());
     w->drivesScreen_ = true;
     Screen::ReportFullScreen(settings.fullScreen);
