@@ -6,7 +6,8 @@
 
 #include "engine/platform/Window.h"
 
-inline std::shared_ptr<engine::Window> OpenOffscreenWindow(int width, int height,
-                                                           std::string& error) {
-    return engine::Window::OpenOffscreen(width, height, error);
+inline std::shared_ptr<engine::Window> OpenOffscreenWindow(
+    int width, int height, std::string& error,
+    engine::Multisampling multisampling = engine::Multisampling::ByRenderer) {
+    return engine::Window::OpenOffscreen(width, height, error, multisampling);
 }

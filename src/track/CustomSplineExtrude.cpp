@@ -106,6 +106,8 @@ void CustomSplineExtrude::Rebuild() {
     settings.segmentsPerUnit = m_SegmentsPerUnit;
     settings.capped = m_Capped;
     settings.range = m_Range;
+    // Every tube is drawn, and where GL is software it is drawn without multisampling.
+    settings.fringe = true;
     engine::ExtrudeTube(*m_Mesh, holder->splines, settings);
 
     m_NextScheduledRebuild = static_cast<float>(

@@ -103,10 +103,11 @@ TEST_F(CustomSplineExtrudeTest, SplinePropertiesReadTheHolder) {
 }
 
 TEST_F(CustomSplineExtrudeTest, RebuildFillsTheFiltersMeshOverTheRange) {
+    // Sections of 8 corners, two caps of 9 and the edge fringe's two vertices a section.
     struct Case {
         glm::vec2 range;
         size_t vertices;
-    } cases[] = {{{0, 0}, 0}, {{0, 0.5f}, 7 * 8 + 18}, {{0, 1}, 13 * 8 + 18}};
+    } cases[] = {{{0, 0}, 0}, {{0, 0.5f}, 7 * 8 + 18 + 7 * 2}, {{0, 1}, 13 * 8 + 18 + 13 * 2}};
     for (const Case& c : cases) {
         tube.SetRange(c.range);
         tube.Rebuild();
@@ -119,7 +120,7 @@ TEST_F(CustomSplineExtrudeTest, RebuildFillsTheFiltersMeshOverTheRange) {
     object.GetComponent<engine::MeshFilter>()->mesh = replacement;
     tube.Rebuild();
     EXPECT_EQ(tube.m_Mesh, replacement);
-    EXPECT_EQ(replacement->positions.size(), 13u * 8 + 18);
+    EXPECT_EQ(replacement->positions.size(), 13u * 8 + 18 + 13 * 2);
 }
 
 TEST(CustomSplineExtrude, RebuildWithoutCurveOrMeshLogsAndKeepsTheOldMesh) {
@@ -203,7 +204,7 @@ TEST_F(CustomSplineExtrudeTest, OneChangeRebuildsOnce) {
     tube.m_RebuildOnSplineChange = true;
     // The curve set up by the fixture is itself a change, served on the first frame.
     rt.Step(1);
-    EXPECT_EQ(FilterMesh().positions.size(), 13u * 8 + 18);
+    EXPECT_EQ(FilterMesh().positions.size(), 13u * 8 + 18 + 13 * 2);
     rt.Step(10);
     uint64_t before = FilterMesh().version;
 
@@ -212,7 +213,7 @@ TEST_F(CustomSplineExtrudeTest, OneChangeRebuildsOnce) {
     rt.Step(1);
     EXPECT_EQ(FilterMesh().version, before + 1);
     EXPECT_FALSE(tube.m_RebuildRequested);
-    EXPECT_EQ(FilterMesh().positions.size(), 21u * 8 + 18);
+    EXPECT_EQ(FilterMesh().positions.size(), 21u * 8 + 18 + 21 * 2);
 
     rt.Step(120);
     EXPECT_EQ(FilterMesh().version, before + 1) << "rebuilt again without a change";

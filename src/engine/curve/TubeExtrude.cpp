@@ -30,6 +30,7 @@ struct Frames {
     std::vector<glm::vec3> normal;
     std::vector<float> distance;     // arc length from the curve's start
     std::vector<glm::vec2> corners;  // cosine and sine of each corner's angle
+    std::vector<uint32_t> outline;   // each section's outline corners, left then right
 };
 
 glm::vec3 AnyPerpendicular(const glm::vec3& tangent) {
@@ -103,6 +104,62 @@ void WriteCap(Mesh& mesh, uint32_t base, const glm::vec3& centre, const glm::vec
         *index++ = base;
         *index++ = facingForward ? a : b;
         *index++ = facingForward ? b : a;
+    }
+}
+
+// The outward direction in the XY plane on one side of a section (+1 left of the tangent, -1
+// right), or zero where the tube runs along z and shows no side.
+glm::vec2 SideDirection(const glm::vec3& tangent, float side) {
+    glm::vec2 left(-tangent.y, tangent.x);
+    float len = glm::length(left);
+    return len > 1e-4f ? left / len * side : glm::vec2(0.0f);
+}
+
+// A fringe fading out from the outline the tube shows to a camera looking along +z, along both
+// sides. Each section's outline point on a side is the corner that reaches furthest out that
+// way, so the fringe starts exactly where the walls end. The ends get none: a track's end meets
+// another track, a junction or a piece, and a fringe across it would show as a seam where two
+// see-through shadows meet.
+void AppendFringe(Mesh& mesh, Frames& f, uint32_t first, uint32_t sides, size_t rings, bool ring) {
+    auto outer = static_cast<uint32_t>(mesh.positions.size());
+    size_t added = rings * 2;
+    mesh.positions.resize(outer + added);
+    mesh.normals.resize(outer + added);
+    mesh.uvs.resize(outer + added);
+    mesh.fringe.resize(outer + added, glm::vec3(0.0f));
+    std::vector<uint32_t>& base = f.outline;
+    base.resize(added);
+    for (size_t i = 0; i < rings; ++i) {
+        for (size_t s = 0; s < 2; ++s) {
+            glm::vec2 dir = SideDirection(f.tangent[i], s == 0 ? 1.0f : -1.0f);
+            auto section = first + static_cast<uint32_t>(i) * sides;
+            uint32_t best = section;
+            for (uint32_t k = 1; k < sides; ++k) {
+                const glm::vec3& out = mesh.normals[section + k];
+                const glm::vec3& held = mesh.normals[best];
+                if (glm::dot(glm::vec2(out), dir) > glm::dot(glm::vec2(held), dir) + 1e-6f) {
+                    best = section + k;
+                }
+            }
+            uint32_t v = outer + static_cast<uint32_t>(i * 2 + s);
+            mesh.positions[v] = mesh.positions[best];
+            mesh.normals[v] = mesh.normals[best];
+            mesh.uvs[v] = mesh.uvs[best];
+            mesh.fringe[v] = glm::vec3(dir, 1.0f);
+            base[i * 2 + s] = best;
+        }
+    }
+    auto quad = [&mesh](uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) {
+        mesh.indices.insert(mesh.indices.end(), {a0, a1, b1, a0, b1, b0});
+    };
+    size_t strips = ring ? rings : rings - 1;
+    mesh.indices.reserve(mesh.indices.size() + strips * 12);
+    for (size_t i = 0; i < strips; ++i) {
+        size_t j = i + 1 == rings ? 0 : i + 1;
+        for (size_t s = 0; s < 2; ++s) {
+            quad(base[i * 2 + s], base[j * 2 + s], outer + static_cast<uint32_t>(i * 2 + s),
+                 outer + static_cast<uint32_t>(j * 2 + s));
+        }
     }
 }
 
@@ -190,6 +247,11 @@ void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, 
                  first + static_cast<uint32_t>(rings - 1) * side, f.corners, true,
                  index + 3 * side);
     }
+    if (settings.fringe) {
+        // The walls and caps just written carry none.
+        mesh.fringe.resize(first + vertices, glm::vec3(0.0f));
+        AppendFringe(mesh, f, first, side, rings, ring);
+    }
 }
 
 }  // namespace
@@ -210,6 +272,7 @@ void BeginTube(Mesh& mesh) {
     mesh.normals.clear();
     mesh.uvs.clear();
     mesh.indices.clear();
+    mesh.fringe.clear();
 }
 
 void EndTube(Mesh& mesh) {

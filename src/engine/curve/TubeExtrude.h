@@ -18,6 +18,9 @@ struct TubeSettings {
     // The swept part of each curve as arc-length fractions (start, end); an empty range gives
     // no geometry.
     glm::vec2 range{0.0f, 1.0f};
+    // Add an antialiasing fringe (see Mesh::fringe) along the outline the tube shows to a camera
+    // looking along +z, so its edges stay smooth without multisampling.
+    bool fringe = false;
 };
 
 // Replaces the mesh's contents with one tube per curve, in the curves' own coordinates, with
@@ -26,7 +29,10 @@ struct TubeSettings {
 //
 // Layout of each tube, appended curve after curve: `sides` vertices per section, section after
 // section from the start of the range (a ring does not repeat its first section); then, when
-// capped, the start cap and the end cap, each a centre followed by `sides` rim vertices.
+// capped, the start cap and the end cap, each a centre followed by `sides` rim vertices; then,
+// with a fringe, two vertices a section (left, then right of the tangent, pushed outward in the
+// XY plane from the section's outline corner on that side), in strips along both sides; the
+// mesh's fringe list then covers every vertex, else it stays empty.
 void ExtrudeTube(Mesh& mesh, const std::vector<Spline>& splines, const TubeSettings& settings);
 void ExtrudeTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings);
 

@@ -27,7 +27,8 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // We draw into our own multisampled framebuffer; the window's stays plain.
+    // Multisampling, where used, happens in the renderer's own framebuffer; the window's stays
+    // plain, so that a software renderer can draw into it directly.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -103,15 +104,16 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->SetVSync(settings.vsync);
-    w->gl_ = GlRenderer::Create(w->gles_);
+    w->gl_ = GlRenderer::Create(w->gles_, settings.multisampling);
     if (!w->gl_) {
         error = "the OpenGL context cannot run the renderer";
         return nullptr;
     }
     RunStats::Mark("context");
-    Log::Info("Video: {0}, {1} ({2})", driverName,
+    Log::Info("Video: {0}, {1} ({2}), {3}", driverName,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              w->gl_->Multisampled() ? "multisampled" : "drawn straight into the window");
     Screen::SetDriver(w.get());
     w->drivesScreen_ = true;
     Screen::ReportFullScreen(settings.fullScreen);

@@ -24,6 +24,7 @@ struct WindowSettings {
     bool fullScreen = false;
     bool vsync = false;
     std::string title = "Torvy";
+    Multisampling multisampling = Multisampling::ByRenderer;
 };
 
 class Window final : public RenderBackend, public ScreenDriver {
@@ -31,11 +32,14 @@ class Window final : public RenderBackend, public ScreenDriver {
     // Null, with the reason in `error`, when there is no display (for a real window) or no GL.
     static std::shared_ptr<Window> Open(const WindowSettings& settings, std::string& error);
     // A window with no display at all, of that size: screenshots, pixel tests and tools.
-    static std::shared_ptr<Window> OpenOffscreen(int width, int height, std::string& error) {
+    static std::shared_ptr<Window> OpenOffscreen(
+        int width, int height, std::string& error,
+        Multisampling multisampling = Multisampling::ByRenderer) {
         WindowSettings settings;
         settings.backend = PlatformBackend::Offscreen;
         settings.width = width;
         settings.height = height;
+        settings.multisampling = multisampling;
         return Open(settings, error);
     }
     ~Window() override;
@@ -53,6 +57,7 @@ class Window final : public RenderBackend, public ScreenDriver {
     // Window events: true when what is on screen was lost and must be drawn again.
     bool HandleEvent(const SDL_Event& event);
     bool IsGles() const { return gles_; }
+    bool Multisampled() const { return gl_->Multisampled(); }
 
   private:
     Window() = default;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <unordered_map>
 
@@ -75,6 +76,43 @@ GLuint Compile(GLenum type, const std::string& source) {
     return shader;
 }
 
+// Uploads one-byte-a-pixel coverage with its whole mipmap chain, each level the 2x2 box average
+// of the one above. Built here rather than by glGenerateMipmap, which a software rasteriser runs
+// as a blit through a pipeline of its own that it first has to compile.
+void UploadCoverageMipmaps(int width, int height, const uint8_t* pixels,
+                           std::vector<uint8_t>& scratch) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    std::vector<uint8_t> level;
+    const uint8_t* above = pixels;
+    for (int mip = 1; width > 1 || height > 1; ++mip) {
+        int w = std::max(width / 2, 1);
+        int h = std::max(height / 2, 1);
+        level.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            int y0 = std::min(2 * y, height - 1);
+            int y1 = std::min(2 * y + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                int x0 = std::min(2 * x, width - 1);
+                int x1 = std::min(2 * x + 1, width - 1);
+                auto at = [&](int px, int py) {
+                    return static_cast<unsigned>(
+                        above[static_cast<size_t>(py) * static_cast<size_t>(width) +
+                              static_cast<size_t>(px)]);
+                };
+                unsigned sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                level[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        scratch.swap(level);
+        above = scratch.data();
+        width = w;
+        height = h;
+    }
+}
+
 struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     uint64_t version = 0;
@@ -100,6 +138,9 @@ struct GlRenderer::Impl {
     GLint uColor = -1;
     GLint uTexture = -1;
     GLuint white = 0;
+    // One sampler state for every texture: a software rasteriser builds a pipeline variant for
+    // each sampler state it meets.
+    GLuint sampler = 0;
     GLuint msFbo = 0;
     GLuint msColor = 0;
     GLuint resolveFbo = 0;
@@ -107,16 +148,20 @@ struct GlRenderer::Impl {
     int width = 0;
     int height = 0;
     int samples = kSamples;
+    // Drawing straight into the window's framebuffer: no multisampled target and no blit.
+    bool direct = false;
     bool rendered = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<float> scratch;
+    std::vector<uint8_t> mipScratch;
 
     ~Impl() {
         for (auto& [key, m] : meshes) Release(m);
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
         ReleaseTargets();
         if (white != 0) glDeleteTextures(1, &white);
+        if (sampler != 0) glDeleteSamplers(1, &sampler);
         if (program != 0) glDeleteProgram(program);
     }
 
@@ -135,6 +180,12 @@ struct GlRenderer::Impl {
     }
 
     bool EnsureTargets(int w, int h) {
+        if (direct) {
+            if (w != width || h != height) rendered = false;
+            width = w;
+            height = h;
+            return true;
+        }
         if (w == width && h == height && msFbo != 0) return true;
         ReleaseTargets();
         width = w;
@@ -246,19 +297,12 @@ struct GlRenderer::Impl {
         if (fresh) {
             glGenTextures(1, &g.id);
             glBindTexture(GL_TEXTURE_2D, g.id);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         } else {
             glBindTexture(GL_TEXTURE_2D, g.id);
         }
         g.source = texture;
         g.version = texture->version;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width, texture->height, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, texture->pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadCoverageMipmaps(texture->width, texture->height, texture->pixels.data(), mipScratch);
         return g.id;
     }
 
@@ -277,7 +321,17 @@ struct GlRenderer::Impl {
     }
 };
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
+bool GlRenderer::MultisamplesOn(std::string_view rendererName) {
+    std::string name(rendererName);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (name.find(software) != std::string::npos) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, Multisampling multisampling) {
     auto impl = std::make_unique<Impl>();
     std::string header = gles ? "#version 300 es\n" : "#version 330 core\n";
     GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexShader);
@@ -310,14 +364,25 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     impl->samples = std::clamp(maxSamples, 1, kSamples);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    bool multisample =
+        multisampling == Multisampling::On || (multisampling == Multisampling::ByRenderer &&
+                                               MultisamplesOn(renderer != nullptr ? renderer : ""));
+    impl->direct = !multisample;
 
-    const uint8_t opaque = 255;
+    // Untextured draws sample this one. Like a glyph atlas it is a power of two with mipmaps, so
+    // a software rasteriser, which builds its pipelines for the kind of texture bound, needs no
+    // second pipeline for it.
+    const uint8_t opaque[4] = {255, 255, 255, 255};
     glGenTextures(1, &impl->white);
     glBindTexture(GL_TEXTURE_2D, impl->white);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &opaque);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    UploadCoverageMipmaps(2, 2, opaque, impl->mipScratch);
+    // Mipmapped filtering for glyphs drawn smaller than their atlas, for every texture alike.
+    glGenSamplers(1, &impl->sampler);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(impl->sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (glGetError() != GL_NO_ERROR) {
         Log::Error("The GL context cannot run the renderer");
         return nullptr;
@@ -335,7 +400,7 @@ void GlRenderer::Render(const DrawFrame& frame) {
     int h = std::max(frame.height, 1);
     if (!s.EnsureTargets(w, h)) return;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.direct ? 0 : s.msFbo);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -349,6 +414,7 @@ void GlRenderer::Render(const DrawFrame& frame) {
     glUniform2f(s.uViewport, static_cast<float>(w), static_cast<float>(h));
     glUniform1f(s.uFringe, kFringePixels);
     glUniform1i(s.uTexture, 0);
+    glBindSampler(0, s.sampler);
 
     for (const CameraPass& pass : frame.cameras) {
         if (pass.clear) {
@@ -375,9 +441,9 @@ void GlRenderer::Render(const DrawFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-    {
+    if (!s.direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
         ForeignAllocations foreign;
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -388,7 +454,8 @@ void GlRenderer::Render(const DrawFrame& frame) {
 
 void GlRenderer::BlitToWindow(int windowWidth, int windowHeight) {
     Impl& s = *impl_;
-    if (!s.rendered) return;
+    // Drawn into the window already.
+    if (!s.rendered || s.direct) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -403,7 +470,10 @@ bool GlRenderer::ReadPixels(PixelImage& out) {
     out.height = s.height;
     size_t row = static_cast<size_t>(s.width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(s.height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.direct ? 0 : s.resolveFbo);
+    // Mesa's software rasterisers keep the back buffer through a swap, so the frame last drawn
+    // (and shown) is still there to read.
+    if (s.direct) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     {
         ForeignAllocations foreign;
@@ -417,6 +487,10 @@ bool GlRenderer::ReadPixels(PixelImage& out) {
                     out.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
     }
     return true;
+}
+
+bool GlRenderer::Multisampled() const {
+    return !impl_->direct;
 }
 
 }  // namespace engine

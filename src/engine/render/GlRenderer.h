@@ -1,18 +1,32 @@
 #pragma once
 // Rasterises draw frames with OpenGL 3.3 core or OpenGL ES 3.0 (shaders keep to the common
-// subset) into its own 4x multisampled framebuffer, resolved into a single-sample one that
-// screenshots read and the window is shown from. Needs a current GL context for its whole life.
+// subset). Where the GPU multisamples, into its own 4x multisampled framebuffer, resolved into a
+// single-sample one that screenshots read and the window is shown from; where GL is software,
+// straight into the window's own framebuffer, with the shapes' and tubes' fringes as the only
+// antialiasing. Needs a current GL context for its whole life.
 #include <memory>
+#include <string_view>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
 
+enum class Multisampling {
+    ByRenderer,  // on, unless GL is software (see GlRenderer::MultisamplesOn)
+    Off,
+    On,
+};
+
 class GlRenderer {
   public:
     // Null (with the reason logged) when the context cannot run the renderer.
-    static std::unique_ptr<GlRenderer> Create(bool gles);
+    static std::unique_ptr<GlRenderer> Create(
+        bool gles, Multisampling multisampling = Multisampling::ByRenderer);
+    // Whether a context whose GL_RENDERER string is this multisamples by default: not on Mesa's
+    // software rasterisers, where every sample is paid for on the CPU and the extra pipeline
+    // variants cost the first frame a fifth of a second.
+    static bool MultisamplesOn(std::string_view rendererName);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -25,6 +39,7 @@ class GlRenderer {
     // Copies the resolved frame onto the window's framebuffer (of the given size).
     void BlitToWindow(int windowWidth, int windowHeight);
     bool ReadPixels(PixelImage& out);
+    bool Multisampled() const;
 
   private:
     struct Impl;

@@ -20,7 +20,7 @@ bool WritePng(const PixelImage& image, const std::string& path);
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
-    // Rasterises the frame into the back end's own (multisampled) target.
+    // Rasterises the frame into the back end's target (multisampled where that is cheap).
     virtual void Render(const DrawFrame& frame) = 0;
     // Shows the last rendered frame.
     virtual void Present() = 0;

@@ -210,3 +210,46 @@ TEST(TubeExtrude, AllCurvesOfAHolderGoIntoOneMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fringe along a tube's outline as seen along +z: every fringe vertex sits on the outline
+// (radius off the curve in the XY plane) and fades outward, away from the curve.
+TEST(TubeExtrude, FringeRunsAlongBothSidesOfTheOutline) {
+    struct Case {
+        const char* name;
+        engine::Spline spline;
+        size_t sections;
+        size_t strips;  // quads along each side
+    } cases[] = {
+        {"straight", Straight(3), 13, 12},
+        {"closed ring", Circle(1), 26, 26},
+    };
+    for (const Case& c : cases) {
+        engine::TubeSettings settings = Settings({0, 1});
+        engine::Mesh plain;
+        engine::ExtrudeTube(plain, c.spline, settings);
+        EXPECT_TRUE(plain.fringe.empty()) << c.name;
+        settings.fringe = true;
+        engine::Mesh mesh;
+        engine::ExtrudeTube(mesh, c.spline, settings);
+        ASSERT_EQ(mesh.positions.size(), plain.positions.size() + 2 * c.sections) << c.name;
+        ASSERT_EQ(mesh.fringe.size(), mesh.positions.size()) << c.name;
+        EXPECT_EQ(mesh.indices.size(), plain.indices.size() + 2 * c.strips * 6) << c.name;
+        for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.positions.size()) << c.name;
+        EXPECT_EQ(mesh.bounds.min, plain.bounds.min) << c.name << ": the fringe adds no extent";
+        EXPECT_EQ(mesh.bounds.max, plain.bounds.max) << c.name;
+        for (size_t v = plain.positions.size(); v < mesh.positions.size(); ++v) {
+            const glm::vec3& f = mesh.fringe[v];
+            ASSERT_EQ(f.z, 1.0f) << c.name << " vertex " << v;
+            glm::vec2 p(mesh.positions[v]);
+            // Off the curve: for the straight along y from the x axis, for the ring radially.
+            glm::vec2 away = c.spline.Closed() ? p - glm::normalize(p) : glm::vec2(0.0f, p.y);
+            EXPECT_NEAR(glm::length(away), 0.25f, 1e-3f) << c.name << " vertex " << v;
+            EXPECT_NEAR(glm::dot(glm::vec2(f), glm::normalize(away)), 1.0f, 1e-3f)
+                << c.name << " vertex " << v;
+        }
+    }
+}
+
+}  // namespace
