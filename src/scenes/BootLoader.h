@@ -15,8 +15,6 @@ class BootLoader : public engine::Component {
     // before the logo starts to fade, and before the game scene would read it anyway.
     static constexpr double kContentDeadlineSeconds = 0.8;
 
-    bool Done() const { return contentLoaded_; }
-
   protected:
     void Update() override;
 
