@@ -197,7 +197,8 @@ bool Window::ReadWindowPixels(PixelImage& out) {
     if (w <= 0 || h <= 0) return false;
     size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
-    while (glGetError() != GL_NO_ERROR) {
+    // Earlier errors are not this read's; a lost context would report one for ever.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
