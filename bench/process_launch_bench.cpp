@@ -1,18 +1,22 @@
 // Launch as a player feels it: `torvy --offscreen --frames 1` started as a fresh process, timed
-// from the spawn to its exit, with the moment its first frame was presented (what `--stats`
-// logs, from the program's own start) as a counter beside it, and when the sound bank was ready
-// on its worker: it renders beside the window's start, and the first frame does not wait for it.
-// Run with repetitions for a median.
+// from the spawn to its exit, with the moments of its start-up (what `--stats` logs, from the
+// program's own start) as counters beside it, each the median of the runs: the window mapped,
+// the first frame presented (the boot screen's colour) and how long after the mapping it came,
+// the first frame the renderer drew (the logo), and when the sound bank was ready on its worker:
+// it renders beside the window's start, and the first frame does not wait for it.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,13 @@ double PhaseAt(const std::string& output, const std::string& phase) {
     return std::strtod(output.c_str() + at + key.size(), nullptr);
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return -1.0;
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) * 0.5;
+}
+
 void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
     std::string program = ProgramPath();
     if (!std::filesystem::exists(program)) {
@@ -43,10 +54,10 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         "env -u DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
         "XDG_DATA_HOME=" +
         data.string() + " " + program + " --offscreen --frames 1 --stats 2>&1";
-    double firstFrameSum = 0.0;
-    double contextSum = 0.0;
-    double soundsSum = 0.0;
-    int runs = 0;
+    const char* const phases[] = {"context", "window mapped", "first frame", "first drawn frame",
+                                  "sounds ready"};
+    std::map<std::string, std::vector<double>> at;
+    std::vector<double> mappedToFirst;
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {
@@ -62,15 +73,16 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
             state.SkipWithError(("torvy failed: " + output).c_str());
             break;
         }
-        firstFrameSum += first;
-        contextSum += PhaseAt(output, "context");
-        soundsSum += PhaseAt(output, "sounds ready");
-        ++runs;
+        for (const char* phase : phases) at[phase].push_back(PhaseAt(output, phase));
+        mappedToFirst.push_back(first - PhaseAt(output, "window mapped"));
     }
-    if (runs > 0) {
-        state.counters["first_frame_ms"] = firstFrameSum / runs;
-        state.counters["context_ms"] = contextSum / runs;
-        state.counters["sounds_ready_ms"] = soundsSum / runs;
+    if (!mappedToFirst.empty()) {
+        state.counters["context_ms"] = Median(at["context"]);
+        state.counters["window_mapped_ms"] = Median(at["window mapped"]);
+        state.counters["first_frame_ms"] = Median(at["first frame"]);
+        state.counters["mapped_to_first_frame_ms"] = Median(mappedToFirst);
+        state.counters["first_drawn_frame_ms"] = Median(at["first drawn frame"]);
+        state.counters["sounds_ready_ms"] = Median(at["sounds ready"]);
     }
     std::filesystem::remove_all(data);
 }

@@ -14,6 +14,7 @@
 #include "frontend/StartUpManager.h"
 #include "game/AuthoringPanel.h"
 #include "game/SaveKeys.h"
+#include "scenes/BootLoader.h"
 #include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
         engine::Application::PlaysSound(static_cast<int>(args.size()), args.data())
             ? engine::SoundSamples::Now
             : engine::SoundSamples::Later);
+    // The window shows the boot screen's colour as soon as it exists; the logo follows once the
+    // renderer is ready, and the rest loads while the logos show.
+    if (!game.author) engine::Application::SetFirstFrameColor(BootScene::BackgroundColor());
     args.push_back(nullptr);
     int status = engine::Application::Main(
         static_cast<int>(args.size()) - 1, args.data(), [&game](engine::Runtime& runtime) {
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
                 // The boot scene writes the first-start defaults or reads where to resume, then
                 // hands over to "Game".
                 scenes.LoadSceneImmediate(BootScene::kName);
+                engine::CreateObject("Boot Loader").AddComponent<BootLoader>();
                 return;
             }
             // A level designer goes straight to the board, at the saved position.

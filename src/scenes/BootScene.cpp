@@ -176,6 +176,10 @@ SceneFader& MakeSceneFader() {
 
 }  // namespace
 
+engine::Color BackgroundColor() {
+    return kWhitePurple;
+}
+
 void BuildSceneFader() {
     engine::Runtime::BuildBatch batch(engine::Runtime::Current());
     MakeSceneFader();

@@ -33,6 +33,7 @@ struct Settings {
     bool quit = false;
     int targetFrameRate = -1;
     bool vsync = false;
+    std::optional<Color> firstFrameColor;
 };
 
 Settings& Global() {
@@ -157,6 +158,7 @@ bool Application::Start() {
         settings.width = options_.width;
         settings.height = options_.height;
         settings.vsync = Global().vsync;
+        settings.firstFrameColor = Global().firstFrameColor;
         std::string error;
         window_ = Window::Open(settings, error);
         if (!window_) {
@@ -326,6 +328,9 @@ void Application::SetVSync(bool on) {
 }
 bool Application::VSync() {
     return Global().vsync;
+}
+void Application::SetFirstFrameColor(std::optional<Color> color) {
+    Global().firstFrameColor = color;
 }
 
 }  // namespace engine

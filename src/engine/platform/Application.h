@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -64,6 +65,10 @@ class Application {
     static int TargetFrameRate();
     static void SetVSync(bool on);
     static bool VSync();
+    // The colour the window shows the moment it exists, before the renderer is built or any
+    // scene is drawn: the first scene's background, so the start looks seamless. Unset, the
+    // window shows nothing until the first scene's frame.
+    static void SetFirstFrameColor(std::optional<Color> color);
 
     // Sleeps that ran past one frame's period because nothing was due (for --stats and tests).
     uint64_t IdleWaits() const { return idleWaits_; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/ForeignAllocations.h"
@@ -33,6 +34,14 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// SDL sends the shown event from inside SDL_ShowWindow, once the display has mapped the window.
+int MarkWindowShown(void* /*userdata*/, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN) {
+        RunStats::Mark("window mapped");
+    }
+    return 0;
 }
 
 }  // namespace
@@ -80,7 +89,8 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    // Shown once its context exists (below), so that it is never on screen empty.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (bool gles : {false, true}) {
         ForeignAllocations foreign;
@@ -104,12 +114,23 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->SetVSync(settings.vsync);
+    RunStats::Mark("context");
+    // A context's first clear and swap cost more than all later ones; paid while the window is
+    // hidden, the frame after mapping shows at once.
+    if (settings.firstFrameColor) w->PresentColor(*settings.firstFrameColor);
+    if (RunStats::Enabled()) SDL_AddEventWatch(MarkWindowShown, nullptr);
+    SDL_ShowWindow(w->window_);
+    if (RunStats::Enabled()) SDL_DelEventWatch(MarkWindowShown, nullptr);
+    if (settings.firstFrameColor) {
+        w->PresentColor(*settings.firstFrameColor);
+        RunStats::Mark("first frame");
+    }
     w->gl_ = GlRenderer::Create(w->gles_, settings.multisampling);
     if (!w->gl_) {
         error = "the OpenGL context cannot run the renderer";
         return nullptr;
     }
-    RunStats::Mark("context");
+    RunStats::Mark("renderer");
     Log::Info("Video: {0}, {1} ({2}), {3}", driverName,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -151,10 +172,52 @@ void Window::Present() {
     ForeignAllocations foreign;
     SDL_GL_SwapWindow(window_);
     RunStats::Mark("first frame");
+    RunStats::Mark("first drawn frame");
+}
+
+void Window::PresentColor(const Color& color) {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.x, color.y, color.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ForeignAllocations foreign;
+    SDL_GL_SwapWindow(window_);
 }
 
 bool Window::ReadPixels(PixelImage& out) {
-    return gl_->ReadPixels(out);
+    return gl_->ReadPixels(out) || ReadWindowPixels(out);
+}
+
+bool Window::ReadWindowPixels(PixelImage& out) {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
+    // Earlier errors are not this read's; a lost context would report one for ever.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    {
+        ForeignAllocations foreign;
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    }
+    if (glGetError() != GL_NO_ERROR) return false;
+    out.width = w;
+    out.height = h;
+    // GL rows run bottom to top; images run top to bottom.
+    out.rgba.resize(bottomUp.size());
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (h - 1 - y)), row,
+                    out.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
+    }
+    return true;
 }
 
 void Window::ApplyResolution(int width, int height, bool fullScreen) {

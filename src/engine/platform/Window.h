@@ -3,10 +3,12 @@
 // windows need a display; offscreen ones use SDL's offscreen video driver (real GL, nothing on
 // any display), which is where screenshots and pixel tests come from.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Screen.h"
+#include "engine/render/Color.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderBackend.h"
 
@@ -25,6 +27,9 @@ struct WindowSettings {
     bool vsync = false;
     std::string title = "Torvy";
     Multisampling multisampling = Multisampling::ByRenderer;
+    // Shown the moment the GL context exists, before the renderer is built: a cleared frame
+    // needs no shader, so the window never sits empty while the first real draw is prepared.
+    std::optional<Color> firstFrameColor;
 };
 
 class Window final : public RenderBackend, public ScreenDriver {
@@ -48,6 +53,7 @@ class Window final : public RenderBackend, public ScreenDriver {
 
     void Render(const DrawFrame& frame) override;
     void Present() override;
+    // The last rendered frame, or, before the renderer has drawn one, what the window shows.
     bool ReadPixels(PixelImage& out) override;
 
     void ApplyResolution(int width, int height, bool fullScreen) override;
@@ -62,6 +68,8 @@ class Window final : public RenderBackend, public ScreenDriver {
   private:
     Window() = default;
     void ReportSize();
+    void PresentColor(const Color& color);
+    bool ReadWindowPixels(PixelImage& out);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
