@@ -1,10 +1,12 @@
 #pragma once
 // Scene objects and the components attached to them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -69,6 +71,34 @@ class Component {
     bool destroyQueued_ = false;
 };
 
+// dynamic_cast for component searches. The library's cast compares type names along the class
+// tree, which scene searches a frame pay many thousand times over; a component's dynamic type
+// fixes the answer once and for all, so each searched-for type keeps it per dynamic type.
+template <typename T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;  // of the T within the component, or kNotOne
+        };
+        thread_local std::vector<Known> known;
+        const std::type_info* type = &typeid(*c);
+        for (const Known& k : known) {
+            if (k.type != type) continue;
+            if (k.offset == kNotOne) return nullptr;
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+        }
+        T* t = dynamic_cast<T*>(c);
+        known.push_back({type, t != nullptr
+                                   ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)
+                                   : kNotOne});
+        return t;
+    }
+}
+
 class Object {
   public:
     explicit Object(std::string objectName);
@@ -104,7 +134,7 @@ class Object {
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -114,7 +144,7 @@ class Object {
         std::vector<T*> out;
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
