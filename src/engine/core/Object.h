@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects and the components attached to them.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,22 +81,28 @@ T* ComponentCast(Component* c) {
         return c;
     } else {
         constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+        constexpr size_t kSlots = 64;
         struct Known {
-            const std::type_info* type;
-            std::ptrdiff_t offset;  // of the T within the component, or kNotOne
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;  // of the T within the component, or kNotOne
         };
-        thread_local std::vector<Known> known;
+        // Open addressing on the type's address; a full table falls back to the plain cast.
+        thread_local std::array<Known, kSlots> known;
         const std::type_info* type = &typeid(*c);
-        for (const Known& k : known) {
-            if (k.type != type) continue;
-            if (k.offset == kNotOne) return nullptr;
-            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+        const size_t home = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+        for (size_t i = 0; i < kSlots; ++i) {
+            Known& k = known[(home + i) % kSlots];
+            if (k.type == type) {
+                if (k.offset == kNotOne) return nullptr;
+                return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+            }
+            if (k.type != nullptr) continue;
+            T* t = dynamic_cast<T*>(c);
+            k = {type,
+                 t != nullptr ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne};
+            return t;
         }
-        T* t = dynamic_cast<T*>(c);
-        known.push_back({type, t != nullptr
-                                   ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)
-                                   : kNotOne});
-        return t;
+        return dynamic_cast<T*>(c);
     }
 }
 
@@ -187,6 +194,12 @@ class Object {
         }
     }
 
+    // Activity is asked many times a frame over the whole scene and changes seldom: a change of
+    // any object's activity, parent or life moves this counter on, and an answer kept under the
+    // counter's value holds while it stands.
+    static void HierarchyChanged() { ++hierarchyEpoch_; }
+    static inline thread_local uint64_t hierarchyEpoch_ = 1;
+
     void Attach(std::unique_ptr<Component> component);
     // Brings every component in line with the hierarchy's activity after a change.
     void OnHierarchyActiveChanged(bool wasActive);
@@ -200,6 +213,8 @@ class Object {
     int scene_ = 0;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    mutable bool activeInHierarchy_ = false;
+    mutable uint64_t activeEpoch_ = 0;
 };
 
 template <typename T>
