@@ -1,6 +1,7 @@
-// The solver's speed: boards searched a second on a mid-sized level (four pieces and the ring on
-// seven tracks), each move played through the real game headless and each board put back from
-// its snapshot; and the restore of one snapshot on its own.
+// The solver's speed: boards searched a second on a mid-sized level, 0-5 "All together" (four
+// pieces and the ring on seven tracks, 3,885 boards to its shortest solution), each move played
+// through the real game headless and each board put back from its snapshot; and the restore of
+// one snapshot on its own.
 #include <benchmark/benchmark.h>
 
 #include "driver/BoardSnapshot.h"
@@ -27,6 +28,7 @@ void BM_SolverStatesPerSecond(benchmark::State& state) {
         static_cast<double>(states) / static_cast<double>(state.iterations());
     state.counters["states_per_second"] =
         seconds > 0.0 ? static_cast<double>(states) / seconds : 0.0;
+    state.SetLabel("level 0-5 \"All together\"");
 }
 BENCHMARK(BM_SolverStatesPerSecond)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -19,6 +19,7 @@
 #include "driver/LevelLint.h"
 #include "driver/ShippedLevels.h"
 #include "driver/Solver.h"
+#include "engine/log/Log.h"
 #include "scenes/Content.h"
 
 namespace {
@@ -51,9 +52,12 @@ int RecordedMoves(const std::string& content, const torvy::drive::ShippedLevel& 
 
 // One row of the --all table: the level searched in a process of its own, since the game's
 // engine keeps one runtime a process. Returns the row and whether the level was solved.
+// The game's log stays out of the table: a level that fails shows the last lines of its own.
 std::string SolveRow(const torvy::drive::DriverOptions& options,
                      const torvy::drive::ShippedLevel& level, size_t maxStates, bool& solved) {
     std::string row;
+    engine::LogCapture log;
+    engine::Log::SetStderrEnabled(false);
     {
         torvy::drive::Solver solver(options);
         torvy::drive::SolveResult r = solver.Solve(level.world, level.level, maxStates);
@@ -65,6 +69,16 @@ std::string SolveRow(const torvy::drive::DriverOptions& options,
                       level.File().c_str(), level.name.substr(0, 24).c_str(), shortest.c_str(),
                       RecordedMoves(options.contentDir, level), r.states, r.replays, r.seconds);
         row = line;
+        if (!r.error.empty()) row += "    solve: " + r.error + "\n";
+    }
+    if (!solved) {
+        // Kept short: the row goes through a pipe the parent empties only once the search ends.
+        constexpr size_t kLines = 40, kWidth = 300;
+        const std::vector<engine::LogLine>& lines = log.Lines();
+        for (size_t i = lines.size() > kLines ? lines.size() - kLines : 0; i < lines.size(); ++i) {
+            row += std::string("    [") + engine::LogLevelName(lines[i].level) + "] " +
+                   lines[i].text.substr(0, kWidth) + "\n";
+        }
     }
     return row;
 }

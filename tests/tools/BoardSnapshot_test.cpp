@@ -95,6 +95,35 @@ TEST_P(SnapshotReplay, RestoredBoardsPlayAsTheOriginal) {
     }
 }
 
+// A refused swipe leaves the board as it stood, so putting the board back skips the rebuild: the
+// board must still play as before, up to the win.
+TEST(BoardSnapshot, BoardPutBackAfterARefusedSwipePlaysOn) {
+    auto recorded = torvy::drive::ReadRecordedSolution(kContent + "/solutions/0-0.jsonl");
+    ASSERT_TRUE(recorded.error.empty()) << recorded.error;
+    torvy::drive::DriverOptions options;
+    options.contentDir = kContent;
+    Driver driver(options);
+    ASSERT_TRUE(driver.Execute({{"cmd", "open"}, {"world", 0}, {"level", 0}})["ok"].get<bool>());
+    engine::Runtime& rt = *driver.GetRuntime();
+    torvy::drive::RestBoard(rt, 1.0f / 60.0f);
+    BoardSnapshotter snapshotter;
+    BoardSnapshot start = snapshotter.Capture(rt);
+    const std::string startBoard = Board(driver);
+    int refused = 0;
+    for (const json& piece : {json("ring"), json(0)}) {
+        for (const char* dir : {"N", "E", "S", "W"}) {
+            ASSERT_TRUE(driver.Execute({{"cmd", "swipe"}, {"piece", piece}, {"dir", dir}})["ok"]
+                            .get<bool>());
+            if (Board(driver) == startBoard) ++refused;
+            ASSERT_TRUE(snapshotter.Restore(rt, start));
+            EXPECT_EQ(Board(driver), startBoard) << piece.dump() << " " << dir;
+        }
+    }
+    EXPECT_GT(refused, 0) << "no swipe of the first level is refused";
+    for (const json& move : recorded.commands) ASSERT_TRUE(driver.Execute(move)["ok"].get<bool>());
+    EXPECT_GE(HighestLevelPassed(driver), 0) << "no win after the restores";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, SnapshotReplay,
                          ::testing::ValuesIn(torvy::drive::ListShippedLevels(kContent)),
                          [](const ::testing::TestParamInfo<ShippedLevel>& info) {

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
@@ -167,6 +168,21 @@ bool Same(const BoardSnapshot::ObjectState& a, const BoardSnapshot::ObjectState&
            a.parent == b.parent && a.sibling == b.sibling && a.active == b.active;
 }
 
+bool Same(const BoardSnapshot::MoverState& a, const BoardSnapshot::MoverState& b) {
+    return a.currentMoveDirection == b.currentMoveDirection &&
+           a.previousMoveDirection == b.previousMoveDirection &&
+           a.previousPointTurnDirection == b.previousPointTurnDirection &&
+           a.previousSplineType == b.previousSplineType &&
+           a.momentumDirection == b.momentumDirection && a.firstMove == b.firstMove &&
+           a.coupled == b.coupled && a.isPerpendicular == b.isPerpendicular &&
+           a.isHeadOfChain == b.isHeadOfChain && a.isMovePerpendicular == b.isMovePerpendicular;
+}
+
+bool Same(const BoardSnapshot::SliderState& a, const BoardSnapshot::SliderState& b) {
+    return a.startingPosition == b.startingPosition && a.targetPosition == b.targetPosition &&
+           a.lastStepIndex == b.lastStepIndex;
+}
+
 }  // namespace
 
 std::vector<BoardSnapshot::ObjectState> BoardSnapshotter::CaptureObjects(engine::Runtime& rt) {
@@ -242,6 +258,13 @@ bool BoardSnapshotter::Restore(engine::Runtime& rt, const BoardSnapshot& snap) {
     if (ld == nullptr || gm == nullptr) return false;
 
     StillBoard(rt);
+    std::vector<Piece*> pieces = BoardPieces(*ld);
+    // A refused move leaves the board as it was: nothing to put back, and no rebuild to pay for.
+    if (Matches(rt, objects, snap, pieces)) {
+        LoadMemory(pieces, snap);
+        gm->currentBoardState = BoardState::play;
+        return true;
+    }
     // Parents first, then places: a child's local place means nothing under another parent.
     std::vector<bool> moved(tracked.size(), false);
     for (size_t i = 0; i < tracked.size(); ++i) {
@@ -266,23 +289,56 @@ bool BoardSnapshotter::Restore(engine::Runtime& rt, const BoardSnapshot& snap) {
         t.SetLocalScale(s.scale);
         if (o.ActiveSelf() != s.active) o.SetActive(s.active);
     }
-    std::vector<Piece*> pieces = BoardPieces(*ld);
-    for (size_t i = 0; i < pieces.size() && i < snap.movers.size(); ++i) {
-        PieceMover* m = pieces[i] != nullptr ? pieces[i]->GetComponent<PieceMover>() : nullptr;
-        if (m != nullptr) BoardStateAccess::Load(*m, snap.movers[i]);
-    }
+    LoadMemory(pieces, snap);
     for (size_t i = 0; i < ld->_currentSlideablePivots.size() && i < snap.sliders.size(); ++i) {
         if (SlidingSplineGroup* g = ld->_currentSlideablePivots[i].Get()) {
             BoardStateAccess::Load(*g, snap.sliders[i]);
         }
     }
-    gm->CalculateBoard();
+    {
+        // The rebuild's progress lines would come once a restore, thousands of times a search.
+        std::vector<engine::LogLine> routine;
+        {
+            engine::LogDeferral quiet(routine);
+            gm->CalculateBoard();
+        }
+        for (const engine::LogLine& line : routine) {
+            if (line.level != engine::LogLevel::Info) engine::Log::Write(line.level, line.text);
+        }
+    }
     // The rebuild resets the movers' move memory; a settled board may hold some of it.
+    LoadMemory(pieces, snap);
+    gm->currentBoardState = BoardState::play;
+    return true;
+}
+
+void BoardSnapshotter::LoadMemory(const std::vector<Piece*>& pieces, const BoardSnapshot& snap) {
     for (size_t i = 0; i < pieces.size() && i < snap.movers.size(); ++i) {
         PieceMover* m = pieces[i] != nullptr ? pieces[i]->GetComponent<PieceMover>() : nullptr;
         if (m != nullptr) BoardStateAccess::Load(*m, snap.movers[i]);
     }
-    gm->currentBoardState = BoardState::play;
+}
+
+bool BoardSnapshotter::Matches(engine::Runtime& rt,
+                               const std::vector<BoardSnapshot::ObjectState>& objects,
+                               const BoardSnapshot& snap, const std::vector<Piece*>& pieces) {
+    std::vector<BoardSnapshot::ObjectState> now = CaptureObjects(rt);
+    if (now.size() != objects.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (!Same(now[i], objects[i])) return false;
+    }
+    if (pieces.size() != snap.movers.size()) return false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        PieceMover* m = pieces[i] != nullptr ? pieces[i]->GetComponent<PieceMover>() : nullptr;
+        if (m == nullptr) continue;
+        if (m->isMoving || !Same(BoardStateAccess::Save(*m), snap.movers[i])) return false;
+    }
+    LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
+    if (ld == nullptr || ld->_currentSlideablePivots.size() != snap.sliders.size()) return false;
+    for (size_t i = 0; i < snap.sliders.size(); ++i) {
+        SlidingSplineGroup* g = ld->_currentSlideablePivots[i].Get();
+        if (g != nullptr && !Same(BoardStateAccess::Save(*g), snap.sliders[i])) return false;
+    }
     return true;
 }
 

@@ -18,6 +18,8 @@
 #include "engine/core/Ref.h"
 #include "track/Enums.h"
 
+class Piece;
+
 namespace engine {
 class Object;
 class Runtime;
@@ -81,6 +83,10 @@ class BoardSnapshotter {
   private:
     const std::vector<engine::Ref<engine::Object>>& Tracked(engine::Runtime& rt);
     std::vector<BoardSnapshot::ObjectState> CaptureObjects(engine::Runtime& rt);
+    // Whether the board stands as the snapshot has it, every object and every mover's memory.
+    bool Matches(engine::Runtime& rt, const std::vector<BoardSnapshot::ObjectState>& objects,
+                 const BoardSnapshot& snap, const std::vector<Piece*>& pieces);
+    static void LoadMemory(const std::vector<Piece*>& pieces, const BoardSnapshot& snap);
 
     std::map<std::string, int> structureIds_;
     std::vector<std::string> structures_;

@@ -22,9 +22,11 @@
 #include "engine/store/StoreText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/SceneFader.h"
 #include "frontend/StartUpManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
+#include "game/ReviewManagerTorvy.h"
 #include "game/SaveKeys.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
@@ -348,29 +350,48 @@ bool Driver::Settle(float maxSeconds, int& frames) {
     int limit = static_cast<int>(maxSeconds * static_cast<float>(options_.fps));
     frames = 0;
     // The scene is searched again only when its objects change: a search a frame would cost a
-    // search tool more than the frames themselves.
+    // search tool more than the frames themselves. Inactive ones are kept too, and asked whether
+    // they are active each frame: a piece shown later moves without a change of objects.
     size_t searchedCount = 0;
     engine::Ref<GameManager> gmRef;
+    std::vector<engine::Ref<GameManager>> managers;
     std::vector<engine::Ref<PieceMover>> movers;
+    std::vector<engine::Ref<StartUpManager>> startUps;
+    std::vector<engine::Ref<ReviewManagerTorvy>> reviews;
+    auto active = [](const auto& ref) { return ref && ref->GetObject().ActiveInHierarchy(); };
     auto settled = [&] {
         engine::Runtime& rt = Runtime();
-        if (!SceneSettled()) return false;
+        SceneFader* fader = SceneFader::Instance();
+        if (fader != nullptr && fader->CurrentPhase() != SceneFader::Phase::Idle) return false;
         if (!gmRef || searchedCount != rt.ObjectCount()) {
             searchedCount = rt.ObjectCount();
             gmRef = rt.FindObjectOfType<GameManager>();
-            movers.clear();
-            // Inactive ones too: a piece shown later moves without a change of objects.
-            for (PieceMover* mover : rt.FindObjectsOfType<PieceMover>(true)) {
-                movers.emplace_back(mover);
-            }
+            auto keep = [&rt]<typename T>(std::vector<engine::Ref<T>>& refs) {
+                refs.clear();
+                for (T* found : rt.FindObjectsOfType<T>(true)) refs.emplace_back(found);
+            };
+            keep(managers);
+            keep(movers);
+            keep(startUps);
+            keep(reviews);
         }
-        if (!SceneSettled()) return false;
+        for (const auto& s : startUps) {
+            if (active(s)) return false;
+        }
         GameManager* gm = gmRef.Get();
         // A scene without a board (the menu) has settled once no scene change runs.
         if (gm == nullptr) return true;
         if (!gm->GetObject().ActiveInHierarchy()) return false;
         if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
-        if (WinRoadBusy(rt)) return false;
+        // The win road: the celebration of the first board on show, then any review under way.
+        for (const auto& m : managers) {
+            if (!active(m)) continue;
+            if (m->Celebrating()) return false;
+            break;
+        }
+        for (const auto& r : reviews) {
+            if (active(r) && r->RunningReviews() > 0) return false;
+        }
         for (const engine::Ref<PieceMover>& mover : movers) {
             if (mover && mover->isMoving && mover->GetObject().ActiveInHierarchy()) return false;
         }

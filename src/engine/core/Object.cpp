@@ -52,19 +52,25 @@ Object::Object(std::string objectName) : name(std::move(objectName)), transform_
 Object::~Object() {
     transform_.DetachFromParent();
     for (Transform* child : transform_.children_) child->parent_ = nullptr;
+    HierarchyChanged();
 }
 
 bool Object::ActiveInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->Parent()) {
-        if (!t->GetObject().activeSelf_) return false;
+    if (activeEpoch_ == hierarchyEpoch_) return activeInHierarchy_;
+    bool active = !IsDestroyed();
+    for (const Transform* t = &transform_; t != nullptr && active; t = t->Parent()) {
+        active = t->GetObject().activeSelf_;
     }
-    return !IsDestroyed();
+    activeInHierarchy_ = active;
+    activeEpoch_ = hierarchyEpoch_;
+    return active;
 }
 
 void Object::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     OnHierarchyActiveChanged(wasActive);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Scene objects and the components attached to them.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -69,6 +72,40 @@ class Component {
     bool destroyQueued_ = false;
 };
 
+// dynamic_cast for component searches. The library's cast compares type names along the class
+// tree, which scene searches a frame pay many thousand times over; a component's dynamic type
+// fixes the answer once and for all, so each searched-for type keeps it per dynamic type.
+template <typename T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+        constexpr size_t kSlots = 64;
+        struct Known {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;  // of the T within the component, or kNotOne
+        };
+        // Open addressing on the type's address; a full table falls back to the plain cast.
+        thread_local std::array<Known, kSlots> known;
+        const std::type_info* type = &typeid(*c);
+        const size_t home = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+        for (size_t i = 0; i < kSlots; ++i) {
+            Known& k = known[(home + i) % kSlots];
+            if (k.type == type) {
+                if (k.offset == kNotOne) return nullptr;
+                return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+            }
+            if (k.type != nullptr) continue;
+            T* t = dynamic_cast<T*>(c);
+            k = {type,
+                 t != nullptr ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne};
+            return t;
+        }
+        return dynamic_cast<T*>(c);
+    }
+}
+
 class Object {
   public:
     explicit Object(std::string objectName);
@@ -104,7 +141,7 @@ class Object {
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -114,7 +151,7 @@ class Object {
         std::vector<T*> out;
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -157,6 +194,12 @@ class Object {
         }
     }
 
+    // Activity is asked many times a frame over the whole scene and changes seldom: a change of
+    // any object's activity, parent or life moves this counter on, and an answer kept under the
+    // counter's value holds while it stands.
+    static void HierarchyChanged() { ++hierarchyEpoch_; }
+    static inline thread_local uint64_t hierarchyEpoch_ = 1;
+
     void Attach(std::unique_ptr<Component> component);
     // Brings every component in line with the hierarchy's activity after a change.
     void OnHierarchyActiveChanged(bool wasActive);
@@ -170,6 +213,8 @@ class Object {
     int scene_ = 0;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    mutable bool activeInHierarchy_ = false;
+    mutable uint64_t activeEpoch_ = 0;
 };
 
 template <typename T>

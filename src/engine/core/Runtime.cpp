@@ -162,6 +162,7 @@ void Runtime::DestroyImmediate(Object* object) {
     }
     object->GetTransform().DetachFromParent();
     object->life_->alive = false;
+    Object::HierarchyChanged();
     needsCompaction_ = true;
 }
 

@@ -105,6 +105,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Object::HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -119,6 +120,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool wasActive = owner_->ActiveInHierarchy();
     DetachFromParent();
     parent_ = parent;
+    Object::HierarchyChanged();
     if (parent_ != nullptr) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);

@@ -124,7 +124,7 @@ namespace detail {
 template <typename H>
 bool HasHandler(Object& o) {
     for (Component* c : o.GetComponents<Component>()) {
-        if (dynamic_cast<H*>(c) != nullptr && c->IsActiveAndEnabled()) return true;
+        if (ComponentCast<H>(c) != nullptr && c->IsActiveAndEnabled()) return true;
     }
     return false;
 }
@@ -148,7 +148,7 @@ void ExecuteHandlers(Object* object, Fn fn) {
     for (Component* c : object->GetComponents<Component>()) {
         if (!alive) return;
         Ref<Component> comp(c);
-        auto* h = dynamic_cast<H*>(c);
+        auto* h = ComponentCast<H>(c);
         if (h != nullptr && comp && c->IsActiveAndEnabled()) fn(*h);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/ui/PanelGroup.h"
 
@@ -33,8 +34,14 @@ void Walk(Object& object, WalkState state, bool layout, Fn& fn) {
     if (!object.ActiveInHierarchy()) return;
     RectTransform* rect = object.GetComponent<RectTransform>();
     if (layout && rect) rect->Sync();
-    for (PanelGroup* g : object.GetComponents<PanelGroup>()) {
-        if (!g->Enabled()) continue;
+    // The walk runs every frame over the whole UI: the components are read in place, and copied
+    // only where a layout controller, which may add or remove some, is called.
+    bool controlled = false;
+    for (const std::unique_ptr<Component>& c : object.Components()) {
+        if (c->IsDestroyed()) continue;
+        if (layout && ComponentCast<LayoutController>(c.get())) controlled = true;
+        PanelGroup* g = ComponentCast<PanelGroup>(c.get());
+        if (g == nullptr || !g->Enabled()) continue;
         if (g->ignoreParentGroups) {
             state.alpha = g->alpha;
             state.blocks = g->blocksRaycasts;
@@ -43,9 +50,9 @@ void Walk(Object& object, WalkState state, bool layout, Fn& fn) {
             state.blocks = state.blocks && g->blocksRaycasts;
         }
     }
-    if (layout) {
+    if (controlled) {
         for (Component* c : object.GetComponents<Component>()) {
-            auto* controller = dynamic_cast<LayoutController*>(c);
+            auto* controller = ComponentCast<LayoutController>(c);
             if (controller && c->IsActiveAndEnabled()) controller->RebuildLayout();
         }
     }
@@ -130,8 +137,9 @@ std::vector<Object*> Canvas::Raycast(glm::vec2 screen) {
     std::vector<Object*> hits;
     auto visit = [&](Object& o, const WalkState& s) {
         if (!s.blocks || (s.clipped && !s.clip.Contains(screen))) return;
-        for (Graphic* g : o.GetComponents<Graphic>()) {
-            if (g->Enabled() && g->raycastTarget && g->HitTest(screen)) {
+        for (const std::unique_ptr<Component>& c : o.Components()) {
+            Graphic* g = c->IsDestroyed() ? nullptr : ComponentCast<Graphic>(c.get());
+            if (g && g->Enabled() && g->raycastTarget && g->HitTest(screen)) {
                 hits.push_back(&o);
                 return;
             }
