@@ -67,6 +67,8 @@ struct DrawFrame {
     std::vector<DrawItem> items;  // world items, in collection order
     std::vector<CameraPass> cameras;
     std::vector<DrawItem> overlay;  // screen pixels, bottom-left origin, drawn in list order
+    // Adjacent items that draw alike go to the GL in one call; off, one call an item.
+    bool joinDraws = true;
 
     void Clear() {
         items.clear();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/render/DrawBatcher.h"
 #include "engine/render/ForeignAllocations.h"
 
 namespace engine {
@@ -57,7 +59,7 @@ void main() {
 }
 )";
 
-constexpr int kFloatsPerVertex = 12;
+constexpr int kFloatsPerVertex = DrawBatcher::kFloatsPerVertex;
 
 GLuint Compile(GLenum type, const std::string& source) {
     GLuint shader = glCreateShader(type);
@@ -122,6 +124,12 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
+// A joined run as last uploaded: drawn again from its buffers while its items stay the same.
+struct GpuRun {
+    std::vector<DrawItem> items;
+    GpuMesh gpu;
+};
+
 struct GpuTexture {
     std::weak_ptr<const Texture> source;
     uint64_t version = 0;
@@ -155,14 +163,38 @@ struct GlRenderer::Impl {
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<float> scratch;
     std::vector<uint8_t> mipScratch;
+    // The frame's runs; the joined ones in their order of drawing, each with its own buffers.
+    DrawBatcher batcher;
+    std::vector<size_t> passEnds;  // where each camera pass's runs end
+    std::vector<GpuRun> joined;
+    std::vector<uint32_t> scratchIndices;
 
     ~Impl() {
+        for (GpuRun& run : joined) Release(run.gpu);
         for (auto& [key, m] : meshes) Release(m);
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
         ReleaseTargets();
         if (white != 0) glDeleteTextures(1, &white);
         if (sampler != 0) glDeleteSamplers(1, &sampler);
         if (program != 0) glDeleteProgram(program);
+    }
+
+    static void BindLayout(GpuMesh& g) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const GLsizei stride = kFloatsPerVertex * sizeof(float);
+        const GLint sizes[4] = {3, 2, 4, 3};
+        size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset * sizeof(float)));
+            offset += static_cast<size_t>(sizes[a]);
+        }
     }
 
     static void Release(GpuMesh& m) {
@@ -238,21 +270,7 @@ struct GlRenderer::Impl {
         if (!fresh && g.source.lock() != mesh) g.version = ~uint64_t{0};
         if (!fresh && g.version == mesh->version) return &g;
         if (fresh) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ibo);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            const GLsizei stride = kFloatsPerVertex * sizeof(float);
-            const GLint sizes[4] = {3, 2, 4, 3};
-            size_t offset = 0;
-            for (GLuint a = 0; a < 4; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<const void*>(offset * sizeof(float)));
-                offset += static_cast<size_t>(sizes[a]);
-            }
+            BindLayout(g);
         } else {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -318,6 +336,64 @@ struct GlRenderer::Impl {
         glBindVertexArray(g->vao);
         ForeignAllocations foreign;
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+
+    static bool SameItems(const std::vector<DrawItem>& cached,
+                          std::span<const DrawItem* const> items) {
+        if (cached.size() != items.size()) return false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!(cached[i] == *items[i])) return false;
+        }
+        return true;
+    }
+
+    // Places and uploads the joined runs that differ from the ones drawn last frame in their
+    // place; the others are drawn again from what is uploaded.
+    void UploadRuns() {
+        size_t slot = 0;
+        for (const DrawRun& run : batcher.Runs()) {
+            if (!run.joined) continue;
+            if (slot == joined.size()) joined.emplace_back();
+            GpuRun& g = joined[slot++];
+            std::span<const DrawItem* const> items = batcher.ItemsOf(run);
+            if (g.gpu.vao != 0 && SameItems(g.items, items)) continue;
+            if (g.gpu.vao == 0) {
+                BindLayout(g.gpu);
+            } else {
+                glBindVertexArray(g.gpu.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.gpu.vbo);
+            }
+            DrawBatcher::Place(items, scratch, scratchIndices);
+            ForeignAllocations foreign;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
+                         scratch.data(), GL_DYNAMIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(scratchIndices.size() * sizeof(uint32_t)),
+                         scratchIndices.data(), GL_DYNAMIC_DRAW);
+            g.gpu.count = static_cast<GLsizei>(scratchIndices.size());
+            g.items.clear();
+            for (const DrawItem* item : items) g.items.push_back(*item);
+        }
+        // Runs past the last one drawn hold on to meshes nobody else may hold.
+        for (size_t i = slot; i < joined.size(); ++i) Release(joined[i].gpu);
+        joined.resize(slot);
+    }
+
+    // Draws the run; `slot` counts the joined runs drawn before it.
+    void Draw(const DrawRun& run, const glm::mat4& viewProjection, size_t& slot) {
+        if (!run.joined) {
+            DrawOne(*batcher.ItemsOf(run).front(), viewProjection);
+            return;
+        }
+        const GpuRun& g = joined[slot++];
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(g.items.front().texture));
+        // Joined vertices are already placed and tinted.
+        glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform4f(uColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        glBindVertexArray(g.gpu.vao);
+        ForeignAllocations foreign;
+        glDrawElements(GL_TRIANGLES, g.gpu.count, GL_UNSIGNED_INT, nullptr);
     }
 };
 
@@ -416,19 +492,36 @@ void GlRenderer::Render(const DrawFrame& frame) {
     glUniform1i(s.uTexture, 0);
     glBindSampler(0, s.sampler);
 
+    DrawBatcher& batcher = s.batcher;
+    batcher.enabled = frame.joinDraws;
+    batcher.Clear();
+    s.passEnds.clear();
     for (const CameraPass& pass : frame.cameras) {
+        for (uint32_t index : pass.order) {
+            if (index < frame.items.size()) batcher.Add(frame.items[index]);
+        }
+        batcher.Break();
+        s.passEnds.push_back(batcher.Runs().size());
+    }
+    for (const engine::DrawItem& item : frame.overlay) batcher.Add(item);
+    s.UploadRuns();
+
+    const std::vector<DrawRun>& runs = batcher.Runs();
+    size_t r = 0;
+    size_t slot = 0;
+    for (size_t p = 0; p < frame.cameras.size(); ++p) {
+        const CameraPass& pass = frame.cameras[p];
         if (pass.clear) {
             glClearColor(pass.background.x, pass.background.y, pass.background.z, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        for (uint32_t index : pass.order) {
-            if (index < frame.items.size()) s.DrawOne(frame.items[index], pass.viewProjection);
-        }
+        for (; r < s.passEnds[p]; ++r) s.Draw(runs[r], pass.viewProjection, slot);
     }
 
     glm::mat4 screen =
         glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
-    for (const engine::DrawItem& item : frame.overlay) {
+    for (; r < runs.size(); ++r) {
+        const engine::DrawItem& item = *batcher.ItemsOf(runs[r]).front();
         if (item.clip) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(item.clipRect.x, item.clipRect.y, std::max(item.clipRect.width, 0),
@@ -436,7 +529,7 @@ void GlRenderer::Render(const DrawFrame& frame) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        s.DrawOne(item, screen);
+        s.Draw(runs[r], screen, slot);
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

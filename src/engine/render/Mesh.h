@@ -47,6 +47,14 @@ struct Mesh {
     }
     void RecalculateBounds();
     void MarkChanged() { ++version; }
+    // The box around the positions as they are at this version, whether or not `bounds` was
+    // recalculated after they changed: what is drawn lies inside it.
+    const Bounds& VertexBounds() const;
+
+  private:
+    mutable Bounds vertexBounds_;
+    mutable uint64_t vertexBoundsVersion_ = ~uint64_t{0};
+    mutable size_t vertexBoundsCount_ = 0;
 };
 
 // Holds the mesh an object draws.

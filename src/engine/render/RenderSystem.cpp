@@ -8,6 +8,29 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+namespace {
+
+// False only when the item's mesh, as placed, lies wholly outside the view widened by the
+// margin (in clip units). Corners behind a perspective camera leave the item in.
+bool InView(const DrawItem& item, const glm::mat4& viewProjection, glm::vec2 margin) {
+    const Bounds& b = item.mesh->VertexBounds();
+    const glm::mat4 mvp = viewProjection * item.model;
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(std::numeric_limits<float>::lowest());
+    for (int c = 0; c < 8; ++c) {
+        glm::vec4 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
+                         (c & 4) ? b.max.z : b.min.z, 1.0f);
+        glm::vec4 clip = mvp * corner;
+        if (!(clip.w > 0.0f)) return true;
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    const glm::vec2 edge = glm::vec2(1.0f) + margin;
+    return hi.x >= -edge.x && lo.x <= edge.x && hi.y >= -edge.y && lo.y <= edge.y;
+}
+
+}  // namespace
 
 RenderSystem::RenderSystem(Runtime& runtime) : RuntimeService(runtime) {}
 
@@ -32,6 +55,9 @@ void RenderSystem::BuildFrame(DrawFrame& out) const {
     out.Clear();
     out.width = Screen::Width();
     out.height = Screen::Height();
+    out.joinDraws = joinDraws_;
+    const glm::vec2 margin = glm::vec2(2.0f * kCullMarginPixels) /
+                             glm::max(glm::vec2(float(out.width), float(out.height)), 1.0f);
 
     DrawItem item;
     for (Renderer* r : runtime_.FindObjectsOfType<Renderer>()) {
@@ -45,9 +71,9 @@ void RenderSystem::BuildFrame(DrawFrame& out) const {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
-    std::vector<SortKey> keys;
-    std::vector<uint32_t> indices;
-    std::vector<uint32_t> sorted;
+    std::vector<SortKey>& keys = keys_;
+    std::vector<uint32_t>& indices = indices_;
+    std::vector<uint32_t>& sorted = sorted_;
     for (const Camera* camera : cameras) {
         CameraPass& pass = out.cameras.emplace_back();
         pass.viewProjection = camera->ViewProjectionMatrix();
@@ -63,6 +89,7 @@ void RenderSystem::BuildFrame(DrawFrame& out) const {
                 (camera->cullingMask & (1u << it.objectLayer)) == 0) {
                 continue;
             }
+            if (!InView(it, pass.viewProjection, margin)) continue;
             // Depth is taken at the centre of the mesh's bounds, as placed in the world.
             glm::vec4 centre = it.model * glm::vec4(it.mesh->bounds.Center(), 1.0f);
             float depth = (view * centre).z;

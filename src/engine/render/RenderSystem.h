@@ -33,6 +33,12 @@ class RenderSystem : public RuntimeService {
     int AddOverlaySource(OverlaySource source);
     void RemoveOverlaySource(int id);
 
+    // On by default; off, every item is drawn with a call of its own (same pixels, slower).
+    void SetJoinDraws(bool on) { joinDraws_ = on; }
+    // Items this many pixels or more outside a camera's view are left out of its pass: a
+    // shape's antialiasing fringe reaches a pixel or two past its mesh.
+    static constexpr float kCullMarginPixels = 4.0f;
+
     // Builds the current frame without drawing it.
     void BuildFrame(DrawFrame& out) const;
     const DrawFrame& LastFrame() const { return last_; }
@@ -56,6 +62,11 @@ class RenderSystem : public RuntimeService {
     uint64_t rasterised_ = 0;
     uint64_t skipped_ = 0;
     bool changedLastFrame_ = true;
+    bool joinDraws_ = true;
+    // Kept from frame to frame, so building one allocates nothing once the board is steady.
+    mutable std::vector<SortKey> keys_;
+    mutable std::vector<uint32_t> indices_;
+    mutable std::vector<uint32_t> sorted_;
 };
 
 }  // namespace engine

@@ -1,0 +1,216 @@
+// Drawn frames of the busiest shipped level at 540x960 under the GL the machine has (software
+// here): the level's entry animation after a reset, and a move of its ring. Each frame is timed
+// from the start of its step until the GL has finished drawing it; only frames that were drawn
+// count. Reports the main thread's CPU a frame beside the wall time, and the whole process's CPU
+// (the software rasteriser's threads included).
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "driver/Driver.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiRenderBridge.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+// "Fits like a glove": the most tracks and pieces of any shipped level together.
+constexpr int kWorld = 2;
+constexpr int kLevel = 2;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double ProcessSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+struct FrameTimes {
+    std::vector<double> wall, mainCpu, processCpu;
+    size_t items = 0;
+
+    void Clear() {
+        wall.clear();
+        mainCpu.clear();
+        processCpu.clear();
+    }
+    static double Quantile(std::vector<double> v, double q) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<size_t>(q * double(v.size())))];
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["drawn"] = double(wall.size());
+        state.counters["items"] = double(items);
+        state.counters["wall_ms"] = Quantile(wall, 0.5) * 1e3;
+        state.counters["wall_p95_ms"] = Quantile(wall, 0.95) * 1e3;
+        state.counters["main_cpu_ms"] = Quantile(mainCpu, 0.5) * 1e3;
+        state.counters["main_cpu_p95_ms"] = Quantile(mainCpu, 0.95) * 1e3;
+        state.counters["proc_cpu_ms"] = Quantile(processCpu, 0.5) * 1e3;
+    }
+};
+
+class DrawnLevel {
+  public:
+    DrawnLevel() : driver_(Options()) {}
+    ~DrawnLevel() {
+        if (engine::Runtime* rt = driver_.GetRuntime()) {
+            rt->Service<engine::RenderSystem>().SetBackend(nullptr);
+        }
+        window_.reset();
+        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    }
+
+    // False without offscreen GL.
+    bool Open(std::string& error, bool joinDraws) {
+        Do({{"cmd", "open"}, {"world", kWorld}, {"level", kLevel}});
+        window_ = engine::Window::OpenOffscreen(kWidth, kHeight, error);
+        if (!window_) return false;
+        engine::Runtime& rt = *driver_.GetRuntime();
+        rt.Service<engine::RenderSystem>().SetBackend(window_);
+        rt.Service<engine::RenderSystem>().SetJoinDraws(joinDraws);
+        rt.Service<engine::UiRenderBridge>();
+        Step(2);
+        return true;
+    }
+
+    json Do(const json& command) { return driver_.Execute(command); }
+    void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
+
+    // Steps one frame and, when it was drawn, records how long it took until the GL was done.
+    void TimedStep(FrameTimes& out) {
+        engine::RenderSystem& render = driver_.GetRuntime()->Service<engine::RenderSystem>();
+        uint64_t drawn = render.RasterisedFrames();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ThreadSeconds();
+        const double proc = ProcessSeconds();
+        Step(1);
+        glFinish();
+        if (render.RasterisedFrames() == drawn) return;
+        out.wall.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        out.mainCpu.push_back(ThreadSeconds() - cpu);
+        out.processCpu.push_back(ProcessSeconds() - proc);
+        out.items = render.LastFrame().items.size() + render.LastFrame().overlay.size();
+    }
+
+  private:
+    static torvy::drive::DriverOptions Options() {
+        torvy::drive::DriverOptions o;
+        o.contentDir = TORVY_CONTENT_DIR;
+        o.screenWidth = kWidth;
+        o.screenHeight = kHeight;
+        return o;
+    }
+
+    torvy::drive::Driver driver_;
+    std::shared_ptr<engine::Window> window_;
+};
+
+// Each with adjacent draws joined (1) and drawn one call an item (0).
+
+// From the reset button until the rebuilt level rests: the fade, the build, the tracks drawing
+// on and the pieces flying in.
+void BM_EntryAnimationFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    DrawnLevel level;
+    std::string error;
+    if (!level.Open(error, state.range(0) != 0)) {
+        state.SkipWithError(("no offscreen GL: " + error).c_str());
+        return;
+    }
+    FrameTimes all, times;
+    for (auto _ : state) {
+        times.Clear();
+        level.Do({{"cmd", "press"}, {"button", "reset"}});
+        for (int i = 0; i < 300; ++i) level.TimedStep(times);
+        state.SetIterationTime(FrameTimes::Quantile(times.wall, 0.5));
+        all.wall.insert(all.wall.end(), times.wall.begin(), times.wall.end());
+        all.mainCpu.insert(all.mainCpu.end(), times.mainCpu.begin(), times.mainCpu.end());
+        all.processCpu.insert(all.processCpu.end(), times.processCpu.begin(),
+                              times.processCpu.end());
+        all.items = times.items;
+    }
+    all.Report(state);
+}
+BENCHMARK(BM_EntryAnimationFrame)
+    ->ArgName("joined")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The ring pushed west and back east, its frames from the press until it rests.
+void BM_MoveFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    DrawnLevel level;
+    std::string error;
+    if (!level.Open(error, state.range(0) != 0)) {
+        state.SkipWithError(("no offscreen GL: " + error).c_str());
+        return;
+    }
+    level.Do({{"cmd", "settle"}});
+    level.Step(30);
+    FrameTimes all, times;
+    float dir = -1.0f;
+    for (auto _ : state) {
+        times.Clear();
+        json ring = level.Do({{"cmd", "state"}})["ring"]["pos"];
+        float x = ring[0].get<float>(), y = ring[1].get<float>();
+        level.Do({{"cmd", "pointer"}, {"phase", "down"}, {"x", x}, {"y", y}, {"space", "world"}});
+        level.TimedStep(times);
+        for (int k = 1; k <= 3; ++k) {
+            level.Do({{"cmd", "pointer"},
+                      {"phase", "drag"},
+                      {"x", x + dir * 0.5f * float(k)},
+                      {"y", y},
+                      {"space", "world"}});
+            level.TimedStep(times);
+        }
+        level.Do({{"cmd", "pointer"},
+                  {"phase", "up"},
+                  {"x", x + dir * 1.5f},
+                  {"y", y},
+                  {"space", "world"}});
+        for (int i = 0; i < 120; ++i) level.TimedStep(times);
+        dir = -dir;
+        state.SetIterationTime(FrameTimes::Quantile(times.wall, 0.5));
+        all.wall.insert(all.wall.end(), times.wall.begin(), times.wall.end());
+        all.mainCpu.insert(all.mainCpu.end(), times.mainCpu.begin(), times.mainCpu.end());
+        all.processCpu.insert(all.processCpu.end(), times.processCpu.begin(),
+                              times.processCpu.end());
+        all.items = times.items;
+    }
+    all.Report(state);
+}
+BENCHMARK(BM_MoveFrame)
+    ->ArgName("joined")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
