@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "OffscreenWindow.h"
+#include "DrawnScenario.h"
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
@@ -22,29 +22,9 @@ using nlohmann::json;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class JoinedDrawPixels : public ::testing::Test {
+class JoinedDrawPixels : public DrawnScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
-    std::shared_ptr<engine::Window> window;
-
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        o.screenWidth = kWidth;
-        o.screenHeight = kHeight;
-        return o;
-    }
-    void TearDown() override {
-        if (engine::Runtime* rt = driver.GetRuntime()) {
-            rt->Service<engine::RenderSystem>().SetBackend(nullptr);
-        }
-        window.reset();
-        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    }
-    void Do(const json& command) {
-        json answer = driver.Execute(command);
-        ASSERT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-    }
+    JoinedDrawPixels() : DrawnScenario(kWidth, kHeight) {}
     engine::RenderSystem& Render() { return driver.GetRuntime()->Service<engine::RenderSystem>(); }
     // The frame as the game stands now, drawn again without stepping it.
     engine::PixelImage Draw(bool joined) {
@@ -76,11 +56,7 @@ class JoinedDrawPixels : public ::testing::Test {
 TEST_F(JoinedDrawPixels, BusiestLevelLooksTheSameJoinedAtRestAndWhileItEnters) {
     Do({{"cmd", "open"}, {"world", 2}, {"level", 2}});
     std::string error;
-    window = OpenOffscreenWindow(kWidth, kHeight, error);
-    if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
-    engine::Runtime& rt = *driver.GetRuntime();
-    Render().SetBackend(window);
-    rt.Service<engine::UiRenderBridge>();
+    if (!DrawOffscreen(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
     Do({{"cmd", "step"}, {"frames", 2}});
     ExpectSameDrawnBothWays("joined_level_rest");
 

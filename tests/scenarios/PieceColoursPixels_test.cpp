@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "OffscreenWindow.h"
+#include "DrawnScenario.h"
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
@@ -40,40 +40,15 @@ json RowsLevel() {
 const std::vector<glm::vec2> kCells = {{4, 0},  {6, 0},  {3, -2}, {0, -4}, {3, -4},
                                        {0, -2}, {1, -2}, {5, -2}, {-1, 3}};
 
-class PieceColoursPixels : public ::testing::Test {
+class PieceColoursPixels : public DrawnScenario {
   protected:
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        o.screenWidth = kWidth;
-        o.screenHeight = kHeight;
-        return o;
-    }
-    torvy::drive::Driver driver{Options()};
-    std::shared_ptr<engine::Window> window;
+    PieceColoursPixels() : DrawnScenario(kWidth, kHeight) {}
     engine::PixelImage image;
 
-    void TearDown() override {
-        if (engine::Runtime* rt = driver.GetRuntime()) {
-            rt->Service<engine::RenderSystem>().SetBackend(nullptr);
-        }
-        window.reset();
-        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     // Draws the game's frames offscreen from now on; false without GL.
     bool Draw() {
         std::string error;
-        window = OpenOffscreenWindow(kWidth, kHeight, error);
-        if (!window) return false;
-        engine::Runtime& rt = *driver.GetRuntime();
-        rt.Service<engine::RenderSystem>().SetBackend(window);
-        rt.Service<engine::UiRenderBridge>();
-        return true;
+        return DrawOffscreen(error);
     }
     void ToggleTheme() { Do({{"cmd", "press"}, {"button", "darkmode"}}); }
     bool Dark() { return driver.GetRuntime()->FindObjectOfType<GameManager>()->darkMode; }

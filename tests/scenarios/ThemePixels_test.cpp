@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "OffscreenWindow.h"
+#include "DrawnScenario.h"
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
@@ -23,41 +23,16 @@ using nlohmann::json;
 constexpr int kWidth = 540;
 constexpr int kHeight = 1170;
 
-class ThemePixels : public ::testing::Test {
+class ThemePixels : public DrawnScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
-    std::shared_ptr<engine::Window> window;
+    ThemePixels() : DrawnScenario(kWidth, kHeight) {}
     engine::PixelImage image;
 
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        o.screenWidth = kWidth;
-        o.screenHeight = kHeight;
-        return o;
-    }
-    void TearDown() override {
-        if (engine::Runtime* rt = driver.GetRuntime()) {
-            rt->Service<engine::RenderSystem>().SetBackend(nullptr);
-        }
-        window.reset();
-        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     // Opens a level and draws its frames offscreen from now on; false without GL.
     bool OpenDrawn(int world, int level) {
         Do({{"cmd", "open"}, {"world", world}, {"level", level}});
         std::string error;
-        window = OpenOffscreenWindow(kWidth, kHeight, error);
-        if (!window) return false;
-        engine::Runtime& rt = *driver.GetRuntime();
-        rt.Service<engine::RenderSystem>().SetBackend(window);
-        rt.Service<engine::UiRenderBridge>();
-        return true;
+        return DrawOffscreen(error);
     }
     void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
     // Draws one more frame and reads it back, saving it under this name when given.
