@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/Driver.h"
+#include "scenarios/BeadLevels.h"
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/DriverScenario.h"
 
@@ -15,17 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-json Track(glm::vec2 from, glm::vec2 to) {
-    return {{"knots", {{{"position", {from.x, from.y, 0}}}, {{"position", {to.x, to.y, 0}}}}},
-            {"splineType", "Straight"}};
-}
-
-json Bead(glm::vec2 at) {
-    return {{"loc", {at.x, at.y, -0.08f}},
-            {"size", {1, 1}},
-            {"pieceType", "bead"},
-            {"pieceShape", "circle"}};
-}
+using bead_levels::Bead;
+using bead_levels::Track;
 
 // A level of straight tracks and beads, with the ring and the goal on a track of their own out
 // of the way.

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
 #include "game/LevelDesigner.h"
+#include "scenarios/BeadLevels.h"
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/DriverScenario.h"
 #include "track/BeadLinkSpline.h"
@@ -20,17 +21,8 @@ namespace {
 
 using nlohmann::json;
 
-json Track(glm::vec2 from, glm::vec2 to) {
-    return {{"knots", {{{"position", {from.x, from.y, 0}}}, {{"position", {to.x, to.y, 0}}}}},
-            {"splineType", "Straight"}};
-}
-
-json Bead(glm::vec2 at) {
-    return {{"loc", {at.x, at.y, -0.08f}},
-            {"size", {1, 1}},
-            {"pieceType", "bead"},
-            {"pieceShape", "circle"}};
-}
+using bead_levels::Bead;
+using bead_levels::Track;
 
 // A row of beads on one straight track, the ring and its goal on a track of their own.
 json Row(const std::vector<glm::vec2>& beads, glm::vec2 from, glm::vec2 to) {
