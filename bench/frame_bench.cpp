@@ -55,6 +55,13 @@ struct FrameTimes {
         mainCpu.clear();
         processCpu.clear();
     }
+    // Adds one iteration's frames to the run's.
+    void Append(const FrameTimes& more) {
+        wall.insert(wall.end(), more.wall.begin(), more.wall.end());
+        mainCpu.insert(mainCpu.end(), more.mainCpu.begin(), more.mainCpu.end());
+        processCpu.insert(processCpu.end(), more.processCpu.begin(), more.processCpu.end());
+        items = more.items;
+    }
     static double Quantile(std::vector<double> v, double q) {
         if (v.empty()) return 0.0;
         std::sort(v.begin(), v.end());
@@ -146,11 +153,7 @@ void BM_EntryAnimationFrame(benchmark::State& state) {
         level.Do({{"cmd", "press"}, {"button", "reset"}});
         for (int i = 0; i < 300; ++i) level.TimedStep(times);
         state.SetIterationTime(FrameTimes::Quantile(times.wall, 0.5));
-        all.wall.insert(all.wall.end(), times.wall.begin(), times.wall.end());
-        all.mainCpu.insert(all.mainCpu.end(), times.mainCpu.begin(), times.mainCpu.end());
-        all.processCpu.insert(all.processCpu.end(), times.processCpu.begin(),
-                              times.processCpu.end());
-        all.items = times.items;
+        all.Append(times);
     }
     all.Report(state);
 }
@@ -197,11 +200,7 @@ void BM_MoveFrame(benchmark::State& state) {
         for (int i = 0; i < 120; ++i) level.TimedStep(times);
         dir = -dir;
         state.SetIterationTime(FrameTimes::Quantile(times.wall, 0.5));
-        all.wall.insert(all.wall.end(), times.wall.begin(), times.wall.end());
-        all.mainCpu.insert(all.mainCpu.end(), times.mainCpu.begin(), times.mainCpu.end());
-        all.processCpu.insert(all.processCpu.end(), times.processCpu.begin(),
-                              times.processCpu.end());
-        all.items = times.items;
+        all.Append(times);
     }
     all.Report(state);
 }
