@@ -53,12 +53,7 @@ class TubeEdgePixelsTest : public ::testing::TestWithParam<Case> {
         window = OpenOffscreenWindow(kSize, kSize, error, GetParam().multisampling);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
         engine::SortingLayers::Define({"Splines", "Pieces"});
-        engine::Object& camObject = rt.CreateObject("Main Camera");
-        camObject.tag = "MainCamera";
-        camObject.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
-        camera = &camObject.AddComponent<engine::Camera>();
-        camera->orthographicSize = 1.0f;  // 100 pixels a unit
-        camera->backgroundColor = kBackground;
+        camera = &AddMainCamera(rt, {0.0f, 0.0f}, 1.0f, kBackground);  // 100 pixels a unit
         rt.Service<engine::RenderSystem>().SetBackend(window);
     }
     void TearDown() override {

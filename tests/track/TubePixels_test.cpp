@@ -31,12 +31,7 @@ class TubePixelsTest : public ::testing::Test {
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
         engine::SortingLayers::Define({"Background", "Splines", "Pieces"});
 
-        engine::Object& camObject = rt.CreateObject("Main Camera");
-        camObject.tag = "MainCamera";
-        camObject.GetTransform().SetPosition({0.5f, 0.5f, -10});
-        camera = &camObject.AddComponent<engine::Camera>();
-        camera->orthographicSize = 1.0f;  // 100 pixels a unit
-        camera->backgroundColor = Color(0, 0, 0, 1);
+        camera = &AddMainCamera(rt, {0.5f, 0.5f}, 1.0f, Color(0, 0, 0, 1));  // 100 pixels a unit
 
         Sprite("board", "square", "Background", {0.5f, 0.5f, 0}, 1.9f, Color(0.2f, 0.2f, 0.6f, 1));
         engine::Object& track = rt.CreateObject("Spline");

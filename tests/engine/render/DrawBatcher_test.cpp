@@ -30,12 +30,7 @@ class DrawBatcherPixels : public ::testing::Test {
         window = OpenOffscreenWindow(kSize, kSize, error);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
         SortingLayers::Define({"Background", "Default", "Pieces"});
-        Object& cam = rt.CreateObject("Main Camera");
-        cam.tag = "MainCamera";
-        cam.GetTransform().SetPosition({0, 0, -10});
-        camera = &cam.AddComponent<Camera>();
-        camera->orthographicSize = 2;
-        camera->backgroundColor = Color(0.1f, 0.1f, 0.3f, 1.0f);
+        camera = &AddMainCamera(rt, {0, 0}, 2.0f, Color(0.1f, 0.1f, 0.3f, 1.0f));
         rt.Service<RenderSystem>().SetBackend(window);
     }
     void TearDown() override {

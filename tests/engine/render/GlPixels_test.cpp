@@ -31,12 +31,8 @@ class GlPixelsTest : public ::testing::Test {
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
         SortingLayers::Define({"Background", "Default", "Pieces"});
 
-        Object& cam = rt.CreateObject("Main Camera");
-        cam.tag = "MainCamera";
-        cam.GetTransform().SetPosition({0, 0, -10});
-        camera = &cam.AddComponent<Camera>();
-        camera->orthographicSize = 2;  // 40 pixels a unit
-        camera->backgroundColor = Color(0.0f, 0.0f, 0.2f, 1.0f);
+        camera =
+            &AddMainCamera(rt, {0, 0}, 2.0f, Color(0.0f, 0.0f, 0.2f, 1.0f));  // 40 pixels a unit
 
         Sprite("board", "square", "Background", {0, 0, 0}, 3.0f, Color(1, 0, 0, 1));
         // Same layer and order: the nearer green disc must cover the farther magenta one.

@@ -39,12 +39,8 @@ class UiPixelsTest : public ::testing::Test {
         japanese = Font::Find("Noto Sans CJK JP");
         ASSERT_TRUE(latin && japanese);
 
-        Object& cam = rt.CreateObject("Main Camera");
-        cam.tag = "MainCamera";
-        cam.GetTransform().SetPosition({0, 0, -10});
-        camera = &cam.AddComponent<Camera>();
-        camera->orthographicSize = 3;  // 60 pixels a unit
-        camera->backgroundColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        camera =
+            &AddMainCamera(rt, {0, 0}, 3.0f, Color(0.0f, 0.0f, 0.0f, 1.0f));  // 60 pixels a unit
         // Screen x 300..420, y 120..240: its left edge runs under the panel.
         Object& world = rt.CreateObject("World Square");
         world.GetTransform().SetPosition({2, 0, 0});
