@@ -14,7 +14,7 @@ void BeadLinkSpline::SetUpSplineConnector(engine::Color splineColor) {
 
 void BeadLinkSpline::UpdateSpline() {
     if (!beadA || !beadB) return;
-    const glm::vec3 offset(0.0f, 0.0f, isInner ? innerOffset : outerOffset);
+    const glm::vec3 offset = EndOffset();
     // Zero tangents make the curve the straight segment between the two points; the link stands
     // at the world origin unturned, so world points are curve points.
     knots[0] = engine::BezierKnot{};
@@ -33,9 +33,13 @@ void BeadLinkSpline::UpdateSpline() {
     if (customSplineExtrude) customSplineExtrude->Rebuild();
 }
 
+glm::vec3 BeadLinkSpline::EndOffset() const {
+    return {0.0f, 0.0f, isInner ? innerOffset : outerOffset};
+}
+
 void BeadLinkSpline::LateUpdate() {
     if (!laid_ || !beadA || !beadB) return;
-    const glm::vec3 offset(0.0f, 0.0f, isInner ? innerOffset : outerOffset);
+    const glm::vec3 offset = EndOffset();
     if (beadA->GetTransform().Position() + offset != laidA_ ||
         beadB->GetTransform().Position() + offset != laidB_) {
         UpdateSpline();

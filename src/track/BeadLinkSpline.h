@@ -48,6 +48,8 @@ class BeadLinkSpline : public engine::Component {
     void LateUpdate() override;
 
   private:
+    // Where the link lies from its beads' centres along z, by whether it is an inner link.
+    glm::vec3 EndOffset() const;
     // Where the link's two ends stood when last laid, or nothing before the first laying.
     bool laid_ = false;
     glm::vec3 laidA_{0.0f};

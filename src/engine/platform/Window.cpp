@@ -197,26 +197,14 @@ bool Window::ReadWindowPixels(PixelImage& out) {
     int h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w <= 0 || h <= 0) return false;
-    size_t row = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
     // Earlier errors are not this read's; a lost context would report one for ever.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    {
-        ForeignAllocations foreign;
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    }
+    PixelImage read;
+    GlRenderer::ReadBoundPixels(w, h, read);
     if (glGetError() != GL_NO_ERROR) return false;
-    out.width = w;
-    out.height = h;
-    // GL rows run bottom to top; images run top to bottom.
-    out.rgba.resize(bottomUp.size());
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (h - 1 - y)), row,
-                    out.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
-    }
+    out = std::move(read);
     return true;
 }
 

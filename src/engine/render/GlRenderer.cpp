@@ -559,27 +559,31 @@ void GlRenderer::BlitToWindow(int windowWidth, int windowHeight) {
 bool GlRenderer::ReadPixels(PixelImage& out) {
     Impl& s = *impl_;
     if (!s.rendered) return false;
-    out.width = s.width;
-    out.height = s.height;
-    size_t row = static_cast<size_t>(s.width) * 4;
-    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(s.height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.direct ? 0 : s.resolveFbo);
     // Mesa's software rasterisers keep the back buffer through a swap, so the frame last drawn
     // (and shown) is still there to read.
     if (s.direct) glReadBuffer(GL_BACK);
+    ReadBoundPixels(s.width, s.height, out);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GlRenderer::ReadBoundPixels(int width, int height, PixelImage& out) {
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     {
         ForeignAllocations foreign;
-        glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    out.width = width;
+    out.height = height;
     // GL rows run bottom to top; images run top to bottom.
     out.rgba.resize(bottomUp.size());
-    for (int y = 0; y < s.height; ++y) {
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (s.height - 1 - y)), row,
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)), row,
                     out.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
     }
-    return true;
 }
 
 bool GlRenderer::Multisampled() const {

@@ -39,6 +39,8 @@ class GlRenderer {
     // Copies the resolved frame onto the window's framebuffer (of the given size).
     void BlitToWindow(int windowWidth, int windowHeight);
     bool ReadPixels(PixelImage& out);
+    // Reads the bound read framebuffer's bottom-left width x height into out, top row first.
+    static void ReadBoundPixels(int width, int height, PixelImage& out);
     bool Multisampled() const;
 
   private:
