@@ -108,4 +108,17 @@ class GroupScenario : public ::testing::Test {
     }
 };
 
+// One piece of every look: a bolted disc with its octagon slot and the bolt, a normal piece, a
+// pentagon slot and its mini, a pair of beads with their links and a locked bead, the ring and
+// the goal.
+inline json EveryLookLevel() {
+    return LevelJson({Track({3, 0}, {4, 0}, "bolted", 0), Track({4, 0}, {6, 0}),
+                      Track({0, -2}, {6, -2}), Track({0, -4}, {3, -4}), Track({-1, 3}, {0, 3})},
+                     {PieceAt({4, 0}, "octogon", "slot"), PieceAt({6, 0}, "octogon"),
+                      PieceAt({3, -2}), PieceAt({0, -4}, "pentagon", "slot"),
+                      PieceAt({3, -4}, "pentagon", "mini"), PieceAt({0, -2}, "circle", "bead"),
+                      PieceAt({1, -2}, "circle", "bead"), PieceAt({5, -2}, "circle", "bead")},
+                     {Disc({3.5f, 0.5f}, true)}, {-1, 3}, {0, 3});
+}
+
 }  // namespace group_scenario

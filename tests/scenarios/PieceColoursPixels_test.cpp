@@ -25,17 +25,6 @@ using namespace group_scenario;
 constexpr int kWidth = 540;
 constexpr int kHeight = 1170;
 
-// A row of pieces of each look below a bolted disc with its octagon slot and bolt.
-json RowsLevel() {
-    return LevelJson({Track({3, 0}, {4, 0}, "bolted", 0), Track({4, 0}, {6, 0}),
-                      Track({0, -2}, {6, -2}), Track({0, -4}, {3, -4}), Track({-1, 3}, {0, 3})},
-                     {PieceAt({4, 0}, "octogon", "slot"), PieceAt({6, 0}, "octogon"),
-                      PieceAt({3, -2}), PieceAt({0, -4}, "pentagon", "slot"),
-                      PieceAt({3, -4}, "pentagon", "mini"), PieceAt({0, -2}, "circle", "bead"),
-                      PieceAt({1, -2}, "circle", "bead"), PieceAt({5, -2}, "circle", "bead")},
-                     {Disc({3.5f, 0.5f}, true)}, {-1, 3}, {0, 3});
-}
-
 // The pieces' cells, where their rims, edges, shadows and the links between the beads lie.
 const std::vector<glm::vec2> kCells = {{4, 0},  {6, 0},  {3, -2}, {0, -4}, {3, -4},
                                        {0, -2}, {1, -2}, {5, -2}, {-1, 3}};
@@ -85,7 +74,7 @@ size_t Differing(const std::vector<glm::ivec3>& a, const std::vector<glm::ivec3>
 // Regression: the light theme built the pieces' rims, edges, shadows and outer bead links in
 // colours of their own, which the first light repaint replaced before the player's eyes.
 TEST_F(PieceColoursPixels, PiecesLookTheSameBuiltAndRepaintedInEitherTheme) {
-    Do({{"cmd", "level"}, {"level", RowsLevel()}});
+    Do({{"cmd", "level"}, {"level", EveryLookLevel()}});
     if (!Draw()) GTEST_SKIP() << "no offscreen GL here";
     // The theme button waits in the drop-down menu, which stays open for both shots.
     Do({{"cmd", "press"}, {"button", "menu"}});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
@@ -89,22 +90,6 @@ TEST_F(BootStartTest, WindowShowsTheBootColourBeforeTheFirstFrameDrawsTheLogo) {
     // two; the logo covers part of it.
     EXPECT_GT(background, 108 * 234 / 2);
     EXPECT_LT(background, 108 * 234);
-}
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun RunProgram(const std::string& command) {
-    ProgramRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 // The shipped program's start-up phases: the window is mapped and shows its first frame before

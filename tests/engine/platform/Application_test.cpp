@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
 
@@ -152,23 +153,6 @@ TEST_F(HeadlessApplicationTest, QuitEndsTheLoopAfterTheFrameThatAskedForIt) {
     EXPECT_EQ(app.Run(), 0);
     EXPECT_TRUE(Application::IsQuitRequested());
     EXPECT_EQ(app.GetRuntime().GetClock().frame, 4u);
-}
-
-// The shipped program, run as a player would start it.
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun RunProgram(const std::string& command) {
-    ProgramRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 const std::string kProgram = TORVY_BINARY_DIR "/torvy";
