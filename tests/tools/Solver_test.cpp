@@ -109,4 +109,27 @@ TEST(Solver, FindsTheShortestSolutionAndHonoursItsBounds) {
     EXPECT_EQ(bounded.states, 2u);
 }
 
+// The search's coarse frame step must find the boards a player's sixty frames a second find: on a
+// level of each mechanism, both steps explore as many boards and find the same shortest solution.
+TEST(Solver, SearchesAtItsFrameStepAsAtSixtyFramesASecond) {
+    struct Case {
+        int world, level;
+    };
+    // Junctions, wide pieces, slots and minis, a chain, a bolted turning group, a sliding group.
+    const Case cases[] = {{0, 4}, {1, 3}, {2, 4}, {3, 5}, {4, 3}, {5, 4}};
+    torvy::drive::DriverOptions options;
+    options.contentDir = kContent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level));
+        torvy::drive::SolveResult coarse =
+            torvy::drive::Solver(options).Solve(c.world, c.level, kMaxStates);
+        torvy::drive::SolveResult fine =
+            torvy::drive::Solver(options, 60).Solve(c.world, c.level, kMaxStates);
+        ASSERT_TRUE(coarse.solved) << coarse.error;
+        ASSERT_TRUE(fine.solved) << fine.error;
+        EXPECT_EQ(coarse.states, fine.states);
+        EXPECT_EQ(Moves(coarse), Moves(fine));
+    }
+}
+
 }  // namespace

@@ -101,7 +101,9 @@ json SolverMove::Command() const {
     return json::object();
 }
 
-Solver::Solver(DriverOptions options) : options_(std::move(options)) {}
+Solver::Solver(DriverOptions options, int framesPerSecond) : options_(std::move(options)) {
+    options_.fps = framesPerSecond;
+}
 
 SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) {
     auto started = std::chrono::steady_clock::now();

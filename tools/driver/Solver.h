@@ -36,7 +36,11 @@ struct SolveResult {
 
 class Solver {
   public:
-    explicit Solver(DriverOptions options);
+    // The search plays at ten frames a second, six times fewer frames a move than a screen's
+    // sixty. The game's smoothed step, which moves pieces along their tracks, is capped at a tenth
+    // of a second, and a step from one waypoint to the next still takes a frame of its own.
+    static constexpr int kFramesPerSecond = 10;
+    explicit Solver(DriverOptions options, int framesPerSecond = kFramesPerSecond);
     // world 99 is the bonus world. The search stops at maxStates boards, or once every board
     // within maxDepth moves has been tried (a solution longer than that is not looked for).
     SolveResult Solve(int world, int level, size_t maxStates, int maxDepth = 1 << 20);
