@@ -79,6 +79,7 @@ void Object::Attach(std::unique_ptr<Component> component) {
     c.object_ = this;
     c.serial_ = runtime_->nextSerial_++;
     components_.push_back(std::move(component));
+    HierarchyChanged();
     runtime_->QueueAwake(&c);
 }
 

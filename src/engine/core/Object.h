@@ -53,8 +53,10 @@ class Component {
     virtual void OnDisable() {}
     // Once, before the first update.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that keeps an empty default is not called for it again: a frame's pass over
+    // the scene then skips it.
+    virtual void Update() { hasUpdate_ = false; }
+    virtual void LateUpdate() { hasLateUpdate_ = false; }
     virtual void OnDestroy() {}
 
   private:
@@ -70,6 +72,8 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;
+    bool hasUpdate_ = true;
+    bool hasLateUpdate_ = true;
 };
 
 // dynamic_cast for component searches. The library's cast compares type names along the class
@@ -194,9 +198,10 @@ class Object {
         }
     }
 
-    // Activity is asked many times a frame over the whole scene and changes seldom: a change of
-    // any object's activity, parent or life moves this counter on, and an answer kept under the
-    // counter's value holds while it stands.
+    // Activity and scene searches are asked many times a frame over the whole scene and change
+    // seldom: a change of any object's activity, parent or life, and a component added or
+    // destroyed, moves this counter on, and an answer kept under the counter's value holds while
+    // it stands.
     static void HierarchyChanged() { ++hierarchyEpoch_; }
     static inline thread_local uint64_t hierarchyEpoch_ = 1;
 

@@ -45,6 +45,7 @@ Object& Runtime::CreateObject(std::string name) {
     object->scene_ = activeScene_;
     Object& ref = *object;
     objects_.push_back(std::move(object));
+    Object::HierarchyChanged();
     return ref;
 }
 
@@ -149,6 +150,7 @@ void Runtime::DestroyComponentNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     routines_.StopOwnedBy(&c);
     c.life_->alive = false;
+    Object::HierarchyChanged();
     needsCompaction_ = true;
 }
 
@@ -222,26 +224,41 @@ void Runtime::RunPendingStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
+        ++starts_;
         c->Start();
     }
     pendingStarts_.clear();
 }
 
 void Runtime::RunUpdates(bool late) {
-    // Objects made during this pass have not started, so they wait for the next frame.
-    size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Object* o = objects_[i].get();
-        if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (!c->started_ || !c->enabled_ || c->IsDestroyed()) continue;
-            if (late) {
-                c->LateUpdate();
-            } else {
-                c->Update();
+    // Most components have no update of their own; those that do are listed once and the list
+    // is kept until the scene or a start changes it. Objects made during this pass have not
+    // started, so they wait for the next frame.
+    Updaters& list = updaters_[late ? 1 : 0];
+    if (list.epoch != Object::hierarchyEpoch_ || list.starts != starts_) {
+        list.components.clear();
+        for (const auto& o : objects_) {
+            if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+            for (const auto& c : o->components_) {
+                if (c->started_ && (late ? c->hasLateUpdate_ : c->hasUpdate_)) {
+                    list.components.push_back(c.get());
+                }
             }
-            if (o->IsDestroyed() || !o->ActiveInHierarchy()) break;
+        }
+        list.epoch = Object::hierarchyEpoch_;
+        list.starts = starts_;
+    }
+    // Indexed, not iterated: nothing in a pass rebuilds the list, and every listed component
+    // outlives the pass (destroyed ones are only freed after it).
+    for (size_t i = 0; i < list.components.size(); ++i) {
+        Component* c = list.components[i];
+        Object& o = c->GetObject();
+        if (o.IsDestroyed() || !o.ActiveInHierarchy()) continue;
+        if (!c->enabled_ || c->IsDestroyed()) continue;
+        if (late) {
+            c->LateUpdate();
+        } else {
+            c->Update();
         }
     }
 }

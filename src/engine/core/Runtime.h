@@ -3,6 +3,7 @@
 //   time -> pending starts -> input and pointer events -> updates -> routine resumptions ->
 //   tween updates -> late updates -> deferred destroys -> drawing -> end-of-frame routines ->
 //   scene activation.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,22 +77,42 @@ class Runtime {
     void DontDestroyOnLoad(Object* object);
 
     // Scene-wide searches in creation order (objects, then components in joining order).
+    // An answer holds until an object or component comes or goes or an activity or parent
+    // changes, so each is kept per type until then: a frame asks the same searches many times.
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        struct Found {
+            uint64_t runtime = 0, epoch = 0;
+            T* hit = nullptr;
+        };
+        thread_local std::array<Found, 2> found;
+        Found& f = found[includeInactive ? 1 : 0];
+        if (f.runtime == id_ && f.epoch == Object::hierarchyEpoch_) return f.hit;
+        T* hit = nullptr;
         for (const auto& o : objects_) {
             if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            if (T* c = o->GetComponent<T>()) return c;
+            if ((hit = o->GetComponent<T>()) != nullptr) break;
         }
-        return nullptr;
+        f = {id_, Object::hierarchyEpoch_, hit};
+        return hit;
     }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
+        struct Found {
+            uint64_t runtime = 0, epoch = 0;
+            std::vector<T*> hits;
+        };
+        thread_local std::array<Found, 2> found;
+        Found& f = found[includeInactive ? 1 : 0];
+        if (f.runtime == id_ && f.epoch == Object::hierarchyEpoch_) return f.hits;
+        f.hits.clear();
         for (const auto& o : objects_) {
             if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            for (T* c : o->GetComponents<T>()) out.push_back(c);
+            for (T* c : o->GetComponents<T>()) f.hits.push_back(c);
         }
-        return out;
+        f.runtime = id_;
+        f.epoch = Object::hierarchyEpoch_;
+        return f.hits;
     }
     Object* FindObject(std::string_view name) const;
     std::vector<Object*> Objects(bool includeInactive = true) const;
@@ -151,6 +172,19 @@ class Runtime {
   private:
     friend class Object;
     friend class Component;
+
+    // Tells runtimes apart for the searches' memory, even one made where another stood.
+    static inline thread_local uint64_t lastId_ = 0;
+    const uint64_t id_ = ++lastId_;
+
+    // The components with an update (or late update) of their own, in creation order, as the
+    // scene stood at the hierarchy's epoch and after the given number of starts.
+    struct Updaters {
+        uint64_t epoch = 0, starts = 0;
+        std::vector<Component*> components;
+    };
+    std::array<Updaters, 2> updaters_;
+    uint64_t starts_ = 0;
 
     void QueueAwake(Component* component);
     void ActivateComponent(Component& component);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,71 @@ TEST_F(LifecycleTest, DisabledComponent_SkipsUpdatesAndStartUntilEnabled) {
     rt.Step();
     EXPECT_EQ(r.updates, 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.Start"), 1);
+}
+
+// Searches and update passes remember their answers between changes of the scene: each kind of
+// change, made after both have run, must show in the very next search and the next frame.
+TEST_F(LifecycleTest, SearchesAndUpdatesFollowEveryChangeOfTheScene) {
+    struct Quiet : engine::Component {};  // keeps the empty updates
+    Object& parent = rt.CreateObject("parent");
+    Recorder& a = parent.AddComponent<Recorder>("a");
+    Object& other = rt.CreateObject("other");
+    other.AddComponent<Quiet>();
+    Recorder* b = nullptr;
+    Object* made = nullptr;
+    auto updated = [&] {
+        calls.clear();
+        rt.Step();
+        std::vector<std::string> ids;
+        for (const std::string& call : calls) {
+            if (call.ends_with(".Update")) ids.push_back(call.substr(0, call.find('.')));
+        }
+        return ids;
+    };
+    auto found = [&] {
+        std::vector<std::string> ids;
+        for (Recorder* r : rt.FindObjectsOfType<Recorder>()) ids.push_back(r->id);
+        Recorder* first = rt.FindObjectOfType<Recorder>();
+        EXPECT_EQ(first, ids.empty() ? nullptr : rt.FindObjectsOfType<Recorder>().front());
+        return ids;
+    };
+    using Ids = std::vector<std::string>;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        Ids found, updated;
+    };
+    const Change changes[] = {
+        {"a component added",
+         [&] { b = &other.AddComponent<Recorder>("b"); },
+         {"a", "b"},
+         {"a", "b"}},
+        {"an object made",
+         [&] {
+             made = &rt.CreateObject("c");
+             made->AddComponent<Recorder>("c");
+         },
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"an object deactivated", [&] { other.SetActive(false); }, {"a", "c"}, {"a", "c"}},
+        {"an object reparented under an inactive one",
+         [&] { made->GetTransform().SetParent(&other.GetTransform()); },
+         {"a"},
+         {"a"}},
+        {"an object activated", [&] { other.SetActive(true); }, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a component disabled", [&] { a.SetEnabled(false); }, {"a", "b", "c"}, {"b", "c"}},
+        {"a component destroyed", [&] { rt.DestroyImmediate(b); }, {"a", "c"}, {"c"}},
+        {"an object destroyed", [&] { rt.DestroyImmediate(made); }, {"a"}, {}},
+        {"a component enabled", [&] { a.SetEnabled(true); }, {"a"}, {"a"}},
+    };
+    ASSERT_EQ(found(), Ids{"a"});
+    ASSERT_EQ(updated(), Ids{"a"});
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        EXPECT_EQ(found(), change.found);
+        EXPECT_EQ(updated(), change.updated);
+    }
 }
 
 }  // namespace
