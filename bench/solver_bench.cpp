@@ -1,7 +1,10 @@
 // The solver's speed: boards searched a second on a mid-sized level, 0-5 "All together" (four
 // pieces and the ring on seven tracks, 3,885 boards to its shortest solution), each move played
-// through the real game headless and each board put back from its snapshot; and the restore of
-// one snapshot on its own.
+// through the real game headless and each board put back from its snapshot, in one process and
+// in one a core; and the restore of one snapshot on its own.
+#include <algorithm>
+#include <thread>
+
 #include <benchmark/benchmark.h>
 
 #include "driver/BoardSnapshot.h"
@@ -14,7 +17,8 @@ namespace {
 
 void BM_SolverStatesPerSecond(benchmark::State& state) {
     engine::LogCapture quiet;
-    torvy::drive::Solver solver({});
+    torvy::drive::Solver solver({}, torvy::drive::Solver::kFramesPerSecond,
+                                static_cast<int>(state.range(1)));
     size_t states = 0;
     double seconds = 0.0;
     for (auto _ : state) {
@@ -30,7 +34,12 @@ void BM_SolverStatesPerSecond(benchmark::State& state) {
         seconds > 0.0 ? static_cast<double>(states) / seconds : 0.0;
     state.SetLabel("level 0-5 \"All together\"");
 }
-BENCHMARK(BM_SolverStatesPerSecond)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SolverStatesPerSecond)
+    ->ArgNames({"max_states", "workers"})
+    ->Args({1000, 1})
+    ->Args({4000, static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency()))})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_RestoreSnapshot(benchmark::State& state) {
     engine::LogCapture quiet;

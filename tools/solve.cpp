@@ -1,6 +1,7 @@
 // tools/solve: the shortest solution of a shipped level, found by a breadth-first search over the
 // real game played headless.
-//   solve W L [--max-states N] [--content DIR]   the solution as driver command lines
+//   solve W L [--max-states N] [--content DIR] [--workers N]   the solution as driver command
+//                                                  lines, searched in N processes (all cores)
 //   solve --all [--max-states N] [--content DIR]  every shipped level, as a table (the levels
 //                                                  searched side by side, one process each)
 //   solve --lint [--content DIR]                  the level checks, with the campaign's counts
@@ -26,7 +27,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: solve W L [--max-states N] [--content DIR]\n"
+                 "usage: solve W L [--max-states N] [--content DIR] [--workers N]\n"
                  "       solve --all [--max-states N] [--content DIR]\n"
                  "       solve --lint [--content DIR]\n");
     return 2;
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     size_t maxStates = 200000;
     bool all = false;
     bool lint = false;
+    int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -162,6 +164,11 @@ int main(int argc, char** argv) {
             long v = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || v < 1) return Usage();
             maxStates = static_cast<size_t>(v);
+        } else if (a == "--workers" && i + 1 < argc) {
+            char* end = nullptr;
+            long v = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || v < 1 || v > 256) return Usage();
+            workers = static_cast<int>(v);
         } else if (a == "--content" && i + 1 < argc) {
             content = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
@@ -190,7 +197,7 @@ int main(int argc, char** argv) {
         !ParseWorld(positional[1], level)) {
         return Usage();
     }
-    torvy::drive::Solver solver(options);
+    torvy::drive::Solver solver(options, torvy::drive::Solver::kFramesPerSecond, workers);
     torvy::drive::SolveResult r = solver.Solve(world, level, maxStates);
     if (!r.error.empty()) {
         std::fprintf(stderr, "solve: %s\n", r.error.c_str());
@@ -204,8 +211,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s; no solution within %d moves",
                      r.ranOut ? "not solved within the bound" : "unsolvable", r.depth);
     }
-    std::fprintf(stderr, "; %zu states (%zu replayed) in %.2f s, %.0f states a second\n", r.states,
-                 r.replays, r.seconds,
-                 r.seconds > 0.0 ? static_cast<double>(r.states) / r.seconds : 0.0);
+    std::fprintf(stderr,
+                 "; %zu states (%zu replayed) in %.2f s, %.0f states a second (%d workers)\n",
+                 r.states, r.replays, r.seconds,
+                 r.seconds > 0.0 ? static_cast<double>(r.states) / r.seconds : 0.0, workers);
     return r.solved ? 0 : 1;
 }

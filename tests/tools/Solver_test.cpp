@@ -132,4 +132,34 @@ TEST(Solver, SearchesAtItsFrameStepAsAtSixtyFramesASecond) {
     }
 }
 
+// A search spread over processes must come to what one process finds: the same number of boards,
+// the same solution, the same bound reached at the same depth; on a level whose boards change
+// structure (a bolt sent home, so boards are replayed from the start), and one cut off by the
+// bound.
+TEST(Solver, SearchesSideBySideAsOneAfterAnother) {
+    struct Case {
+        int world, level;
+        size_t maxStates;
+    };
+    const Case cases[] = {{4, 5, kMaxStates}, {0, 5, 400}, {2, 5, 300}};
+    torvy::drive::DriverOptions options;
+    options.contentDir = kContent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level));
+        torvy::drive::SolveResult alone =
+            torvy::drive::Solver(options).Solve(c.world, c.level, c.maxStates);
+        torvy::drive::SolveResult spread =
+            torvy::drive::Solver(options, torvy::drive::Solver::kFramesPerSecond, 4)
+                .Solve(c.world, c.level, c.maxStates);
+        ASSERT_TRUE(alone.error.empty()) << alone.error;
+        ASSERT_TRUE(spread.error.empty()) << spread.error;
+        EXPECT_GT(spread.spreadDepths, 0);
+        EXPECT_EQ(spread.solved, alone.solved);
+        EXPECT_EQ(spread.ranOut, alone.ranOut);
+        EXPECT_EQ(spread.states, alone.states);
+        EXPECT_EQ(spread.depth, alone.depth);
+        EXPECT_EQ(Moves(spread), Moves(alone));
+    }
+}
+
 }  // namespace

@@ -213,33 +213,41 @@ std::vector<BoardSnapshot::ObjectState> BoardSnapshotter::CaptureObjects(engine:
     return objects;
 }
 
-BoardSnapshot BoardSnapshotter::Capture(engine::Runtime& rt) {
+CapturedBoard BoardSnapshotter::CaptureBoard(engine::Runtime& rt) {
+    CapturedBoard board;
+    board.structure = Structure(rt);
+    board.objects = CaptureObjects(rt);
+    LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
+    if (ld == nullptr) return board;
+    for (Piece* p : BoardPieces(*ld)) {
+        PieceMover* m = p != nullptr ? p->GetComponent<PieceMover>() : nullptr;
+        board.movers.push_back(m != nullptr ? BoardStateAccess::Save(*m)
+                                            : BoardSnapshot::MoverState{});
+    }
+    for (const auto& g : ld->_currentSlideablePivots) {
+        board.sliders.push_back(g ? BoardStateAccess::Save(*g) : BoardSnapshot::SliderState{});
+    }
+    return board;
+}
+
+BoardSnapshot BoardSnapshotter::File(const CapturedBoard& board) {
     BoardSnapshot snap;
-    std::string structure = Structure(rt);
-    std::vector<BoardSnapshot::ObjectState> objects = CaptureObjects(rt);
-    auto [it, added] = structureIds_.try_emplace(structure, static_cast<int>(structures_.size()));
+    auto [it, added] =
+        structureIds_.try_emplace(board.structure, static_cast<int>(structures_.size()));
     if (added) {
-        structures_.push_back(structure);
-        baselines_.push_back(objects);
+        structures_.push_back(board.structure);
+        baselines_.push_back(board.objects);
     }
     snap.structure = it->second;
     const std::vector<BoardSnapshot::ObjectState>& baseline =
         baselines_[static_cast<size_t>(it->second)];
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (i >= baseline.size() || !Same(objects[i], baseline[i])) {
-            snap.changed.emplace_back(static_cast<int32_t>(i), objects[i]);
+    for (size_t i = 0; i < board.objects.size(); ++i) {
+        if (i >= baseline.size() || !Same(board.objects[i], baseline[i])) {
+            snap.changed.emplace_back(static_cast<int32_t>(i), board.objects[i]);
         }
     }
-    LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
-    if (ld == nullptr) return snap;
-    for (Piece* p : BoardPieces(*ld)) {
-        PieceMover* m = p != nullptr ? p->GetComponent<PieceMover>() : nullptr;
-        snap.movers.push_back(m != nullptr ? BoardStateAccess::Save(*m)
-                                           : BoardSnapshot::MoverState{});
-    }
-    for (const auto& g : ld->_currentSlideablePivots) {
-        snap.sliders.push_back(g ? BoardStateAccess::Save(*g) : BoardSnapshot::SliderState{});
-    }
+    snap.movers = board.movers;
+    snap.sliders = board.sliders;
     return snap;
 }
 

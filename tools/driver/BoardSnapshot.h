@@ -68,12 +68,24 @@ struct BoardSnapshot {
     std::vector<SliderState> sliders;
 };
 
+// A settled board as captured, before the snapshotter files it under its structure: what a search
+// run in another process sends back, since structure numbers belong to one snapshotter.
+struct CapturedBoard {
+    std::string structure;
+    std::vector<BoardSnapshot::ObjectState> objects;
+    std::vector<BoardSnapshot::MoverState> movers;
+    std::vector<BoardSnapshot::SliderState> sliders;
+};
+
 // Saves and restores the board of one runtime at a time; it keeps the list of the board's objects
 // between calls and finds it again when the runtime or its objects change.
 class BoardSnapshotter {
   public:
     // The board of a runtime whose board has settled.
-    BoardSnapshot Capture(engine::Runtime& rt);
+    BoardSnapshot Capture(engine::Runtime& rt) { return File(CaptureBoard(rt)); }
+    CapturedBoard CaptureBoard(engine::Runtime& rt);
+    // A captured board as a snapshot of this snapshotter's, its structure numbered anew if unseen.
+    BoardSnapshot File(const CapturedBoard& board);
     // What a restore cannot put back, for the runtime as it stands.
     std::string Structure(engine::Runtime& rt);
     // Puts a snapshot back and rebuilds the board as a group move does; false, with nothing

@@ -1,10 +1,15 @@
 #include "driver/Solver.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 
 #include "driver/BoardSnapshot.h"
@@ -101,9 +106,142 @@ json SolverMove::Command() const {
     return json::object();
 }
 
-Solver::Solver(DriverOptions options, int framesPerSecond) : options_(std::move(options)) {
+Solver::Solver(DriverOptions options, int framesPerSecond, int workers)
+    : options_(std::move(options)), workers_(std::max(workers, 1)) {
     options_.fps = framesPerSecond;
 }
+
+namespace {
+
+// A board one move led to, as a search of part of a frontier found it.
+struct Found {
+    int node = 0;  // the node the move was made from
+    SolverMove move;
+    bool won = false;
+    std::string key;
+    CapturedBoard board;  // for a board not won, when it may be searched on
+};
+
+struct Expansion {
+    std::vector<Found> found;  // in the order a search one node after another meets them
+    size_t replays = 0;
+    std::string error;
+};
+
+// Files hold what a search in another process found; every part is written as it lies in memory,
+// which both processes share.
+template <typename T>
+void WritePod(std::FILE* f, const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::fwrite(&v, sizeof v, 1, f);
+}
+template <typename T>
+bool ReadPod(std::FILE* f, T& v) {
+    return std::fread(&v, sizeof v, 1, f) == 1;
+}
+template <typename T>
+void WriteVector(std::FILE* f, const std::vector<T>& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    WritePod(f, v.size());
+    if (!v.empty()) std::fwrite(v.data(), sizeof(T), v.size(), f);
+}
+template <typename T>
+bool ReadVector(std::FILE* f, std::vector<T>& v) {
+    size_t n = 0;
+    // No board holds more than a million of anything: a larger count is a torn file.
+    if (!ReadPod(f, n) || n > (1u << 20)) return false;
+    v.resize(n);
+    return n == 0 || std::fread(v.data(), sizeof(T), n, f) == n;
+}
+void WriteText(std::FILE* f, const std::string& s) {
+    WriteVector(f, std::vector<char>(s.begin(), s.end()));
+}
+bool ReadText(std::FILE* f, std::string& s) {
+    std::vector<char> chars;
+    if (!ReadVector(f, chars)) return false;
+    s.assign(chars.begin(), chars.end());
+    return true;
+}
+
+void WriteExpansion(std::FILE* f, const Expansion& e) {
+    WriteText(f, e.error);
+    WritePod(f, e.replays);
+    WritePod(f, e.found.size());
+    for (const Found& x : e.found) {
+        WritePod(f, x.node);
+        WritePod(f, x.move.kind);
+        WritePod(f, x.move.target);
+        WritePod(f, x.move.value);
+        WritePod(f, x.won);
+        WriteText(f, x.key);
+        WriteText(f, x.board.structure);
+        WriteVector(f, x.board.objects);
+        WriteVector(f, x.board.movers);
+        WriteVector(f, x.board.sliders);
+    }
+}
+
+bool ReadExpansion(std::FILE* f, Expansion& e) {
+    size_t count = 0;
+    if (!ReadText(f, e.error) || !ReadPod(f, e.replays) || !ReadPod(f, count)) return false;
+    e.found.resize(std::min<size_t>(count, 1u << 20));
+    for (Found& x : e.found) {
+        if (!ReadPod(f, x.node) || !ReadPod(f, x.move.kind) || !ReadPod(f, x.move.target) ||
+            !ReadPod(f, x.move.value) || !ReadPod(f, x.won) || !ReadText(f, x.key) ||
+            !ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
+            !ReadVector(f, x.board.movers) || !ReadVector(f, x.board.sliders)) {
+            return false;
+        }
+    }
+    return e.found.size() == count;
+}
+
+// Searches a frontier in up to `wanted` processes side by side, each a copy of this one that
+// searches one run of the frontier board for board as this one would and writes what it found
+// to a file of its own. The parts come back in frontier order.
+template <typename Expand>
+std::vector<Expansion> ExpandSideBySide(size_t wanted, const std::vector<int>& frontier,
+                                        bool deeper, Expand& expand) {
+    const int* begin = frontier.data();
+    const int* end = begin + frontier.size();
+    // A process is worth its start only with a few boards to search in each.
+    constexpr size_t kNodesPerWorker = 8;
+    const size_t workers = std::min(wanted, frontier.size() / kNodesPerWorker);
+    if (workers < 2) return {expand(begin, end, deeper)};
+
+    std::fflush(nullptr);
+    std::vector<std::FILE*> files(workers, nullptr);
+    std::vector<pid_t> pids(workers, -1);
+    for (size_t w = 0; w < workers; ++w) {
+        const int* first = begin + frontier.size() * w / workers;
+        const int* last = begin + frontier.size() * (w + 1) / workers;
+        files[w] = std::tmpfile();
+        if (files[w] != nullptr) pids[w] = fork();
+        if (pids[w] == 0) {
+            WriteExpansion(files[w], expand(first, last, deeper));
+            std::fflush(files[w]);
+            _exit(std::ferror(files[w]) ? 1 : 0);
+        }
+    }
+    std::vector<Expansion> parts(workers);
+    for (size_t w = 0; w < workers; ++w) {
+        const int* first = begin + frontier.size() * w / workers;
+        const int* last = begin + frontier.size() * (w + 1) / workers;
+        int status = 0;
+        bool read = pids[w] > 0 && waitpid(pids[w], &status, 0) == pids[w] && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+        if (read) {
+            std::rewind(files[w]);
+            read = ReadExpansion(files[w], parts[w]);
+        }
+        // A worker that could not start or finish leaves its run to this process.
+        if (!read) parts[w] = expand(first, last, deeper);
+        if (files[w] != nullptr) std::fclose(files[w]);
+    }
+    return parts;
+}
+
+}  // namespace
 
 SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) {
     auto started = std::chrono::steady_clock::now();
@@ -139,10 +277,11 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
     };
     // True once the runtime stands on a board no snapshot can be put onto (a win, a failed move).
     bool spoilt = false;
+    size_t replays = 0;
     auto reach = [&](int n) -> bool {
         const Node& node = nodes[static_cast<size_t>(n)];
         if (!spoilt && snapshotter.Restore(*driver.GetRuntime(), node.snapshot)) return true;
-        ++result.replays;
+        ++replays;
         if (!driver.Execute(open).value("ok", false)) return false;
         for (const SolverMove& m : pathTo(n)) {
             if (!driver.Execute(m.Command()).value("ok", false)) return false;
@@ -150,6 +289,47 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
         }
         spoilt = false;
         return true;
+    };
+    // Every move from each of the given nodes. A board already in `seen`, or met earlier in this
+    // part, is left out: whoever gathers the parts keeps the first of each in frontier order.
+    auto expand = [&](const int* first, const int* last, bool deeper) {
+        Expansion e;
+        std::unordered_set<std::string> metHere;
+        replays = 0;
+        for (const int* it = first; it != last; ++it) {
+            const int n = *it;
+            if (!reach(n)) {
+                e.error = "a replay from the level start failed";
+                break;
+            }
+            std::vector<SolverMove> moves = MovesOf(*driver.GetRuntime());
+            bool won = false;
+            for (size_t k = 0; k < moves.size() && !won; ++k) {
+                if (k > 0 && !reach(n)) {
+                    e.error = "a replay from the level start failed";
+                    break;
+                }
+                json answer = driver.Execute(moves[k].Command());
+                engine::Runtime& rt = *driver.GetRuntime();
+                RestBoard(rt, frame);
+                if (!answer.value("ok", false)) {
+                    spoilt = true;
+                    continue;
+                }
+                Found f{n, moves[k], Won(rt, world, level), {}, {}};
+                won = f.won;
+                if (!won) {
+                    f.key = BoardKey(rt);
+                    if (seen.count(f.key) || !metHere.insert(f.key).second) continue;
+                    if (deeper) f.board = snapshotter.CaptureBoard(rt);
+                }
+                e.found.push_back(std::move(f));
+            }
+            // Nothing after a win in frontier order is ever read.
+            if (won || !e.error.empty()) break;
+        }
+        e.replays = replays;
+        return e;
     };
 
     std::vector<int> frontier = {0};
@@ -160,41 +340,35 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
             return nodes[static_cast<size_t>(a)].snapshot.structure <
                    nodes[static_cast<size_t>(b)].snapshot.structure;
         });
+        // Boards at the depth bound are tried for a win only.
+        const bool deeper = depth + 1 < maxDepth;
+        std::vector<Expansion> parts =
+            ExpandSideBySide(static_cast<size_t>(workers_), frontier, deeper, expand);
+        if (parts.size() > 1) ++result.spreadDepths;
         std::vector<int> next;
-        for (int n : frontier) {
-            if (!reach(n)) {
-                result.error = "a replay from the level start failed";
+        for (Expansion& part : parts) {
+            result.replays += part.replays;
+            if (!part.error.empty()) {
+                result.error = part.error;
+                result.states = nodes.size();
                 return finish();
             }
-            std::vector<SolverMove> moves = MovesOf(*driver.GetRuntime());
-            for (size_t k = 0; k < moves.size(); ++k) {
-                if (k > 0 && !reach(n)) {
-                    result.error = "a replay from the level start failed";
-                    return finish();
-                }
-                json answer = driver.Execute(moves[k].Command());
-                engine::Runtime& rt = *driver.GetRuntime();
-                RestBoard(rt, frame);
-                if (!answer.value("ok", false)) {
-                    spoilt = true;
-                    continue;
-                }
-                if (Won(rt, world, level)) {
+            for (Found& f : part.found) {
+                if (f.won) {
                     result.solved = true;
-                    result.moves = pathTo(n);
-                    result.moves.push_back(moves[k]);
+                    result.moves = pathTo(f.node);
+                    result.moves.push_back(f.move);
                     result.states = nodes.size();
                     return finish();
                 }
-                if (!seen.insert(BoardKey(rt)).second) continue;
+                if (!seen.insert(f.key).second) continue;
                 if (nodes.size() >= maxStates) {
                     result.ranOut = true;
                     result.states = nodes.size();
                     return finish();
                 }
-                // Boards at the depth bound are tried for a win only.
-                if (depth + 1 >= maxDepth) continue;
-                nodes.push_back({n, moves[k], depth + 1, snapshotter.Capture(rt)});
+                if (!deeper) continue;
+                nodes.push_back({f.node, f.move, depth + 1, snapshotter.File(f.board)});
                 next.push_back(static_cast<int>(nodes.size()) - 1);
             }
         }

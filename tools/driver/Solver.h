@@ -28,9 +28,10 @@ struct SolveResult {
     bool ranOut = false;  // the bound on states stopped the search
     std::string error;    // the level would not open, or a move failed to settle
     std::vector<SolverMove> moves;
-    size_t states = 0;   // distinct settled boards found
-    int depth = 0;       // every board within this many moves was searched
-    size_t replays = 0;  // states reached again by replaying from the level start
+    size_t states = 0;     // distinct settled boards found
+    int depth = 0;         // every board within this many moves was searched
+    size_t replays = 0;    // states reached again by replaying from the level start
+    int spreadDepths = 0;  // depths searched in several processes side by side
     double seconds = 0.0;
 };
 
@@ -40,13 +41,16 @@ class Solver {
     // sixty. The game's smoothed step, which moves pieces along their tracks, is capped at a tenth
     // of a second, and a step from one waypoint to the next still takes a frame of its own.
     static constexpr int kFramesPerSecond = 10;
-    explicit Solver(DriverOptions options, int framesPerSecond = kFramesPerSecond);
+    // With more than one worker, a wide frontier is searched in that many processes side by side;
+    // the search finds the same boards in the same order as with one.
+    explicit Solver(DriverOptions options, int framesPerSecond = kFramesPerSecond, int workers = 1);
     // world 99 is the bonus world. The search stops at maxStates boards, or once every board
     // within maxDepth moves has been tried (a solution longer than that is not looked for).
     SolveResult Solve(int world, int level, size_t maxStates, int maxDepth = 1 << 20);
 
   private:
     DriverOptions options_;
+    int workers_ = 1;
 };
 
 // The moves of a recorded solution (driver command lines), or an error text.
