@@ -17,7 +17,7 @@ namespace {
 
 void BM_SolverStatesPerSecond(benchmark::State& state) {
     engine::LogCapture quiet;
-    torvy::drive::Solver solver({}, torvy::drive::Solver::kFramesPerSecond,
+    torvy::drive::Solver solver({}, torvy::drive::Solver::kSearchPace,
                                 static_cast<int>(state.range(1)));
     size_t states = 0;
     double seconds = 0.0;

@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         !ParseWorld(positional[1], level)) {
         return Usage();
     }
-    torvy::drive::Solver solver(options, torvy::drive::Solver::kFramesPerSecond, workers);
+    torvy::drive::Solver solver(options, torvy::drive::Solver::kSearchPace, workers);
     torvy::drive::SolveResult r = solver.Solve(world, level, maxStates);
     if (!r.error.empty()) {
         std::fprintf(stderr, "solve: %s\n", r.error.c_str());

@@ -124,7 +124,8 @@ TEST(Solver, SearchesAtItsFrameStepAsAtSixtyFramesASecond) {
         torvy::drive::SolveResult coarse =
             torvy::drive::Solver(options).Solve(c.world, c.level, kMaxStates);
         torvy::drive::SolveResult fine =
-            torvy::drive::Solver(options, 60).Solve(c.world, c.level, kMaxStates);
+            torvy::drive::Solver(options, torvy::drive::Solver::kPlayerPace)
+                .Solve(c.world, c.level, kMaxStates);
         ASSERT_TRUE(coarse.solved) << coarse.error;
         ASSERT_TRUE(fine.solved) << fine.error;
         EXPECT_EQ(coarse.states, fine.states);
@@ -149,7 +150,7 @@ TEST(Solver, SearchesSideBySideAsOneAfterAnother) {
         torvy::drive::SolveResult alone =
             torvy::drive::Solver(options).Solve(c.world, c.level, c.maxStates);
         torvy::drive::SolveResult spread =
-            torvy::drive::Solver(options, torvy::drive::Solver::kFramesPerSecond, 4)
+            torvy::drive::Solver(options, torvy::drive::Solver::kSearchPace, 4)
                 .Solve(c.world, c.level, c.maxStates);
         ASSERT_TRUE(alone.error.empty()) << alone.error;
         ASSERT_TRUE(spread.error.empty()) << spread.error;

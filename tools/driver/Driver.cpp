@@ -611,6 +611,13 @@ json Driver::Swipe(const json& a) {
         distance = it->get<float>();
     }
 
+    // The finger's path in frames; a search takes the shortest, a press and one drag.
+    int dragSteps = 4;
+    if (a.contains("steps")) {
+        dragSteps = IntArg(a, "steps");
+        if (dragSteps < 1 || dragSteps > 60) throw ArgumentError("\"steps\" wants 1..60");
+    }
+
     glm::vec2 start = ToScreen(centre);
     float pixelsPerUnit = glm::length(ToScreen(centre + glm::vec3(1, 0, 0)) - start);
     glm::vec2 end = start + screenDir * distance * pixelsPerUnit;
@@ -621,9 +628,8 @@ json Driver::Swipe(const json& a) {
     input.FeedPointerDown(start);
     StepFrames(1);
     ++frames;
-    constexpr int kDragSteps = 4;
-    for (int i = 1; i <= kDragSteps; ++i) {
-        input.FeedPointerMove(start + (end - start) * (static_cast<float>(i) / kDragSteps));
+    for (int i = 1; i <= dragSteps; ++i) {
+        input.FeedPointerMove(start + (end - start) * (static_cast<float>(i) / dragSteps));
         StepFrames(1);
         ++frames;
     }

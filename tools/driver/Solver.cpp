@@ -106,9 +106,9 @@ json SolverMove::Command() const {
     return json::object();
 }
 
-Solver::Solver(DriverOptions options, int framesPerSecond, int workers)
-    : options_(std::move(options)), workers_(std::max(workers, 1)) {
-    options_.fps = framesPerSecond;
+Solver::Solver(DriverOptions options, Pace pace, int workers)
+    : options_(std::move(options)), dragSteps_(pace.dragSteps), workers_(std::max(workers, 1)) {
+    options_.fps = pace.framesPerSecond;
 }
 
 namespace {
@@ -275,6 +275,11 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
         std::reverse(path.begin(), path.end());
         return path;
     };
+    auto play = [&](const SolverMove& m) {
+        json command = m.Command();
+        if (m.kind == SolverMove::Kind::swipe) command["steps"] = dragSteps_;
+        return driver.Execute(command);
+    };
     // True once the runtime stands on a board no snapshot can be put onto (a win, a failed move).
     bool spoilt = false;
     size_t replays = 0;
@@ -284,7 +289,7 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
         ++replays;
         if (!driver.Execute(open).value("ok", false)) return false;
         for (const SolverMove& m : pathTo(n)) {
-            if (!driver.Execute(m.Command()).value("ok", false)) return false;
+            if (!play(m).value("ok", false)) return false;
             RestBoard(*driver.GetRuntime(), frame);
         }
         spoilt = false;
@@ -309,7 +314,7 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
                     e.error = "a replay from the level start failed";
                     break;
                 }
-                json answer = driver.Execute(moves[k].Command());
+                json answer = play(moves[k]);
                 engine::Runtime& rt = *driver.GetRuntime();
                 RestBoard(rt, frame);
                 if (!answer.value("ok", false)) {

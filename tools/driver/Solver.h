@@ -37,19 +37,28 @@ struct SolveResult {
 
 class Solver {
   public:
-    // The search plays at ten frames a second, six times fewer frames a move than a screen's
-    // sixty. The game's smoothed step, which moves pieces along their tracks, is capped at a tenth
-    // of a second, and a step from one waypoint to the next still takes a frame of its own.
-    static constexpr int kFramesPerSecond = 10;
+    // How the search plays: frames a second, and the drag steps of a swipe's finger.
+    struct Pace {
+        int framesPerSecond;
+        int dragSteps;
+    };
+    // A player's: sixty frames a second, a finger dragged over four frames.
+    static constexpr Pace kPlayerPace{60, 4};
+    // The search's: six times fewer frames a move, and a swipe of one drag, so that a refused
+    // swipe takes three frames. The game's smoothed step, which moves pieces along their
+    // tracks, is capped at a tenth of a second, and a step from one waypoint to the next still
+    // takes a frame of its own; a swipe's direction is read from where the press began.
+    static constexpr Pace kSearchPace{10, 1};
     // With more than one worker, a wide frontier is searched in that many processes side by side;
     // the search finds the same boards in the same order as with one.
-    explicit Solver(DriverOptions options, int framesPerSecond = kFramesPerSecond, int workers = 1);
+    explicit Solver(DriverOptions options, Pace pace = kSearchPace, int workers = 1);
     // world 99 is the bonus world. The search stops at maxStates boards, or once every board
     // within maxDepth moves has been tried (a solution longer than that is not looked for).
     SolveResult Solve(int world, int level, size_t maxStates, int maxDepth = 1 << 20);
 
   private:
     DriverOptions options_;
+    int dragSteps_ = 4;
     int workers_ = 1;
 };
 
