@@ -163,6 +163,7 @@ TEST_F(DriverPointer, BadArguments_AnswerOkFalse) {
         {{{"cmd", "swipe"}, {"piece", 0}, {"dir", {0, 0}}}, "must not be [0, 0]"},
         {{{"cmd", "swipe"}, {"piece", 0}, {"dir", {1}}}, "\"dir\""},
         {{{"cmd", "swipe"}, {"piece", 0}, {"dir", "N"}, {"distance", -1}}, "\"distance\""},
+        {{{"cmd", "swipe"}, {"piece", 0}, {"dir", "N"}, {"steps", 0}}, "\"steps\""},
         {{{"cmd", "pointer"}, {"phase", "hover"}, {"x", 1}, {"y", 1}}, "none of down"},
         {{{"cmd", "pointer"}, {"phase", "down"}, {"x", 1}}, "\"y\""},
         {{{"cmd", "pointer"}, {"phase", "down"}, {"x", 1}, {"y", 1}, {"space", "board"}},
@@ -184,6 +185,9 @@ TEST_F(DriverPointer, Swipe_StartsAMoveOnlyBeyondTheDragDistance) {
     EXPECT_FLOAT_EQ(PieceY(), 1.0f);
     Do({{"cmd", "swipe"}, {"piece", 0}, {"dir", {0.3, 1.0}}, {"distance", 0.6}});
     EXPECT_NEAR(PieceY(), 3.0f, 1e-3f);
+    // A finger that jumps the whole way in one drag swipes as well as one that slides there.
+    Do({{"cmd", "swipe"}, {"piece", 0}, {"dir", "S"}, {"steps", 1}});
+    EXPECT_NEAR(PieceY(), 0.0f, 1e-3f) << "back down to the track's end";
 }
 
 TEST_F(DriverPointer, RawEventsInWorldSpace_SwipeTheRingToTheGoal) {
