@@ -1,14 +1,18 @@
 #include "driver/Solver.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <unordered_set>
 
@@ -163,6 +167,9 @@ bool ReadText(std::FILE* f, std::string& s) {
     return true;
 }
 
+// Ends every expansion written whole: a worker that dies mid-write leaves a file without it.
+constexpr uint32_t kWhole = 0x5e4c4b57;
+
 void WriteExpansion(std::FILE* f, const Expansion& e) {
     WriteText(f, e.error);
     WritePod(f, e.replays);
@@ -179,6 +186,7 @@ void WriteExpansion(std::FILE* f, const Expansion& e) {
         WriteVector(f, x.board.movers);
         WriteVector(f, x.board.sliders);
     }
+    WritePod(f, kWhole);
 }
 
 bool ReadExpansion(std::FILE* f, Expansion& e) {
@@ -193,51 +201,73 @@ bool ReadExpansion(std::FILE* f, Expansion& e) {
             return false;
         }
     }
-    return e.found.size() == count;
+    uint32_t whole = 0;
+    return e.found.size() == count && ReadPod(f, whole) && whole == kWhole;
 }
 
-// Searches a frontier in up to `wanted` processes side by side, each a copy of this one that
-// searches one run of the frontier board for board as this one would and writes what it found
-// to a file of its own. The parts come back in frontier order.
+// Searches a frontier in up to `wanted` processes side by side, each a copy of this one. The
+// frontier is cut into runs, taken by whichever worker is free next, so that a run of boards
+// needing replays holds up no one; a worker searches each run board for board as this process
+// would and writes what it found to the run's own file. The parts come back in frontier order.
 template <typename Expand>
 std::vector<Expansion> ExpandSideBySide(size_t wanted, const std::vector<int>& frontier,
                                         bool deeper, Expand& expand) {
     const int* begin = frontier.data();
     const int* end = begin + frontier.size();
-    // A process is worth its start only with a few boards to search in each.
-    constexpr size_t kNodesPerWorker = 8;
-    const size_t workers = std::min(wanted, frontier.size() / kNodesPerWorker);
+    // A process is worth its start only with a few boards to search in each run.
+    constexpr size_t kNodesPerRun = 4;
+    constexpr size_t kRunsPerWorker = 4;
+    const size_t workers = std::min(wanted, frontier.size() / (kNodesPerRun * kRunsPerWorker));
     if (workers < 2) return {expand(begin, end, deeper)};
+    const size_t runs = workers * kRunsPerWorker;
+    auto run = [&](size_t r) {
+        return std::pair(begin + frontier.size() * r / runs,
+                         begin + frontier.size() * (r + 1) / runs);
+    };
 
+    // The next run to take, in memory the workers share.
+    void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return {expand(begin, end, deeper)};
+    auto* next = new (shared) std::atomic<size_t>(0);
+    std::vector<std::FILE*> files(runs, nullptr);
+    for (std::FILE*& f : files) f = std::tmpfile();
     std::fflush(nullptr);
-    std::vector<std::FILE*> files(workers, nullptr);
-    std::vector<pid_t> pids(workers, -1);
+    std::vector<pid_t> pids;
     for (size_t w = 0; w < workers; ++w) {
-        const int* first = begin + frontier.size() * w / workers;
-        const int* last = begin + frontier.size() * (w + 1) / workers;
-        files[w] = std::tmpfile();
-        if (files[w] != nullptr) pids[w] = fork();
-        if (pids[w] == 0) {
-            WriteExpansion(files[w], expand(first, last, deeper));
-            std::fflush(files[w]);
-            _exit(std::ferror(files[w]) ? 1 : 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (size_t r = next->fetch_add(1); r < runs; r = next->fetch_add(1)) {
+                if (files[r] == nullptr) continue;
+                auto [first, last] = run(r);
+                WriteExpansion(files[r], expand(first, last, deeper));
+                std::fflush(files[r]);
+            }
+            _exit(0);
         }
+        if (pid > 0) pids.push_back(pid);
     }
-    std::vector<Expansion> parts(workers);
-    for (size_t w = 0; w < workers; ++w) {
-        const int* first = begin + frontier.size() * w / workers;
-        const int* last = begin + frontier.size() * (w + 1) / workers;
+    for (pid_t pid : pids) {
         int status = 0;
-        bool read = pids[w] > 0 && waitpid(pids[w], &status, 0) == pids[w] && WIFEXITED(status) &&
-                    WEXITSTATUS(status) == 0;
-        if (read) {
-            std::rewind(files[w]);
-            read = ReadExpansion(files[w], parts[w]);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        // A worker that could not start or finish leaves its run to this process.
-        if (!read) parts[w] = expand(first, last, deeper);
-        if (files[w] != nullptr) std::fclose(files[w]);
     }
+    std::vector<Expansion> parts(runs);
+    for (size_t r = 0; r < runs; ++r) {
+        bool read = files[r] != nullptr;
+        if (read) {
+            std::rewind(files[r]);
+            read = ReadExpansion(files[r], parts[r]);
+            std::fclose(files[r]);
+        }
+        // A run no worker finished (none could start, or one died) is searched here.
+        if (!read) {
+            parts[r] = Expansion{};
+            auto [first, last] = run(r);
+            parts[r] = expand(first, last, deeper);
+        }
+    }
+    munmap(shared, sizeof(std::atomic<size_t>));
     return parts;
 }
 
@@ -286,13 +316,17 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
     auto reach = [&](int n) -> bool {
         const Node& node = nodes[static_cast<size_t>(n)];
         if (!spoilt && snapshotter.Restore(*driver.GetRuntime(), node.snapshot)) return true;
+        // From the level start, only as far as the first board of the node's structure (its slots
+        // filled, its bolts home, its chains grown): from there the snapshot goes back on.
         ++replays;
         if (!driver.Execute(open).value("ok", false)) return false;
+        RestBoard(*driver.GetRuntime(), frame);
+        spoilt = false;
         for (const SolverMove& m : pathTo(n)) {
+            if (snapshotter.Restore(*driver.GetRuntime(), node.snapshot)) return true;
             if (!play(m).value("ok", false)) return false;
             RestBoard(*driver.GetRuntime(), frame);
         }
-        spoilt = false;
         return true;
     };
     // Every move from each of the given nodes. A board already in `seen`, or met earlier in this
