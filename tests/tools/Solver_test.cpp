@@ -115,8 +115,13 @@ TEST(Solver, SearchesAtItsFrameStepAsAtSixtyFramesASecond) {
     struct Case {
         int world, level;
     };
+#if defined(__SANITIZE_ADDRESS__)
+    // A crossing, a slot filled, a chain, a turning group.
+    const Case cases[] = {{0, 3}, {2, 0}, {3, 1}, {4, 0}};
+#else
     // Junctions, wide pieces, slots and minis, a chain, a bolted turning group, a sliding group.
     const Case cases[] = {{0, 4}, {1, 3}, {2, 4}, {3, 5}, {4, 3}, {5, 4}};
+#endif
     torvy::drive::DriverOptions options;
     options.contentDir = kContent;
     for (const Case& c : cases) {
@@ -142,7 +147,11 @@ TEST(Solver, SearchesSideBySideAsOneAfterAnother) {
         int world, level;
         size_t maxStates;
     };
+#if defined(__SANITIZE_ADDRESS__)
+    const Case cases[] = {{0, 5, 120}};
+#else
     const Case cases[] = {{4, 5, kMaxStates}, {0, 5, 400}, {2, 5, 300}};
+#endif
     torvy::drive::DriverOptions options;
     options.contentDir = kContent;
     for (const Case& c : cases) {
