@@ -109,66 +109,59 @@ TEST(Solver, FindsTheShortestSolutionAndHonoursItsBounds) {
     EXPECT_EQ(bounded.states, 2u);
 }
 
-// The search's coarse frame step must find the boards a player's sixty frames a second find: on a
-// level of each mechanism, both steps explore as many boards and find the same shortest solution.
-TEST(Solver, SearchesAtItsFrameStepAsAtSixtyFramesASecond) {
-    struct Case {
-        int world, level;
-    };
-#if defined(__SANITIZE_ADDRESS__)
-    // A crossing, a slot filled, a chain, a turning group.
-    const Case cases[] = {{0, 3}, {2, 0}, {3, 1}, {4, 0}};
-#else
-    // Junctions, wide pieces, slots and minis, a chain, a bolted turning group, a sliding group.
-    const Case cases[] = {{0, 4}, {1, 3}, {2, 4}, {3, 5}, {4, 3}, {5, 4}};
-#endif
-    torvy::drive::DriverOptions options;
-    options.contentDir = kContent;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level));
-        torvy::drive::SolveResult coarse =
-            torvy::drive::Solver(options).Solve(c.world, c.level, kMaxStates);
-        torvy::drive::SolveResult fine =
-            torvy::drive::Solver(options, torvy::drive::Solver::kPlayerPace)
-                .Solve(c.world, c.level, kMaxStates);
-        ASSERT_TRUE(coarse.solved) << coarse.error;
-        ASSERT_TRUE(fine.solved) << fine.error;
-        EXPECT_EQ(coarse.states, fine.states);
-        EXPECT_EQ(Moves(coarse), Moves(fine));
-    }
-}
-
-// A search spread over processes must come to what one process finds: the same number of boards,
-// the same solution, the same bound reached at the same depth; on a level whose boards change
-// structure (a bolt sent home, so boards are replayed from the start), and one cut off by the
-// bound.
-TEST(Solver, SearchesSideBySideAsOneAfterAnother) {
+// The search's shortcuts must find the boards the plain search finds: the same number of boards,
+// the same solution, the same bound reached at the same depth. Its coarse pace against a player's
+// sixty frames a second, on a level of each mechanism; and a search spread over processes against
+// one, on a level whose boards change structure (a bolt sent home, so boards are replayed from
+// the start), and on levels cut off by the bound.
+TEST(Solver, ShortcutsFindTheBoardsThePlainSearchFinds) {
+    using torvy::drive::Solver;
     struct Case {
         int world, level;
         size_t maxStates;
+        Solver::Pace pace;  // the plain search's
+        int workers;        // the shortcut's
     };
+    constexpr Solver::Pace kPlayer = Solver::kPlayerPace, kSearch = Solver::kSearchPace;
+    const Case cases[] = {
 #if defined(__SANITIZE_ADDRESS__)
-    const Case cases[] = {{0, 5, 120}};
+        // A crossing, a slot filled, a chain, a turning group.
+        {0, 3, kMaxStates, kPlayer, 1},
+        {2, 0, kMaxStates, kPlayer, 1},
+        {3, 1, kMaxStates, kPlayer, 1},
+        {4, 0, kMaxStates, kPlayer, 1},
+        {0, 5, 120, kSearch, 4},
 #else
-    const Case cases[] = {{4, 5, kMaxStates}, {0, 5, 400}, {2, 5, 300}};
+        // Junctions, wide pieces, slots and minis, a chain, a bolted turning group, a slider.
+        {0, 4, kMaxStates, kPlayer, 1},
+        {1, 3, kMaxStates, kPlayer, 1},
+        {2, 4, kMaxStates, kPlayer, 1},
+        {3, 5, kMaxStates, kPlayer, 1},
+        {4, 3, kMaxStates, kPlayer, 1},
+        {5, 4, kMaxStates, kPlayer, 1},
+        {4, 5, kMaxStates, kSearch, 4},
+        {0, 5, 400, kSearch, 4},
+        {2, 5, 300, kSearch, 4},
 #endif
+    };
     torvy::drive::DriverOptions options;
     options.contentDir = kContent;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level));
-        torvy::drive::SolveResult alone =
-            torvy::drive::Solver(options).Solve(c.world, c.level, c.maxStates);
-        torvy::drive::SolveResult spread =
-            torvy::drive::Solver(options, torvy::drive::Solver::kSearchPace, 4)
-                .Solve(c.world, c.level, c.maxStates);
-        ASSERT_TRUE(alone.error.empty()) << alone.error;
-        ASSERT_TRUE(spread.error.empty()) << spread.error;
-        EXPECT_GT(spread.spreadDepths, 0);
-        EXPECT_EQ(spread.solved, alone.solved);
-        EXPECT_EQ(spread.ranOut, alone.ranOut);
-        EXPECT_EQ(spread.states, alone.states);
-        EXPECT_EQ(spread.depth, alone.depth);
-        EXPECT_EQ(Moves(spread), Moves(alone));
+        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level) + " at " +
+                     std::to_string(c.pace.framesPerSecond) + " fps, " + std::to_string(c.workers) +
+                     " workers");
+        torvy::drive::SolveResult plain =
+            Solver(options, c.pace).Solve(c.world, c.level, c.maxStates);
+        torvy::drive::SolveResult shortcut =
+            Solver(options, kSearch, c.workers).Solve(c.world, c.level, c.maxStates);
+        ASSERT_TRUE(plain.error.empty()) << plain.error;
+        ASSERT_TRUE(shortcut.error.empty()) << shortcut.error;
+        EXPECT_EQ(shortcut.spreadDepths > 0, c.workers > 1);
+        EXPECT_EQ(shortcut.solved, plain.solved);
+        EXPECT_EQ(shortcut.ranOut, plain.ranOut);
+        EXPECT_EQ(shortcut.states, plain.states);
+        EXPECT_EQ(shortcut.depth, plain.depth);
+        EXPECT_EQ(Moves(shortcut), Moves(plain));
     }
 }
 
