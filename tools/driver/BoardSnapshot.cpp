@@ -103,6 +103,7 @@ const std::vector<engine::Ref<engine::Object>>& BoardSnapshotter::Tracked(engine
     runtime_ = &rt;
     objectCount_ = rt.ObjectCount();
     tracked_.clear();
+    trackedIndex_.clear();
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
     if (ld == nullptr) return tracked_;
     std::unordered_set<const engine::Object*> roots;
@@ -128,6 +129,9 @@ const std::vector<engine::Ref<engine::Object>>& BoardSnapshotter::Tracked(engine
                 break;
             }
         }
+    }
+    for (size_t i = 0; i < tracked_.size(); ++i) {
+        trackedIndex_[&tracked_[i]->GetTransform()] = static_cast<int32_t>(i);
     }
     return tracked_;
 }
@@ -187,10 +191,7 @@ bool Same(const BoardSnapshot::SliderState& a, const BoardSnapshot::SliderState&
 
 std::vector<BoardSnapshot::ObjectState> BoardSnapshotter::CaptureObjects(engine::Runtime& rt) {
     const std::vector<engine::Ref<engine::Object>>& tracked = Tracked(rt);
-    std::unordered_map<const engine::Transform*, int32_t> index;
-    for (size_t i = 0; i < tracked.size(); ++i) {
-        index[&tracked[i]->GetTransform()] = static_cast<int32_t>(i);
-    }
+    const std::unordered_map<const engine::Transform*, int32_t>& index = trackedIndex_;
     std::vector<BoardSnapshot::ObjectState> objects;
     objects.reserve(tracked.size());
     for (const engine::Ref<engine::Object>& ref : tracked) {

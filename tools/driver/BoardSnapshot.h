@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ class Piece;
 namespace engine {
 class Object;
 class Runtime;
+class Transform;
 }  // namespace engine
 
 namespace torvy::drive {
@@ -107,6 +109,7 @@ class BoardSnapshotter {
     const engine::Runtime* runtime_ = nullptr;
     size_t objectCount_ = 0;
     std::vector<engine::Ref<engine::Object>> tracked_;
+    std::unordered_map<const engine::Transform*, int32_t> trackedIndex_;  // a transform's place
 };
 
 // Ends the board's feedback animations (jiggles, punches) at rest, which a settled board may still
