@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/ui/PanelGroup.h"
 
@@ -68,6 +69,52 @@ void Walk(Object& object, WalkState state, bool layout, Fn& fn) {
     }
 }
 
+void AppendPlacement(const Object& o, UiFingerprint& out) {
+    const Transform& t = o.GetTransform();
+    out.AddAddress(&o);
+    out.Add(o.Serial());
+    out.Add(t.LocalPosition());
+    out.Add(t.LocalRotation());
+    out.Add(t.LocalScale());
+}
+
+// What the walk reads, in the walk's order: each object's life, activity, placement, children
+// and components, and the settings of those the layout and the raycasts look at. An inactive
+// object adds only that it is inactive.
+bool AppendSubtree(const Object& o, UiFingerprint& out) {
+    bool active = o.ActiveInHierarchy();
+    out.AddAddress(&o);
+    out.Add(o.Serial());
+    out.Add(active);
+    out.Add(o.ActiveSelf());
+    out.Add(o.IsDestroyed());
+    if (!active) return true;
+    AppendPlacement(o, out);
+    bool known = true;
+    out.Add(o.Components().size());
+    for (const std::unique_ptr<Component>& owned : o.Components()) {
+        Component* c = owned.get();
+        out.AddAddress(c);
+        out.AddAddress(&typeid(*owned.get()));
+        out.Add(c->IsDestroyed());
+        out.Add(c->Enabled());
+        if (c->IsDestroyed()) continue;
+        if (auto* rect = ComponentCast<RectTransform>(c)) rect->AppendLayoutInputs(out);
+        if (auto* controller = ComponentCast<LayoutController>(c))
+            known = controller->AppendLayoutInputs(out) && known;
+        if (auto* group = ComponentCast<PanelGroup>(c)) {
+            out.Add(group->alpha);
+            out.Add(group->blocksRaycasts);
+            out.Add(group->ignoreParentGroups);
+        }
+        if (auto* graphic = ComponentCast<Graphic>(c)) out.Add(graphic->raycastTarget);
+    }
+    const std::vector<Transform*>& children = o.GetTransform().Children();
+    out.Add(children.size());
+    for (const Transform* child : children) known = AppendSubtree(child->GetObject(), out) && known;
+    return known;
+}
+
 bool IsRootCanvas(const Canvas& canvas) {
     for (Transform* t = canvas.GetTransform().Parent(); t != nullptr; t = t->Parent()) {
         for (Canvas* c : t->GetObject().GetComponents<Canvas>()) {
@@ -131,10 +178,62 @@ void Canvas::UpdateLayout() {
     t.SetLocalPosition({screen * 0.5f, 0.0f});
     auto none = [](Object&, const WalkState&) {};
     Walk(GetObject(), WalkState{}, true, none);
+    RememberLayout();
+}
+
+void Canvas::UpdateLayoutIfChanged() {
+    if (!InputsUnchanged()) UpdateLayout();
+}
+
+bool Canvas::RecordInputs(UiFingerprint& out) {
+    out.Clear();
+    out.Add(Runtime::Current().Service<UiSystem>().ScreenSize());
+    out.Add(ScaleFactor());
+    // The root's rectangle and world placement hang from whatever it sits under.
+    for (const Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
+        AppendPlacement(t->GetObject(), out);
+        const RectTransform* rect = t->GetObject().GetComponent<RectTransform>();
+        out.Add(rect != nullptr);
+        if (rect) rect->AppendLayoutInputs(out);
+    }
+    return AppendSubtree(GetObject(), out);
+}
+
+bool Canvas::InputsUnchanged() {
+    if (!remembered_) return false;
+    return RecordInputs(scratch_) && scratch_ == laidOut_;
+}
+
+void Canvas::RememberLayout() {
+    remembered_ = RecordInputs(laidOut_);
+    targets_.clear();
+    if (!remembered_) return;
+    auto visit = [&](Object& o, const WalkState& s) {
+        if (!s.blocks) return;
+        bool target = false;
+        for (const std::unique_ptr<Component>& c : o.Components()) {
+            Graphic* g = c->IsDestroyed() ? nullptr : ComponentCast<Graphic>(c.get());
+            target = target || (g && g->Enabled() && g->raycastTarget);
+        }
+        const RectTransform* rect = target ? o.GetComponent<RectTransform>() : nullptr;
+        if (rect == nullptr) return;
+        glm::vec2 size = rect->Size();
+        if (size.x <= 0.0f || size.y <= 0.0f) return;
+        targets_.push_back({&o, rect->WorldCorners(), s.clipped, s.clip});
+    };
+    Walk(GetObject(), WalkState{}, false, visit);
 }
 
 std::vector<Object*> Canvas::Raycast(glm::vec2 screen) {
     std::vector<Object*> hits;
+    if (InputsUnchanged()) {
+        // Everything a hit reads stands as the last layout left it.
+        for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+            if (it->clipped && !it->clip.Contains(screen)) continue;
+            if (RectTransform::QuadContains(it->corners, screen)) hits.push_back(it->object);
+        }
+        return hits;
+    }
     auto visit = [&](Object& o, const WalkState& s) {
         if (!s.blocks || (s.clipped && !s.clip.Contains(screen))) return;
         for (const std::unique_ptr<Component>& c : o.Components()) {
@@ -148,6 +247,18 @@ std::vector<Object*> Canvas::Raycast(glm::vec2 screen) {
     Walk(GetObject(), WalkState{}, false, visit);
     std::reverse(hits.begin(), hits.end());
     return hits;
+}
+
+Object* Canvas::RaycastTop(glm::vec2 screen) {
+    if (!InputsUnchanged()) {
+        std::vector<Object*> hits = Raycast(screen);
+        return hits.empty() ? nullptr : hits.front();
+    }
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        if (it->clipped && !it->clip.Contains(screen)) continue;
+        if (RectTransform::QuadContains(it->corners, screen)) return it->object;
+    }
+    return nullptr;
 }
 
 void Canvas::BuildDrawList(CanvasDrawList& out) {
@@ -187,7 +298,7 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : Canvases()) c->UpdateLayout();
+    for (Canvas* c : Canvases()) c->UpdateLayoutIfChanged();
 }
 
 std::vector<Object*> UiSystem::Raycast(glm::vec2 screen) {
@@ -198,6 +309,14 @@ std::vector<Object*> UiSystem::Raycast(glm::vec2 screen) {
         hits.insert(hits.end(), h.begin(), h.end());
     }
     return hits;
+}
+
+Object* UiSystem::RaycastTop(glm::vec2 screen) {
+    auto canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (Object* hit = (*it)->RaycastTop(screen)) return hit;
+    }
+    return nullptr;
 }
 
 void UiSystem::LayOutForThisFrame() {
