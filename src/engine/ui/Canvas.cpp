@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <typeinfo>
 
 #include "engine/ui/PanelGroup.h"
 
@@ -67,52 +66,6 @@ void Walk(Object& object, WalkState state, bool layout, Fn& fn) {
     for (Transform* child : object.GetTransform().Children()) {
         Walk(child->GetObject(), state, layout, fn);
     }
-}
-
-void AppendPlacement(const Object& o, UiFingerprint& out) {
-    const Transform& t = o.GetTransform();
-    out.AddAddress(&o);
-    out.Add(o.Serial());
-    out.Add(t.LocalPosition());
-    out.Add(t.LocalRotation());
-    out.Add(t.LocalScale());
-}
-
-// What the walk reads, in the walk's order: each object's life, activity, placement, children
-// and components, and the settings of those the layout and the raycasts look at. An inactive
-// object adds only that it is inactive.
-bool AppendSubtree(const Object& o, UiFingerprint& out) {
-    bool active = o.ActiveInHierarchy();
-    out.AddAddress(&o);
-    out.Add(o.Serial());
-    out.Add(active);
-    out.Add(o.ActiveSelf());
-    out.Add(o.IsDestroyed());
-    if (!active) return true;
-    AppendPlacement(o, out);
-    bool known = true;
-    out.Add(o.Components().size());
-    for (const std::unique_ptr<Component>& owned : o.Components()) {
-        Component* c = owned.get();
-        out.AddAddress(c);
-        out.AddAddress(&typeid(*owned.get()));
-        out.Add(c->IsDestroyed());
-        out.Add(c->Enabled());
-        if (c->IsDestroyed()) continue;
-        if (auto* rect = ComponentCast<RectTransform>(c)) rect->AppendLayoutInputs(out);
-        if (auto* controller = ComponentCast<LayoutController>(c))
-            known = controller->AppendLayoutInputs(out) && known;
-        if (auto* group = ComponentCast<PanelGroup>(c)) {
-            out.Add(group->alpha);
-            out.Add(group->blocksRaycasts);
-            out.Add(group->ignoreParentGroups);
-        }
-        if (auto* graphic = ComponentCast<Graphic>(c)) out.Add(graphic->raycastTarget);
-    }
-    const std::vector<Transform*>& children = o.GetTransform().Children();
-    out.Add(children.size());
-    for (const Transform* child : children) known = AppendSubtree(child->GetObject(), out) && known;
-    return known;
 }
 
 bool IsRootCanvas(const Canvas& canvas) {
@@ -185,29 +138,16 @@ void Canvas::UpdateLayoutIfChanged() {
     if (!InputsUnchanged()) UpdateLayout();
 }
 
-bool Canvas::RecordInputs(UiFingerprint& out) {
-    out.Clear();
-    out.Add(Runtime::Current().Service<UiSystem>().ScreenSize());
-    out.Add(ScaleFactor());
-    // The root's rectangle and world placement hang from whatever it sits under.
-    for (const Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
-        AppendPlacement(t->GetObject(), out);
-        const RectTransform* rect = t->GetObject().GetComponent<RectTransform>();
-        out.Add(rect != nullptr);
-        if (rect) rect->AppendLayoutInputs(out);
-    }
-    return AppendSubtree(GetObject(), out);
-}
-
 bool Canvas::InputsUnchanged() {
-    if (!remembered_) return false;
-    return RecordInputs(scratch_) && scratch_ == laidOut_;
+    return inputs_.Unchanged(GetObject(), Runtime::Current().Service<UiSystem>().ScreenSize(),
+                             ScaleFactor());
 }
 
 void Canvas::RememberLayout() {
-    remembered_ = RecordInputs(laidOut_);
     targets_.clear();
-    if (!remembered_) return;
+    if (!inputs_.Record(GetObject(), Runtime::Current().Service<UiSystem>().ScreenSize(),
+                        ScaleFactor()))
+        return;
     auto visit = [&](Object& o, const WalkState& s) {
         if (!s.blocks) return;
         bool target = false;

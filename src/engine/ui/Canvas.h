@@ -16,8 +16,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiFingerprint.h"
 
 namespace engine {
 
@@ -53,14 +53,10 @@ class Canvas : public Component {
         UiRect clip;
     };
 
-    // False when the inputs cannot all be told (a layout controller that does not say).
-    bool RecordInputs(UiFingerprint& out);
     bool InputsUnchanged();
     void RememberLayout();
 
-    UiFingerprint laidOut_;
-    UiFingerprint scratch_;
-    bool remembered_ = false;
+    LayoutInputs inputs_;
     std::vector<RaycastTarget> targets_;
 };
 
