@@ -53,11 +53,10 @@ void LayoutInputs::Walk(const Object& root, glm::vec2 screen, float scaleFactor)
         values_.Add(rect != nullptr);
         if (rect) rect->AppendLayoutInputs(values_);
     }
-    Visit(root);
+    Visit(root, root.ActiveInHierarchy());
 }
 
-void LayoutInputs::Visit(const Object& o) {
-    bool active = o.ActiveInHierarchy();
+void LayoutInputs::Visit(const Object& o, bool active) {
     const std::vector<Transform*>& children = o.GetTransform().Children();
     if (recording_) {
         nodes_.push_back({&o, o.Life(), children.size(), o.Components().size(), active});
@@ -77,7 +76,10 @@ void LayoutInputs::Visit(const Object& o) {
     VisitComponents(o);
     for (const Transform* child : children) {
         if (!recording_ && (!ok_ || values_.Differs())) return;
-        Visit(child->GetObject());
+        // Under an active parent, an object is active in the hierarchy when it is active itself
+        // and alive.
+        const Object& c = child->GetObject();
+        Visit(c, c.ActiveSelf() && !c.IsDestroyed());
     }
 }
 

@@ -46,7 +46,7 @@ class LayoutInputs {
     };
 
     void Walk(const Object& root, glm::vec2 screen, float scaleFactor);
-    void Visit(const Object& o);
+    void Visit(const Object& o, bool active);
     void VisitComponents(const Object& o);
 
     UiFingerprint values_;

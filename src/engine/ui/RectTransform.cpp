@@ -87,11 +87,10 @@ std::array<glm::vec2, 4> RectTransform::WorldCorners() const {
 }
 
 void RectTransform::AppendLayoutInputs(UiFingerprint& out) const {
-    out.Add(anchorMin_);
-    out.Add(anchorMax_);
-    out.Add(pivot_);
-    out.Add(sizeDelta_);
-    out.Add(lastReference_);
+    // Gathered, so that a look compares them at once.
+    const std::array<glm::vec2, 5> shape{anchorMin_, anchorMax_, pivot_, sizeDelta_,
+                                         lastReference_};
+    out.Add(shape);
     out.Add(lastParent_);
     out.Add(placed_);
 }
