@@ -145,9 +145,14 @@ bool Canvas::InputsUnchanged() {
 
 void Canvas::RememberLayout() {
     targets_.clear();
-    if (!inputs_.Record(GetObject(), Runtime::Current().Service<UiSystem>().ScreenSize(),
-                        ScaleFactor()))
-        return;
+    targetsBuilt_ = false;
+    inputs_.Record(GetObject(), Runtime::Current().Service<UiSystem>().ScreenSize(), ScaleFactor());
+}
+
+const std::vector<Canvas::RaycastTarget>* Canvas::Targets() {
+    if (!InputsUnchanged()) return nullptr;
+    if (targetsBuilt_) return &targets_;
+    // Built at the first raycast after a layout, from the same state the layout left.
     auto visit = [&](Object& o, const WalkState& s) {
         if (!s.blocks) return;
         bool target = false;
@@ -162,18 +167,25 @@ void Canvas::RememberLayout() {
         targets_.push_back({&o, rect->WorldCorners(), s.clipped, s.clip});
     };
     Walk(GetObject(), WalkState{}, false, visit);
+    targetsBuilt_ = true;
+    return &targets_;
 }
 
 std::vector<Object*> Canvas::Raycast(glm::vec2 screen) {
-    std::vector<Object*> hits;
-    if (InputsUnchanged()) {
+    if (const std::vector<RaycastTarget>* targets = Targets()) {
         // Everything a hit reads stands as the last layout left it.
-        for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        std::vector<Object*> hits;
+        for (auto it = targets->rbegin(); it != targets->rend(); ++it) {
             if (it->clipped && !it->clip.Contains(screen)) continue;
             if (RectTransform::QuadContains(it->corners, screen)) hits.push_back(it->object);
         }
         return hits;
     }
+    return RaycastByWalk(screen);
+}
+
+std::vector<Object*> Canvas::RaycastByWalk(glm::vec2 screen) {
+    std::vector<Object*> hits;
     auto visit = [&](Object& o, const WalkState& s) {
         if (!s.blocks || (s.clipped && !s.clip.Contains(screen))) return;
         for (const std::unique_ptr<Component>& c : o.Components()) {
@@ -190,11 +202,12 @@ std::vector<Object*> Canvas::Raycast(glm::vec2 screen) {
 }
 
 Object* Canvas::RaycastTop(glm::vec2 screen) {
-    if (!InputsUnchanged()) {
-        std::vector<Object*> hits = Raycast(screen);
+    const std::vector<RaycastTarget>* targets = Targets();
+    if (targets == nullptr) {
+        std::vector<Object*> hits = RaycastByWalk(screen);
         return hits.empty() ? nullptr : hits.front();
     }
-    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    for (auto it = targets->rbegin(); it != targets->rend(); ++it) {
         if (it->clipped && !it->clip.Contains(screen)) continue;
         if (RectTransform::QuadContains(it->corners, screen)) return it->object;
     }

@@ -55,9 +55,13 @@ class Canvas : public Component {
 
     bool InputsUnchanged();
     void RememberLayout();
+    // What a raycast may hit, or null when something changed since the last layout.
+    const std::vector<RaycastTarget>* Targets();
+    std::vector<Object*> RaycastByWalk(glm::vec2 screen);
 
     LayoutInputs inputs_;
     std::vector<RaycastTarget> targets_;
+    bool targetsBuilt_ = false;
 };
 
 // Scales a canvas for the screen: a constant factor, or the reference resolution matched to the

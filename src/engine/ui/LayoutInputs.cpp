@@ -59,14 +59,14 @@ void LayoutInputs::Walk(const Object& root, glm::vec2 screen, float scaleFactor)
 void LayoutInputs::Visit(const Object& o, bool active) {
     const std::vector<Transform*>& children = o.GetTransform().Children();
     if (recording_) {
-        nodes_.push_back({&o, o.Life(), children.size(), o.Components().size(), active});
+        nodes_.push_back({&o, o.Serial(), children.size(), o.Components().size(), active});
     } else {
         if (node_ >= nodes_.size()) {
             ok_ = false;
             return;
         }
         const NodeRecord& n = nodes_[node_++];
-        ok_ = n.object == &o && n.life->alive && n.active == active &&
+        ok_ = n.object == &o && n.serial == o.Serial() && n.active == active &&
               (!active || (n.children == children.size() && n.components == o.Components().size()));
         if (!ok_) return;
     }
@@ -88,14 +88,14 @@ void LayoutInputs::VisitComponents(const Object& o) {
         Component* c = owned.get();
         const ComponentRecord* r = nullptr;
         if (recording_) {
-            ComponentRecord fresh{c, c->Life()};
+            ComponentRecord fresh{c, &typeid(*owned)};
             if (!c->IsDestroyed()) {
                 fresh.rect = ComponentCast<RectTransform>(c);
                 fresh.controller = ComponentCast<LayoutController>(c);
                 fresh.group = ComponentCast<PanelGroup>(c);
                 fresh.graphic = ComponentCast<Graphic>(c);
             }
-            components_.push_back(std::move(fresh));
+            components_.push_back(fresh);
             r = &components_.back();
         } else {
             if (component_ >= components_.size()) {
@@ -103,14 +103,13 @@ void LayoutInputs::VisitComponents(const Object& o) {
                 return;
             }
             r = &components_[component_++];
-            // A component that died since reads as a change even where another now lives at
-            // its address.
-            if (r->component != c || !r->life->alive) {
+            if (r->component != c || r->type != &typeid(*owned)) {
                 ok_ = false;
                 return;
             }
         }
         values_.Add(c->Enabled());
+        values_.Add(c->IsDestroyed());
         if (r->rect) r->rect->AppendLayoutInputs(values_);
         if (r->controller && !r->controller->AppendLayoutInputs(values_) && recording_) ok_ = false;
         if (r->group) {

@@ -6,7 +6,8 @@
 // compares them in place, stopping at the first difference; no match unless every value is bit
 // for bit the same.
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -30,15 +31,18 @@ class LayoutInputs {
 
   private:
     struct NodeRecord {
+        // Serials are never reused: another object at the same address reads as a change.
         const Object* object = nullptr;
-        std::shared_ptr<LifeToken> life;  // held, so a dead object reads dead, never reused
+        uint64_t serial = 0;
         size_t children = 0;
         size_t components = 0;
         bool active = false;
     };
     struct ComponentRecord {
+        // Another component at the same address reads as a change unless it is of the same
+        // type, and then the casts below hold for it and its values are read afresh.
         const Component* component = nullptr;
-        std::shared_ptr<LifeToken> life;
+        const std::type_info* type = nullptr;
         const RectTransform* rect = nullptr;
         const LayoutController* controller = nullptr;
         const PanelGroup* group = nullptr;
