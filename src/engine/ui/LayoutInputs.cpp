@@ -44,6 +44,9 @@ void LayoutInputs::Walk(const Object& root, glm::vec2 screen, float scaleFactor)
     values_.Add(screen);
     values_.Add(scaleFactor);
     // The root's rectangle and world placement hang from whatever it sits under.
+    size_t depth = 0;
+    for (const Transform* t = root.GetTransform().Parent(); t != nullptr; t = t->Parent()) ++depth;
+    values_.Add(depth);
     for (const Transform* t = root.GetTransform().Parent(); t != nullptr; t = t->Parent()) {
         const Object& o = t->GetObject();
         values_.AddAddress(&o);

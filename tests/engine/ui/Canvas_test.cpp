@@ -277,6 +277,15 @@ TEST(CanvasRaycast, PressesFollowWhatChangedSinceTheLastLayout) {
          },
          {675, 600},
          "Corner"},
+        {"canvas's holder moved",
+         [](Screen& s) {
+             engine::Object& holder = s.rt.CreateObject("Holder");
+             s.canvas->GetTransform().SetParent(&holder.GetTransform(), false);
+             s.rt.Step();
+             holder.GetTransform().SetPosition({100, 0, 0});
+         },
+         {775, 525},
+         "Corner"},
         {"button hidden",
          [](Screen& s) { s.corner->GetObject().SetActive(false); },
          {675, 525},
