@@ -7,6 +7,8 @@
 
 #include "LevelGrid.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerEvents.h"
 #include "engine/text/Font.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Canvas.h"
@@ -58,5 +60,17 @@ void BM_LevelGridLayoutCjk(benchmark::State& state) {
         static_cast<double>(engine::Font::TotalAtlasBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LevelGridLayoutCjk)->Unit(benchmark::kMicrosecond);
+
+// A frame of the level grid when nothing in it changes, with the mouse resting over a button:
+// the frame's layout and the pointer's hover raycast.
+void BM_LevelGridIdleFrame(benchmark::State& state) {
+    engine::Runtime rt;
+    rt.Service<engine::PointerEvents>();
+    bench::BuildLevelGrid(rt, bench::LevelGridStyle{});
+    rt.Service<engine::InputSystem>().FeedPointerMove({540, 1300});
+    rt.Step(2);
+    for (auto _ : state) rt.Step();
+}
+BENCHMARK(BM_LevelGridIdleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,6 +35,19 @@ std::vector<Object*> PointerEvents::RaycastAll(glm::vec2 screen) {
     return hits;
 }
 
+Object* PointerEvents::RaycastTop(glm::vec2 screen) {
+    if (overlayCovers && overlayCovers(screen)) return nullptr;
+    if (auto* ui = runtime_.FindService<UiSystem>()) {
+        if (Object* hit = ui->RaycastTop(screen)) return hit;
+    }
+    if (auto* physics = runtime_.FindService<Physics2D>()) {
+        glm::vec2 world = screenToWorld ? screenToWorld(screen) : screen;
+        std::vector<Collider2D*> hits = physics->OverlapPointAll(world);
+        if (!hits.empty()) return &hits.front()->GetObject();
+    }
+    return nullptr;
+}
+
 const PointerEventData* PointerEvents::Pointer(int64_t pointerId) const {
     auto it = pointers_.find(pointerId);
     return it == pointers_.end() ? nullptr : &it->second;
@@ -43,8 +56,7 @@ const PointerEventData* PointerEvents::Pointer(int64_t pointerId) const {
 void PointerEvents::Input() {
     auto it = pointers_.find(kMousePointerId);
     if (it == pointers_.end()) return;
-    auto hits = RaycastAll(it->second.position);
-    Object* current = hits.empty() ? nullptr : hits.front();
+    Object* current = RaycastTop(it->second.position);
     it->second.pointerCurrentRaycast = Ref<Object>(current);
     UpdateHover(it->second, current);
 }
@@ -57,8 +69,7 @@ void PointerEvents::OnRaw(const RawPointerEvent& e) {
     data.position = e.position;
     // Routing works on the screen as it is now: lay the UI out first.
     if (auto* ui = runtime_.FindService<UiSystem>()) ui->UpdateLayout();
-    auto hits = RaycastAll(e.position);
-    Object* current = hits.empty() ? nullptr : hits.front();
+    Object* current = RaycastTop(e.position);
     data.pointerCurrentRaycast = Ref<Object>(current);
     switch (e.kind) {
         case RawPointerEvent::Kind::Down:

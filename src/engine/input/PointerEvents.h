@@ -108,6 +108,8 @@ class PointerEvents : public RuntimeService {
     static Object* FindHandler(Object* start);
 
   private:
+    // The first of RaycastAll: the world is asked only where no UI is hit.
+    Object* RaycastTop(glm::vec2 screen);
     void OnRaw(const RawPointerEvent& e);
     void UpdateHover(PointerEventData& data, Object* current);
     void Press(PointerEventData& data, Object* current);

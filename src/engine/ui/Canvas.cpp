@@ -131,9 +131,60 @@ void Canvas::UpdateLayout() {
     t.SetLocalPosition({screen * 0.5f, 0.0f});
     auto none = [](Object&, const WalkState&) {};
     Walk(GetObject(), WalkState{}, true, none);
+    RememberLayout();
+}
+
+void Canvas::UpdateLayoutIfChanged() {
+    if (!InputsUnchanged()) UpdateLayout();
+}
+
+bool Canvas::InputsUnchanged() {
+    return inputs_.Unchanged(GetObject(), Runtime::Current().Service<UiSystem>().ScreenSize(),
+                             ScaleFactor());
+}
+
+void Canvas::RememberLayout() {
+    targets_.clear();
+    targetsBuilt_ = false;
+    inputs_.Record(GetObject(), Runtime::Current().Service<UiSystem>().ScreenSize(), ScaleFactor());
+}
+
+const std::vector<Canvas::RaycastTarget>* Canvas::Targets() {
+    if (!InputsUnchanged()) return nullptr;
+    if (targetsBuilt_) return &targets_;
+    // Built at the first raycast after a layout, from the same state the layout left.
+    auto visit = [&](Object& o, const WalkState& s) {
+        if (!s.blocks) return;
+        bool target = false;
+        for (const std::unique_ptr<Component>& c : o.Components()) {
+            Graphic* g = c->IsDestroyed() ? nullptr : ComponentCast<Graphic>(c.get());
+            target = target || (g && g->Enabled() && g->raycastTarget);
+        }
+        const RectTransform* rect = target ? o.GetComponent<RectTransform>() : nullptr;
+        if (rect == nullptr) return;
+        glm::vec2 size = rect->Size();
+        if (size.x <= 0.0f || size.y <= 0.0f) return;
+        targets_.push_back({&o, rect->WorldCorners(), s.clipped, s.clip});
+    };
+    Walk(GetObject(), WalkState{}, false, visit);
+    targetsBuilt_ = true;
+    return &targets_;
 }
 
 std::vector<Object*> Canvas::Raycast(glm::vec2 screen) {
+    if (const std::vector<RaycastTarget>* targets = Targets()) {
+        // Everything a hit reads stands as the last layout left it.
+        std::vector<Object*> hits;
+        for (auto it = targets->rbegin(); it != targets->rend(); ++it) {
+            if (it->clipped && !it->clip.Contains(screen)) continue;
+            if (RectTransform::QuadContains(it->corners, screen)) hits.push_back(it->object);
+        }
+        return hits;
+    }
+    return RaycastByWalk(screen);
+}
+
+std::vector<Object*> Canvas::RaycastByWalk(glm::vec2 screen) {
     std::vector<Object*> hits;
     auto visit = [&](Object& o, const WalkState& s) {
         if (!s.blocks || (s.clipped && !s.clip.Contains(screen))) return;
@@ -148,6 +199,19 @@ std::vector<Object*> Canvas::Raycast(glm::vec2 screen) {
     Walk(GetObject(), WalkState{}, false, visit);
     std::reverse(hits.begin(), hits.end());
     return hits;
+}
+
+Object* Canvas::RaycastTop(glm::vec2 screen) {
+    const std::vector<RaycastTarget>* targets = Targets();
+    if (targets == nullptr) {
+        std::vector<Object*> hits = RaycastByWalk(screen);
+        return hits.empty() ? nullptr : hits.front();
+    }
+    for (auto it = targets->rbegin(); it != targets->rend(); ++it) {
+        if (it->clipped && !it->clip.Contains(screen)) continue;
+        if (RectTransform::QuadContains(it->corners, screen)) return it->object;
+    }
+    return nullptr;
 }
 
 void Canvas::BuildDrawList(CanvasDrawList& out) {
@@ -187,7 +251,7 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : Canvases()) c->UpdateLayout();
+    for (Canvas* c : Canvases()) c->UpdateLayoutIfChanged();
 }
 
 std::vector<Object*> UiSystem::Raycast(glm::vec2 screen) {
@@ -198,6 +262,14 @@ std::vector<Object*> UiSystem::Raycast(glm::vec2 screen) {
         hits.insert(hits.end(), h.begin(), h.end());
     }
     return hits;
+}
+
+Object* UiSystem::RaycastTop(glm::vec2 screen) {
+    auto canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (Object* hit = (*it)->RaycastTop(screen)) return hit;
+    }
+    return nullptr;
 }
 
 void UiSystem::LayOutForThisFrame() {

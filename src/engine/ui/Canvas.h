@@ -7,6 +7,7 @@
 // canvas units. Drawing order inside a canvas is the hierarchy's, depth first, children in
 // sibling order, later on top; canvases draw by sorting order, ties in the order they were
 // enabled.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -28,14 +30,38 @@ class Canvas : public Component {
     // Objects whose graphics hold the screen point, topmost first. Only raycast targets under
     // groups that block raycasts count, and only inside their masks.
     std::vector<Object*> Raycast(glm::vec2 screen);
+    // The first of those, or null.
+    Object* RaycastTop(glm::vec2 screen);
     void BuildDrawList(CanvasDrawList& out);
     // Places the root for the screen and runs layout below it.
     void UpdateLayout();
+    // The same, skipped when nothing the layout reads changed since the last one: laying out
+    // what is already laid out moves nothing.
+    void UpdateLayoutIfChanged();
 
   protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    // An object a raycast may hit, as the last layout left it.
+    struct RaycastTarget {
+        Object* object = nullptr;
+        std::array<glm::vec2, 4> corners{};
+        bool clipped = false;
+        UiRect clip;
+    };
+
+    bool InputsUnchanged();
+    void RememberLayout();
+    // What a raycast may hit, or null when something changed since the last layout.
+    const std::vector<RaycastTarget>* Targets();
+    std::vector<Object*> RaycastByWalk(glm::vec2 screen);
+
+    LayoutInputs inputs_;
+    std::vector<RaycastTarget> targets_;
+    bool targetsBuilt_ = false;
 };
 
 // Scales a canvas for the screen: a constant factor, or the reference resolution matched to the
@@ -64,6 +90,7 @@ class UiSystem : public RuntimeService {
     void UpdateLayout();
     // Over every canvas, topmost first.
     std::vector<Object*> Raycast(glm::vec2 screen);
+    Object* RaycastTop(glm::vec2 screen);
     // Lays out and lists every canvas, bottom first.
     const std::vector<CanvasDrawList>& BuildDrawLists();
     const std::vector<CanvasDrawList>& LastDrawLists() const { return drawLists_; }

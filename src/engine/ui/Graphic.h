@@ -23,8 +23,9 @@ class Graphic : public Component {
 
     RectTransform* Rect() const { return GetComponent<RectTransform>(); }
     virtual void AppendDrawItems(const UiDrawContext& ctx, std::vector<UiDrawItem>& out) = 0;
-    // Hit by a raycast at this world point (screen pixels for screen-space canvases).
-    virtual bool HitTest(glm::vec2 world) const;
+    // Hit by a raycast at this world point (screen pixels for screen-space canvases): inside
+    // the rectangle. Canvases keep the rectangles between layouts, so a hit reads nothing else.
+    bool HitTest(glm::vec2 world) const;
 };
 
 class Image : public Graphic {
@@ -50,6 +51,13 @@ class LayoutController {
   public:
     virtual ~LayoutController() = default;
     virtual void RebuildLayout() = 0;
+    // Adds every setting RebuildLayout reads beyond the hierarchy and the rectangles, so that a
+    // canvas lays out again when one changes. A controller that cannot tell returns false, and
+    // its canvas then lays out every time.
+    virtual bool AppendLayoutInputs(UiFingerprint& out) const {
+        (void)out;
+        return false;
+    }
 };
 
 }  // namespace engine

@@ -55,4 +55,17 @@ void GridLayoutGroup::RebuildLayout() {
     }
 }
 
+bool GridLayoutGroup::AppendLayoutInputs(UiFingerprint& out) const {
+    out.Add(padding.left);
+    out.Add(padding.right);
+    out.Add(padding.top);
+    out.Add(padding.bottom);
+    out.Add(cellSize);
+    out.Add(spacing);
+    out.Add(childAlignment);
+    out.Add(constraint);
+    out.Add(constraintCount);
+    return true;
+}
+
 }  // namespace engine

@@ -36,6 +36,7 @@ class GridLayoutGroup : public Component, public LayoutController {
     int constraintCount = 2;
 
     void RebuildLayout() override;
+    bool AppendLayoutInputs(UiFingerprint& out) const override;
 };
 
 }  // namespace engine

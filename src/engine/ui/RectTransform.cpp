@@ -86,10 +86,22 @@ std::array<glm::vec2, 4> RectTransform::WorldCorners() const {
     return {world(r.min), world({r.min.x, r.Max().y}), world(r.Max()), world({r.Max().x, r.min.y})};
 }
 
+void RectTransform::AppendLayoutInputs(UiFingerprint& out) const {
+    // Gathered, so that a look compares them at once.
+    const std::array<glm::vec2, 5> shape{anchorMin_, anchorMax_, pivot_, sizeDelta_,
+                                         lastReference_};
+    out.Add(shape);
+    out.Add(lastParent_);
+    out.Add(placed_);
+}
+
 bool RectTransform::ContainsWorldPoint(glm::vec2 p) const {
     glm::vec2 size = Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return false;
-    auto c = WorldCorners();
+    return QuadContains(WorldCorners(), p);
+}
+
+bool RectTransform::QuadContains(const std::array<glm::vec2, 4>& c, glm::vec2 p) {
     // Inside a convex quad: on the same side of every edge (either winding, edges included).
     bool anyNeg = false, anyPos = false;
     for (int i = 0; i < 4; ++i) {

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/ui/UiFingerprint.h"
 
 namespace engine {
 
@@ -50,10 +51,14 @@ class RectTransform : public Component {
     // world units are screen pixels.
     std::array<glm::vec2, 4> WorldCorners() const;
     bool ContainsWorldPoint(glm::vec2 world) const;
+    // The test ContainsWorldPoint makes, on corners already known.
+    static bool QuadContains(const std::array<glm::vec2, 4>& corners, glm::vec2 world);
 
     RectTransform* ParentRect() const;
     // Follows the parent's rectangle if it changed since the last look.
     void Sync();
+    // Everything of this rectangle that Sync and the size read, its last look included.
+    void AppendLayoutInputs(UiFingerprint& out) const;
 
   private:
     glm::vec2 AnchorReference() const;
