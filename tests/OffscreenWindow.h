@@ -5,8 +5,13 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/Sprite.h"
 
 inline std::shared_ptr<engine::Window> OpenOffscreenWindow(
     int width, int height, std::string& error,
@@ -25,4 +30,27 @@ inline engine::Camera& AddMainCamera(engine::Runtime& rt, glm::vec2 at, float or
     camera.orthographicSize = orthographicSize;
     camera.backgroundColor = background;
     return camera;
+}
+
+// A sprite of the library's, `scale` units across, at `at` on a sorting layer.
+inline engine::SpriteRenderer& AddSprite(engine::Runtime& rt, const char* name, const char* sprite,
+                                         const char* layer, glm::vec3 at, float scale,
+                                         engine::Color color) {
+    engine::Object& o = rt.CreateObject(name);
+    o.GetTransform().SetPosition(at);
+    o.GetTransform().SetLocalScale(glm::vec3(scale));
+    auto& sr = o.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = engine::SpriteLibrary::Get(sprite);
+    sr.sortingLayerName = layer;
+    sr.color = color;
+    return sr;
+}
+
+// Undoes what a pixel test stood up: the renderer's window, the sorting layers it defined and
+// the screen size the window reported.
+inline void CloseOffscreenWindow(engine::Runtime& rt, std::shared_ptr<engine::Window>& window) {
+    rt.Service<engine::RenderSystem>().SetBackend(nullptr);
+    window.reset();
+    engine::SortingLayers::Define({});
+    engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }

@@ -56,12 +56,7 @@ class TubeEdgePixelsTest : public ::testing::TestWithParam<Case> {
         camera = &AddMainCamera(rt, {0.0f, 0.0f}, 1.0f, kBackground);  // 100 pixels a unit
         rt.Service<engine::RenderSystem>().SetBackend(window);
     }
-    void TearDown() override {
-        rt.Service<engine::RenderSystem>().SetBackend(nullptr);
-        window.reset();
-        engine::SortingLayers::Define({});
-        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    }
+    void TearDown() override { CloseOffscreenWindow(rt, window); }
 
     // A straight track laid from a to b, as level building lays one.
     float Track(glm::vec3 a, glm::vec3 b) {

@@ -46,22 +46,11 @@ class TubePixelsTest : public ::testing::Test {
                Color(1, 1, 1, 1));
         rt.Service<engine::RenderSystem>().SetBackend(window);
     }
-    void TearDown() override {
-        rt.Service<engine::RenderSystem>().SetBackend(nullptr);
-        window.reset();
-        engine::SortingLayers::Define({});
-        engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    }
+    void TearDown() override { CloseOffscreenWindow(rt, window); }
 
     void Sprite(const char* name, const char* sprite, const char* layer, glm::vec3 at, float scale,
                 Color color) {
-        engine::Object& o = rt.CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        o.GetTransform().SetLocalScale(glm::vec3(scale));
-        auto& sr = o.AddComponent<engine::SpriteRenderer>();
-        sr.sprite = engine::SpriteLibrary::Get(sprite);
-        sr.sortingLayerName = layer;
-        sr.color = color;
+        AddSprite(rt, name, sprite, layer, at, scale, color);
     }
 
     glm::ivec3 PixelAtWorld(glm::vec2 world) const {

@@ -33,23 +33,11 @@ class DrawBatcherPixels : public ::testing::Test {
         camera = &AddMainCamera(rt, {0, 0}, 2.0f, Color(0.1f, 0.1f, 0.3f, 1.0f));
         rt.Service<RenderSystem>().SetBackend(window);
     }
-    void TearDown() override {
-        rt.Service<RenderSystem>().SetBackend(nullptr);
-        window.reset();
-        SortingLayers::Define({});
-        Screen::ReportSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-    }
+    void TearDown() override { CloseOffscreenWindow(rt, window); }
 
     SpriteRenderer& Sprite(const char* sprite, const char* layer, glm::vec3 at, float scale,
                            Color color) {
-        Object& o = rt.CreateObject(sprite);
-        o.GetTransform().SetPosition(at);
-        o.GetTransform().SetLocalScale(glm::vec3(scale));
-        auto& sr = o.AddComponent<SpriteRenderer>();
-        sr.sprite = SpriteLibrary::Get(sprite);
-        sr.sortingLayerName = layer;
-        sr.color = color;
-        return sr;
+        return AddSprite(rt, sprite, sprite, layer, at, scale, color);
     }
 
     // Draws the scene as it stands, joined or one call an item, and reads it back.

@@ -51,23 +51,11 @@ class GlPixelsTest : public ::testing::Test {
 
         rt.Service<RenderSystem>().SetBackend(window);
     }
-    void TearDown() override {
-        rt.Service<RenderSystem>().SetBackend(nullptr);
-        window.reset();
-        SortingLayers::Define({});
-        Screen::ReportSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-    }
+    void TearDown() override { CloseOffscreenWindow(rt, window); }
 
     SpriteRenderer& Sprite(const char* name, const char* sprite, const char* layer, glm::vec3 at,
                            float scale, Color color) {
-        Object& o = rt.CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        o.GetTransform().SetLocalScale(glm::vec3(scale));
-        auto& sr = o.AddComponent<SpriteRenderer>();
-        sr.sprite = SpriteLibrary::Get(sprite);
-        sr.sortingLayerName = layer;
-        sr.color = color;
-        return sr;
+        return AddSprite(rt, name, sprite, layer, at, scale, color);
     }
 
     Rgb PixelAtScreen(int x, int y) const {
