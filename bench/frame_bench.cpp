@@ -89,6 +89,16 @@ class DrawnLevel {
         engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     }
 
+    // Opens with the benchmark's first argument saying whether draws are joined; without
+    // offscreen GL the benchmark is skipped and this answers false.
+    bool OpenFor(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        if (Open(error, state.range(0) != 0)) return true;
+        state.SkipWithError(("no offscreen GL: " + error).c_str());
+        return false;
+    }
+
     // False without offscreen GL.
     bool Open(std::string& error, bool joinDraws) {
         Do({{"cmd", "open"}, {"world", kWorld}, {"level", kLevel}});
@@ -140,13 +150,8 @@ class DrawnLevel {
 // From the reset button until the rebuilt level rests: the fade, the build, the tracks drawing
 // on and the pieces flying in.
 void BM_EntryAnimationFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     DrawnLevel level;
-    std::string error;
-    if (!level.Open(error, state.range(0) != 0)) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
-        return;
-    }
+    if (!level.OpenFor(state)) return;
     FrameTimes all, times;
     for (auto _ : state) {
         times.Clear();
@@ -167,13 +172,8 @@ BENCHMARK(BM_EntryAnimationFrame)
 
 // The ring pushed west and back east, its frames from the press until it rests.
 void BM_MoveFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     DrawnLevel level;
-    std::string error;
-    if (!level.Open(error, state.range(0) != 0)) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
-        return;
-    }
+    if (!level.OpenFor(state)) return;
     level.Do({{"cmd", "settle"}});
     level.Step(30);
     FrameTimes all, times;
