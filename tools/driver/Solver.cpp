@@ -262,7 +262,6 @@ std::vector<Expansion> ExpandSideBySide(size_t wanted, const std::vector<int>& f
         }
         // A run no worker finished (none could start, or one died) is searched here.
         if (!read) {
-            parts[r] = Expansion{};
             auto [first, last] = run(r);
             parts[r] = expand(first, last, deeper);
         }
