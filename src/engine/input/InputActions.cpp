@@ -1,8 +1,6 @@
 #include "engine/input/InputActions.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/store/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -407,14 +406,14 @@ std::shared_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
 }
 
 std::shared_ptr<InputActionAsset> InputActionAsset::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Input actions \"{0}\" rejected: field (file): cannot be read", path);
+    std::string text;
+    std::string why;
+    if (ReadRegularFile(path, kMaxContentFileBytes, text, why) != ReadResult::Read) {
+        Log::Error("Input actions \"{0}\" rejected: field (file): cannot be read{1}", path,
+                   why.empty() ? "" : " (" + why + ")");
         return std::make_shared<InputActionAsset>();
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return FromJson(ss.str(), path);
+    return FromJson(text, path);
 }
 
 InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId) const {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,39 @@ TEST_F(ProgramProcessTest, ContentWithNoWorld_EndsWithFailureAndKeepsTheMessages
     EXPECT_NE(messages.str().find("bonusWorld.levels: a world needs at least one level"),
               std::string::npos)
         << messages.str();
+}
+
+// Regression test: content-errors.log as a link had its target overwritten, and as a pipe it
+// hung the game for good.
+TEST_F(ProgramProcessTest, ContentErrorsLogThatIsALinkOrAPipe_IsReplacedNeverWrittenThrough) {
+    fs::path content = home_ / "content";
+    fs::copy(TORVY_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    std::ofstream(content / "worlds.json") << R"({"worlds": [], "bonusWorld": {"levels": []}})";
+    extraEnv_ = {"TORVY_CONTENT=" + content.string()};
+    const fs::path log = stores_ / "content-errors.log";
+    const fs::path outside = home_ / "someone-elses-file";
+    for (bool pipe : {false, true}) {
+        fs::create_directories(stores_);
+        fs::remove(log);
+        std::ofstream(outside) << "keep me";
+        if (pipe) {
+            ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink(outside, log);
+        }
+        pid_t game = Start({"--frames", "600"}, "game.log");
+        ASSERT_GT(game, 0);
+        EXPECT_EQ(Wait(game, 30.0), 1) << (pipe ? "pipe " : "link ") << Read("game.log");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log))) << (pipe ? "pipe" : "link");
+        std::ifstream kept(log);
+        std::stringstream messages;
+        messages << kept.rdbuf();
+        EXPECT_NE(messages.str().find("worlds: needs at least one world"), std::string::npos);
+        std::ifstream untouched(outside);
+        std::stringstream before;
+        before << untouched.rdbuf();
+        EXPECT_EQ(before.str(), "keep me");
+    }
 }
 
 }  // namespace
