@@ -500,7 +500,8 @@ Recipe ParseRecipe(const json& r, int rate) {
                                       r.contains("length") ? "" : " (where its last note ends)",
                                       kMaxLengthSeconds));
     }
-    recipe.peak = std::clamp(Number(r, "peak", 0.7), 0.0, 1.0);
+    // Above 1 the loudest samples clip, as a recipe may want; far above, the floats overflow.
+    recipe.peak = std::clamp(Number(r, "peak", 0.7), 0.0, kMaxGain);
     return recipe;
 }
 
