@@ -239,7 +239,17 @@ void GameManager::Update() {
     }
 }
 
+void GameManager::StopLevelChange() {
+    StopLevelBegin();
+    timerActive = false;
+    resetTimerActive = false;
+    timer = 0.0f;
+    // The celebration runs on the ring, which the caller clears with the level.
+    celebrating_ = false;
+}
+
 void GameManager::IncrementLevel(int dir, float fadeSpeed, bool fromButton) {
+    if (holdLevel) return;
     if (fromButton) {
         CanvasFadeUtility* overlay = overlayFadeUtility.Get();
         if (overlay != nullptr && !overlay->canvasOn) overlay->TurnOnCanvas(fadeSpeed, 0.0f);

@@ -82,6 +82,10 @@ class GameManager : public engine::Component {
     engine::Ref<engine::Image> musicButton;
     engine::AudioClipPtr ac_win, ac_spinningticks;
     engine::Prefab tutorialDot;
+    // Set by the authoring tools while they play-test the level being edited: the level keeps
+    // its place. A win is celebrated and then saves no progress and steps nowhere, and the step
+    // buttons move nothing.
+    bool holdLevel = false;
 
     // --- Level flow
     void SetCurrentWorldAndLevel();
@@ -132,6 +136,10 @@ class GameManager : public engine::Component {
     const engine::RoutineHandle& LevelBeginRoutine() const { return levelBegin_; }
     // A level-change countdown runs (not a reset lock-out).
     bool LevelChangePending() const { return timerActive && !resetTimerActive; }
+    // Ends what would move the board on: a level-change countdown or reset lock-out and a level
+    // begin in progress; a celebration counts as over (the authoring tools take the board back
+    // and clear the level it runs on).
+    void StopLevelChange();
 
   protected:
     void Awake() override;

@@ -194,6 +194,8 @@ void LevelDesigner::CreatePiece(const Level::APiece& aPiece, engine::Color col, 
     Piece* piece = copy->GetComponent<Piece>();
     if (piece == nullptr) return;
     _currentPieces.emplace_back(piece);
+    std::erase_if(authored_, [](const auto& entry) { return !entry.first; });
+    authored_.emplace_back(piece, AuthoredPiece{aPiece.loc.z, aPiece.isLocked});
     piece->levelDesigner = this;
     piece->gameManager = gameManager;
     piece->pivot = &pivot;
@@ -333,6 +335,14 @@ void LevelDesigner::ClearSplinesButton() {
 void LevelDesigner::ClearPiecesButton() {
     ClearSceneObjects(_piecesGroup.Get());
     _currentPieces.clear();
+    authored_.clear();
+}
+
+std::optional<LevelDesigner::AuthoredPiece> LevelDesigner::Authored(const Piece& piece) const {
+    for (const auto& [ref, record] : authored_) {
+        if (ref.Get() == &piece) return record;
+    }
+    return std::nullopt;
 }
 
 void LevelDesigner::ClearRotationPivots() {
