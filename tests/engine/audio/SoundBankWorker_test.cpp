@@ -14,7 +14,7 @@ namespace {
 
 class SoundBankWorkerTest : public ::testing::Test {
   protected:
-    TempDir folder{"sound-bank-worker"};
+    TempDir folder{"torvy-sound-bank-worker"};
     std::string path;
 
     void SetUp() override {
