@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -140,15 +141,26 @@ void RenderSystem::BuildFrame(DrawFrame& out) const {
     const glm::vec2 margin = glm::vec2(2.0f * kCullMarginPixels) /
                              glm::max(glm::vec2(float(out.width), float(out.height)), 1.0f);
 
+    std::vector<Camera*> cameras = runtime_.FindObjectsOfType<Camera>();
+    std::erase_if(cameras, [](Camera* c) { return !c->Enabled(); });
+    // The most pixels a unit spans under any camera; a perspective one leaves it unknown.
+    float pixelsPerUnit = 0.0f;
+    for (const Camera* camera : cameras) {
+        if (!camera->orthographic) {
+            pixelsPerUnit = 0.0f;
+            break;
+        }
+        pixelsPerUnit =
+            std::max(pixelsPerUnit, float(out.height) /
+                                        std::max(2.0f * std::abs(camera->orthographicSize), 1e-6f));
+    }
+
     DrawItem item;
     for (Renderer* r : runtime_.FindObjectsOfType<Renderer>()) {
         if (!r->Enabled()) continue;
-        if (r->CollectDraw(item)) out.items.push_back(std::move(item));
+        if (r->CollectDraw(item, pixelsPerUnit)) out.items.push_back(std::move(item));
         item = DrawItem{};
     }
-
-    std::vector<Camera*> cameras = runtime_.FindObjectsOfType<Camera>();
-    std::erase_if(cameras, [](Camera* c) { return !c->Enabled(); });
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 

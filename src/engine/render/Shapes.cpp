@@ -131,6 +131,17 @@ int SegmentsOf(const ShapeSpec& shapeSpec) {
 
 }  // namespace
 
+int EllipseSegmentsAcross(float pixels) {
+    // A chord of an n-gon on radius r strays r (1 - cos(pi / n)), about r pi^2 / (2 n^2).
+    constexpr int kFewest = 16;
+    if (!(pixels > 0.0f)) return kFewest;
+    float radius = pixels * 0.5f;
+    float wanted = glm::pi<float>() * std::sqrt(radius / (2.0f * kCurveStrayPixels));
+    if (!(wanted < float(kEllipseSegments))) return kEllipseSegments;
+    int segments = (static_cast<int>(std::ceil(wanted)) + 7) / 8 * 8;
+    return std::clamp(segments, kFewest, kEllipseSegments);
+}
+
 std::vector<glm::vec2> PolygonContour(int sides, glm::vec2 size, float rotationDegrees) {
     std::vector<glm::vec2> points = UnitPolygon(sides, rotationDegrees);
     // Stretched so its bounds are the box, as a picture of the shape would be.

@@ -32,6 +32,12 @@ inline constexpr int kEllipseSegments = 96;
 inline constexpr int kHalfEllipseSegments = 48;
 inline constexpr int kCornerSegments = 12;
 
+// Segments of a full ellipse this many pixels across on screen: enough that no segment strays
+// more than kCurveStrayPixels inside the true curve, in steps of 8 (so the shape keeps its
+// symmetries), from 16 up to kEllipseSegments; a half ellipse takes half as many.
+inline constexpr float kCurveStrayPixels = 0.08f;
+int EllipseSegmentsAcross(float pixels);
+
 // Closed counter-clockwise outlines of convex shapes (no repeated closing point).
 std::vector<glm::vec2> PolygonContour(int sides, glm::vec2 size, float rotationDegrees);
 // Height over width of the regular polygon, the size at which it is drawn undistorted.
