@@ -1,7 +1,7 @@
 // Frames drawn in part, over the frame before, must show what a whole redraw shows: the first
-// level's hint travelling, a piece moving, a turning group dragged and snapping, the theme
-// changing with the menu bar sliding. Each moment is read as the game drew it, then drawn again
-// whole and compared byte for byte.
+// level's hint travelling, a piece and a bead chain moving, a turning group dragged and
+// snapping, the theme changing with the menu bar sliding. Each moment is read as the game drew it,
+// then drawn again whole and compared byte for byte.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +94,23 @@ TEST_F(PartRedrawPixels, MovingPieceLooksAsDrawnWhole) {
     int moment = 0;
     for (int frames : {1, 2, 3, 5, 8, 13, 30}) {
         StepAndCompare(frames, "move_" + std::to_string(moment++));
+    }
+    EXPECT_GT(partFrames, 10u);
+}
+
+// The links between beads are refilled in place as the chain moves.
+TEST_F(PartRedrawPixels, MovingBeadChainLooksAsDrawnWhole) {
+    if (!OpenDrawn(3, 0)) GTEST_SKIP() << "no offscreen GL here";
+    json state = Do({{"cmd", "state"}});
+    glm::vec2 bead(state["pieces"][0]["pos"][0].get<float>(),
+                   state["pieces"][0]["pos"][1].get<float>());
+    Pointer("down", bead);
+    Pointer("drag", bead + glm::vec2(0, 0.9f));
+    StepAndCompare(1, "beads_start");
+    Pointer("up", bead + glm::vec2(0, 1.2f));
+    int moment = 0;
+    for (int frames : {1, 2, 3, 5, 8, 13, 30}) {
+        StepAndCompare(frames, "beads_" + std::to_string(moment++));
     }
     EXPECT_GT(partFrames, 10u);
 }

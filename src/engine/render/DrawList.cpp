@@ -35,8 +35,8 @@ ClipRect ClipRect::Intersected(const ClipRect& other) const {
 
 ClipRect ScreenRect(const DrawItem& item, const glm::mat4& viewProjection, int width, int height) {
     const ClipRect frame{0, 0, width, height};
-    if (!item.mesh || item.mesh->indices.empty()) return {};
-    const Bounds& b = item.mesh->VertexBounds();
+    if (!item.meshDraws) return {};
+    const Bounds& b = item.meshBounds;
     const glm::mat4 mvp = viewProjection * item.model;
     glm::vec2 lo(std::numeric_limits<float>::max());
     glm::vec2 hi(std::numeric_limits<float>::lowest());

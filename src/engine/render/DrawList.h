@@ -43,9 +43,16 @@ struct DrawItem {
     bool clip = false;    // overlay items only: draw inside clipRect alone
     ClipRect clipRect;
 
-    // Takes the mesh and texture versions as they stand now.
+    // The box around the mesh's positions when stamped: a mesh refilled in place (a tube, a
+    // bead link) no longer tells where the frame before drew it.
+    Bounds meshBounds;
+    bool meshDraws = false;  // the mesh had triangles when stamped
+
+    // Takes the mesh and texture versions, and the mesh's extent, as they stand now.
     void Stamp() {
         meshVersion = mesh ? mesh->version : 0;
+        meshDraws = mesh && !mesh->indices.empty();
+        meshBounds = meshDraws ? mesh->VertexBounds() : Bounds{};
         textureVersion = texture ? texture->version : 0;
     }
     bool operator==(const DrawItem& other) const;
@@ -57,9 +64,9 @@ struct SortKey {
     float depth = 0.0f;  // distance from the camera along its view
 };
 
-// The pixels of a width x height frame that the item can touch when drawn under this matrix
-// (the pass's view-projection for world items, the screen's for overlay items), its
-// antialiasing fringe and an overlay item's clip included; empty when it touches none. An item
+// The pixels of a width x height frame that the item, its mesh as stamped, can touch when drawn
+// under this matrix (the pass's view-projection for world items, the screen's for overlay items),
+// its antialiasing fringe and an overlay item's clip included; empty when it touches none. An item
 // that reaches behind a perspective camera may touch any pixel.
 ClipRect ScreenRect(const DrawItem& item, const glm::mat4& viewProjection, int width, int height);
 

@@ -25,10 +25,18 @@ size_t DrawnTriangles(const DrawFrame& frame) {
     return indices / 3;
 }
 
-TEST(DiscDetail, SegmentsFollowTheSizeOnScreenAndTheRimLooksTheSame) {
+class DiscDetail : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (window) CloseOffscreenWindow(rt, window);
+    }
     Runtime rt;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(DiscDetail, SegmentsFollowTheSizeOnScreenAndTheRimLooksTheSame) {
     std::string error;
-    std::shared_ptr<Window> window = OpenOffscreenWindow(kSize, kSize, error);
+    window = OpenOffscreenWindow(kSize, kSize, error);
     if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
     SortingLayers::Define({"Default"});
     AddMainCamera(rt, {0, 0}, kSize / kPixelsPerUnit / 2.0f, Color(0.1f, 0.1f, 0.3f, 1.0f));
@@ -73,7 +81,6 @@ TEST(DiscDetail, SegmentsFollowTheSizeOnScreenAndTheRimLooksTheSame) {
         }
         EXPECT_LE(worst, 26) << name;
     }
-    CloseOffscreenWindow(rt, window);
 }
 
 }  // namespace
