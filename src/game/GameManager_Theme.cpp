@@ -125,6 +125,8 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
             if (goal->outer) goal->outer->color = colorC;
             if (goal->thickness) goal->thickness->color = colorC;
             if (goal->shadow) goal->shadow->color = engine::WithAlpha(colorC, 0.25f);
+            // The socket is as dark as the board; its rim takes the tracks' light colour.
+            if (goal->outline) goal->outline->color = colorA;
         } else if (goal != nullptr) {
             goal->RestoreLightColors();
         }
