@@ -153,6 +153,9 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
         }
     }
     if (engine::Text* t = levelNumText.Get()) t->color = darkMode ? whitePurple : darkPurple;
+    // The number a step shows lies on the step overlay, which takes the level colour in the light
+    // theme: a light number would vanish into the pale ones.
+    if (engine::Text* t = gameNum.Get()) t->color = darkMode ? whitePurple : darkPurple;
     // The level's name sits under its number and would vanish into the dark background.
     if (ld != nullptr) {
         if (engine::Text* t = ld->_levelText.Get()) t->color = darkMode ? whitePurple : darkPurple;
