@@ -82,9 +82,58 @@ class ReadablePixels : public DrawnScenario, public ::testing::WithParamInterfac
         return {static_cast<int>(a.x), image.height - static_cast<int>(b.y), static_cast<int>(b.x),
                 image.height - static_cast<int>(a.y)};
     }
-    glm::ivec3 PixelAtWorld(glm::vec2 world) const {
-        glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint({world, 0.0f});
-        return pixels::At(image, static_cast<int>(s.x), image.height - 1 - static_cast<int>(s.y));
+    struct GoalShot {
+        static constexpr int kDirections = 72;
+        engine::PixelImage with;
+        // The contrast against the board that a fifth of the goal's own pixels reach.
+        double contrast = 1.0;
+        // In how many directions from the goal's centre some pixel of the goal stands 3:1 from
+        // the board.
+        int directions = 0;
+    };
+    // Draws the board, then the same frame with the goal alone taken off it: the pixels that
+    // change are the goal's, whatever lies beside or under it (a track, a piece's shadow).
+    GoalShot ShootGoal(const Box& around, glm::vec2 centre = glm::vec2(0.0f)) {
+        GoalShot shot;
+        engine::Object* goal = Rt().FindObjectOfType<LevelDesigner>()->_currentGoal.Get();
+        if (goal == nullptr) {
+            ADD_FAILURE() << "no goal";
+            return shot;
+        }
+        Shoot();
+        shot.with = image;
+        goal->SetActive(false);
+        Shoot();
+        goal->SetActive(true);
+        Box b = pixels::Clipped(image, around);
+        glm::ivec3 board = pixels::Backdrop(image, b);
+        glm::vec3 c = engine::Camera::Main()->WorldToScreenPoint({centre, 0.0f});
+        std::vector<double> contrasts;
+        std::vector<bool> seen(GoalShot::kDirections, false);
+        for (int y = b.y0; y < b.y1; ++y) {
+            for (int x = b.x0; x < b.x1; ++x) {
+                glm::ivec3 drawn = pixels::At(shot.with, x, y);
+                if (glm::all(glm::lessThanEqual(glm::abs(drawn - pixels::At(image, x, y)),
+                                                glm::ivec3(4))))
+                    continue;
+                double contrast = pixels::Contrast(drawn, board);
+                contrasts.push_back(contrast);
+                if (contrast < kFloor) continue;
+                float a = std::atan2(static_cast<float>(image.height - y) - c.y,
+                                     static_cast<float>(x) - c.x);
+                int d =
+                    static_cast<int>(std::floor((a / 6.2831853f + 0.5f) * GoalShot::kDirections));
+                seen[static_cast<size_t>(std::clamp(d, 0, GoalShot::kDirections - 1))] = true;
+            }
+        }
+        if (!contrasts.empty()) {
+            size_t at = contrasts.size() / 5;
+            std::nth_element(contrasts.begin(), contrasts.begin() + static_cast<std::ptrdiff_t>(at),
+                             contrasts.end(), std::greater<>());
+            shot.contrast = contrasts[at];
+        }
+        shot.directions = static_cast<int>(std::count(seen.begin(), seen.end(), true));
+        return shot;
     }
 
     // Whether the object is drawn at all: active, and no panel above it faded out.
@@ -205,27 +254,25 @@ TEST_P(ReadablePixels, GameScreen_GoalLabelsAndIconsStandOutOnEveryLevelColour) 
                 json state = Do({{"cmd", "state"}});
                 glm::vec2 goal(state["goal"]["pos"][0].get<float>(),
                                state["goal"]["pos"][1].get<float>());
-                Box around = BoxAroundWorld(goal, 0.62f);
-                glm::ivec3 board = pixels::Backdrop(image, around);
-                double bare = pixels::MarkContrast(image, around, board);
+                Box around = BoxAroundWorld(goal, 0.7f);
+                GoalShot bare = ShootGoal(around, goal);
                 std::printf("contrast %s %dx%d goal bare %5.2f\n", where.c_str(), image.width,
-                            image.height, bare);
-                EXPECT_GE(bare, kFloor) << "the goal on the board";
+                            image.height, bare.contrast);
+                EXPECT_GE(bare.contrast, kFloor) << "the goal on the board";
 
-                // A piece resting on the goal: its rim still shows round the piece.
+                // A piece resting on the goal: the goal still shows all round it.
                 Do({{"cmd", "swipe"}, {"piece", 0}, {"dir", "E"}});
                 Step(30);
-                Shoot(colour == 0 ? std::string("readable_goal_under_piece_") + theme : "");
-                int standing = 0;
-                const int samples = 72;
-                for (int i = 0; i < samples; ++i) {
-                    float a = 6.2831853f * static_cast<float>(i) / samples;
-                    glm::vec2 at = goal + glm::vec2(std::cos(a), std::sin(a)) * 0.525f;
-                    if (pixels::Contrast(PixelAtWorld(at), board) >= kFloor) ++standing;
+                GoalShot covered = ShootGoal(around, goal);
+                if (colour == 0) {
+                    engine::WritePng(covered.with, TORVY_BINARY_DIR "/readable_goal_under_piece_" +
+                                                       std::string(theme) + ".png");
                 }
-                std::printf("contrast %s %dx%d goal under a piece: rim shows at %d of %d\n",
-                            where.c_str(), image.width, image.height, standing, samples);
-                EXPECT_GE(standing, samples * 2 / 3) << "the goal's rim round a resting piece";
+                std::printf("contrast %s %dx%d goal under a piece: shows in %d of %d directions\n",
+                            where.c_str(), image.width, image.height, covered.directions,
+                            GoalShot::kDirections);
+                EXPECT_GE(covered.directions, GoalShot::kDirections * 2 / 3)
+                    << "the goal round a resting piece";
             }
         }
         // The number a level step shows on its overlay, in the colour the step draws.
