@@ -121,7 +121,7 @@ Parts SoundOn() {
 
 Parts SoundOff() {
     const glm::vec2 at(0.27f, 0.0f);
-    const float half = 0.11f;
+    const float half = 0.13f;
     return Centred({Speaker(), Bar(at + glm::vec2(-half, -half), at + glm::vec2(half, half), kThin),
                     Bar(at + glm::vec2(-half, half), at + glm::vec2(half, -half), kThin)});
 }
