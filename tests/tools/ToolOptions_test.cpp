@@ -18,7 +18,7 @@ const char* const kTools[] = {"drive",      "play_shots",  "menu_shot",
 class ToolOptionsTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        program = std::string(TORVY_BINARY_DIR) + "/" + GetParam();
+        program = (fs::path(TORVY_BINARY_DIR) / GetParam()).string();
         if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
         ASSERT_TRUE(dir.Made());
     }
