@@ -167,7 +167,7 @@ std::vector<std::string> DataMembers(const std::string& source, const std::strin
 }
 
 std::string ReadSource(const std::string& relative) {
-    std::ifstream file(std::filesystem::path(TORVY_SOURCE_DIR) / relative);
+    std::ifstream file(std::string(TORVY_SOURCE_DIR) + "/" + relative);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
