@@ -303,8 +303,9 @@ void Build() {
     // where the menu button was: a second tap there is a press outside, which shuts it.
     engine::Object& bar = Child("Menu Bar", &top);
     Rect(bar, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {-120.0f, -55.0f}, {170.0f, 505.0f});
-    // Between the two themes' icon colours, so the icons stand out on it in either theme.
-    auto& barImage = AddImage(bar, "roundedRect", engine::WithAlpha(kBrightPurple, 0.95f));
+    // Halfway in luminance between the two themes' icon colours, so that the icons stand out on
+    // it by the same ratio (3.3 : 1) in either theme.
+    auto& barImage = AddImage(bar, "roundedRect", Hex(0x9274c8));
     ScreenButton soundB = MakeButton("Sound Button", bar, {0.5f, 1.0f}, {0.0f, -85.0f}, "");
     ScreenButton musicB = MakeButton("Music Button", bar, {0.5f, 1.0f}, {0.0f, -250.0f}, "");
     ScreenButton darkB = MakeButton("Dark Mode Button", bar, {0.5f, 1.0f}, {0.0f, -415.0f}, "");
