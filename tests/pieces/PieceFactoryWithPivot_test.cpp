@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -168,9 +167,7 @@ std::vector<std::string> DataMembers(const std::string& source, const std::strin
 }
 
 std::string ReadSource(const std::string& relative) {
-    // A path, not a joined string: GCC 12 misreads the joined one's bounds at some lengths of
-    // the source folder's name and stops the build.
-    std::ifstream file(std::filesystem::path(TORVY_SOURCE_DIR) / relative);
+    std::ifstream file(std::string(TORVY_SOURCE_DIR) + "/" + relative);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
