@@ -130,7 +130,7 @@ void RotatableSplineGroup::OnPointerDown(engine::PointerEventData& data) {
         if (SFXPool* pool = gm->sfxPool.Get()) pool->Play(locked, 1.0f, 1.0f, 0.0f);
         return;
     }
-    gm->currentBoardState = BoardState::dragging;
+    TakeBoard(*gm);
     heldBy_ = data.pointerId;
     std::erase_if(registeredPieces, [](const engine::Ref<Piece>& p) { return p.IsNull(); });
     isRotating = true;
@@ -195,6 +195,13 @@ std::vector<float> RotatableSplineGroup::GetRelativeDeltaSnapOrder(
 }
 
 bool RotatableSplineGroup::IsRotationClear(float targetAngle) {
+    if (Quarter(targetAngle) != 0) {
+        if (const Piece* held = HeldBackBy()) {
+            engine::Log::Warning(" Collision: {0} cannot turn without {1}", GetObject().name,
+                                 held->GetObject().name);
+            return false;
+        }
+    }
     glm::quat q = AboutZ(targetAngle);
     glm::vec3 centre = GetTransform().Position();
     std::vector<std::pair<WaypointPtr, glm::vec3>> moved;
@@ -213,16 +220,12 @@ bool RotatableSplineGroup::ClearSpace(
     const std::vector<std::pair<WaypointPtr, glm::vec3>>& movedWaypoints) {
     WaypointMaster* master = WaypointMaster::Instance();
     if (master == nullptr) return true;
-    auto registered = [this](const Piece* p) {
-        return std::any_of(registeredPieces.begin(), registeredPieces.end(),
-                           [p](const engine::Ref<Piece>& r) { return r.Get() == p; });
-    };
     for (const auto& [w, p] : movedWaypoints) {
         if (!w->occupied) continue;
         for (const WaypointPtr& other : master->GetNearbyWaypointsFromPosition(p, kOverlapRadius)) {
             if (!other->occupied) continue;
             Piece* blocker = other->piece.Get();
-            if (registered(blocker)) continue;
+            if (Carries(blocker)) continue;
             Piece* mine = w->piece.Get();
             engine::Log::Warning(
                 " Collision: {0} would overlap {1} at {2}",
