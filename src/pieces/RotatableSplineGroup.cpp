@@ -29,6 +29,7 @@ namespace {
 constexpr float kSnapSeconds = 0.3f;
 constexpr float kLandingNoteLock = 1.5f;
 constexpr float kOverlapRadius = 0.01f;
+constexpr float kTickSlack = 0.01f;
 
 glm::quat AboutZ(float degrees) {
     return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
@@ -251,8 +252,13 @@ engine::Routine RotatableSplineGroup::SmoothSnapToNearestRotation(float targetAn
         co_await engine::NextFrame{};
     }
     SetAngle(targetAngle);
+    // The last hair of the turn is counted too; from then on the count stands on the quarter
+    // the disc rests on, with nothing carried over, so that no turn leaves it a quarter behind.
+    CountTicks();
     int landing = Quarter(targetAngle);
     if (!notePause && landing != _currentQuarter) Play(landing);
+    _currentQuarter = landing;
+    _accumulated = 0.0f;
     if (GameManager* gm = gameManager.Get()) {
         gm->currentBoardState = BoardState::play;
         gm->CalculateBoard();
@@ -281,29 +287,38 @@ void RotatableSplineGroup::Update() {
         pauseNoteTimer += engine::Time::DeltaTime();
         if (pauseNoteTimer >= kLandingNoteLock) notePause = false;
     }
-    if (!isRotating) return;
-    for (const engine::Ref<Piece>& ref : registeredPieces) {
-        Piece* p = ref.Get();
-        if (p == nullptr) continue;
-        if (p->pieceType == PieceType::mini) {
-            p->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        } else {
-            p->UpdateDepthOffset();
+    if (isRotating) {
+        for (const engine::Ref<Piece>& ref : registeredPieces) {
+            Piece* p = ref.Get();
+            if (p == nullptr) continue;
+            if (p->pieceType == PieceType::mini) {
+                p->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            } else {
+                p->UpdateDepthOffset();
+            }
         }
+        CountTicks();
     }
-    float a = GetTransform().LocalEulerAngles().z;
-    _accumulated += Turn(_prevAngle, a);
-    _prevAngle = a;
-    while (std::abs(_accumulated) >= degreesPerTick) {
-        _currentQuarter =
-            _accumulated > 0.0f ? (_currentQuarter + 1) % 4 : (_currentQuarter + 3) % 4;
-        _tickQueue.push(_currentQuarter);
-        _accumulated += _accumulated >= 0.0f ? -degreesPerTick : degreesPerTick;
-    }
+    // Ticks still queued when the disc settles sound on, one a frame: every quarter passed is
+    // heard, the last one heard being the quarter the disc rests on.
     if (!_tickQueue.empty() && engine::Time::GameTime() >= _nextEmitTime) {
         int q = _tickQueue.front();
         _tickQueue.pop();
         Play(q);
         _nextEmitTime = engine::Time::GameTime() + emitInterval;
+    }
+}
+
+void RotatableSplineGroup::CountTicks() {
+    float a = GetTransform().LocalEulerAngles().z;
+    _accumulated += Turn(_prevAngle, a);
+    _prevAngle = a;
+    // Each frame's angle carries a rounding error into the running total, which may end a hair
+    // short of a whole quarter: a quarter turned to within that hair counts as turned.
+    while (std::abs(_accumulated) >= degreesPerTick - kTickSlack) {
+        _currentQuarter =
+            _accumulated > 0.0f ? (_currentQuarter + 1) % 4 : (_currentQuarter + 3) % 4;
+        _tickQueue.push(_currentQuarter);
+        _accumulated += _accumulated >= 0.0f ? -degreesPerTick : degreesPerTick;
     }
 }

@@ -273,6 +273,47 @@ TEST_F(TurningGroup, TheQuarterSettledOnSoundsExactlyOnce) {
     }
 }
 
+// Regression test: the running total of turning often ended a hair under 90 degrees, so a
+// settled quarter turn sounded no note and the count stayed a quarter behind for good (after
+// +90, -90 and -90 a half turn ticked once). Played through the driver's turns: each turn sounds
+// its press note, then every quarter it crosses exactly once, so that the last note heard is the
+// quarter the disc settled on; a turn that settles back sounds only its press note.
+TEST_F(TurningGroup, EveryQuarterCrossedSoundsOnceAndTheLastNoteIsTheDiscsOwn) {
+    struct Turn {
+        float degrees;
+        std::vector<int> notes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Turn> turns;
+    };
+    const Case cases[] = {
+        {"quarter turns there and back, then a half turn",
+         {{90, {0, 1}}, {-90, {1, 0}}, {-90, {0, 3}}, {180, {3, 0, 1}}}},
+        {"nudges that settle back, between turns",
+         {{10, {0}}, {90, {0, 1}}, {-10, {1}}, {10, {1}}, {-90, {1, 0}}, {-10, {0}}}},
+        // Released short of the quarter or past it, the settle reaches the quarter either way.
+        {"released short of a quarter or past it",
+         {{60, {0, 1}}, {120, {1, 2}}, {-60, {2, 1}}, {-100, {1, 0}}, {200, {0, 1, 2}}}},
+        {"three quarters at once, and round again", {{270, {0, 1, 2, 3}}, {-270, {3, 2, 1, 0}}}},
+    };
+    const std::string note = "rotator_quarterNotes_";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(DiscLevel({PieceAt({1, 0})}));
+        Sounds();
+        for (const Turn& t : c.turns) {
+            SCOPED_TRACE(t.degrees);
+            Do({{"cmd", "turn"}, {"group", 0}, {"degrees", t.degrees}});
+            Step(30);
+            std::vector<std::string> expected;
+            for (int q : t.notes) expected.push_back(note + std::to_string(q));
+            EXPECT_EQ(Sounds(note), expected);
+            EXPECT_NEAR(Angle(0), 90.0f * static_cast<float>(t.notes.back()), 1e-3f);
+        }
+    }
+}
+
 // --- The disc's pieces
 
 TEST_F(TurningGroup, AMiniOnTheDiscStaysUprightWhileItsPlaceTurns) {
