@@ -247,7 +247,10 @@ int SlidingSplineGroup::AllowedSteps(Piece* p, glm::vec3 axis, int maxSteps, int
                 Piece* q = other->piece.Get();
                 bool mine = std::any_of(registered.begin(), registered.end(),
                                         [q](const engine::Ref<Piece>& r) { return r.Get() == q; });
-                if (mine || i >= best) continue;
+                // The steps this blocker leaves (the cells before it) against the fewest found
+                // so far: a later cell of the piece may meet a blocker nearer than an earlier
+                // cell did.
+                if (mine || i - 1 >= best) continue;
                 blockingPiece = q;
                 best = i - 1;
                 found = true;
