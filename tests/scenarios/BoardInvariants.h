@@ -409,15 +409,22 @@ inline bool GroupShakes(engine::Runtime& rt) {
 }
 
 // Settles the driver's game and checks it: the board back in play (or won), no move that ran
-// into its loop guard, and the board's invariants.
-inline std::string SettledFault(torvy::drive::Driver& driver) {
+// into its loop guard, and the board's invariants. The lines that moved time on are added to
+// `replay` when one is given.
+inline std::string SettledFault(torvy::drive::Driver& driver, std::string* replay = nullptr) {
     using nlohmann::json;
-    json settled = driver.Execute({{"cmd", "settle"}, {"max_seconds", 10}});
+    const json settle = {{"cmd", "settle"}, {"max_seconds", 10}};
+    json settled = driver.Execute(settle);
+    if (replay != nullptr) *replay += settle.dump() + "\n";
     if (!settled["ok"].get<bool>()) return "settle: " + settled.dump();
     // A locked group's refusal shakes its tracks and pieces for a moment: the board is at rest
     // once it has ended.
-    for (int frame = 0; frame < 60 && GroupShakes(*driver.GetRuntime()); ++frame) {
+    int shaken = 0;
+    for (; shaken < 60 && GroupShakes(*driver.GetRuntime()); ++shaken) {
         driver.Execute({{"cmd", "step"}, {"frames", 1}});
+    }
+    if (replay != nullptr && shaken > 0) {
+        *replay += json({{"cmd", "step"}, {"frames", shaken}}).dump() + "\n";
     }
     json state = driver.Execute({{"cmd", "state"}});
     if (state["board_state"] != "play" && !state["win"].get<bool>()) {

@@ -555,7 +555,7 @@ class RandomLevels : public ::testing::TestWithParam<unsigned> {
 
         json loaded = driver.Execute(loadLine);
         if (!loaded["ok"].get<bool>()) return report("the level did not load: " + loaded.dump());
-        std::string fault = board_invariants::SettledFault(driver);
+        std::string fault = board_invariants::SettledFault(driver, &replay_);
         if (!fault.empty()) return report("at the start: " + fault);
 
         pieceCount_ = static_cast<int>(level["piecesList"].size());
@@ -571,7 +571,7 @@ class RandomLevels : public ::testing::TestWithParam<unsigned> {
                 failed = TwoFingers(rng);
             }
             if (!failed.empty()) return report(failed);
-            fault = board_invariants::SettledFault(driver);
+            fault = board_invariants::SettledFault(driver, &replay_);
             if (!fault.empty()) return report(fault);
             if (driver.Execute({{"cmd", "state"}})["win"].get<bool>()) break;
         }
