@@ -28,7 +28,9 @@ namespace {
 
 constexpr float kSnapSeconds = 0.3f;
 constexpr float kLandingNoteLock = 1.5f;
-constexpr float kOverlapRadius = 0.01f;
+// A foreign piece this near where a turn would put a piece holds that cell: waypoints this near
+// are one junction, taken and freed together (the end of a curve falls a hair off its grid point).
+constexpr float kOverlapRadius = 0.1f;
 constexpr float kTickSlack = 0.01f;
 
 glm::quat AboutZ(float degrees) {

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "scenarios/BoardInvariants.h"
 #include "scenarios/GroupScenario.h"
 #include "track/WaypointMaster.h"
 
@@ -116,6 +117,37 @@ TEST_F(TurningGroup, ABlockedTurnLogsTheCollisionAndSettlesOnTheNextCandidate) {
     TurnBy(170);
     EXPECT_NEAR(Angle(0), 180, 1e-3f);
     EXPECT_NEAR(glm::distance(PiecePos(0), glm::vec2(0, 1)), 0.0f, 1e-3f);
+}
+
+// Regression test: the end of a curve falls a hair (0.0106) off its grid point, and the turn's
+// clearance test looked for foreign pieces only 0.01 around the cells it would fill, so a turn
+// put the disc's piece into the cell of a piece resting on such an end.
+TEST_F(TurningGroup, ATurnOntoAPieceAtACurvesEndIsBlocked) {
+    const json uTurn = {
+        {"splineType", "UTurn"},
+        {"turnDirection", 2},
+        {"knots",
+         {{{"position", {2, 3, 0}}, {"tangentIn", {-0.5, 0, 0}}, {"tangentOut", {0.5, 0, 0}}},
+          {{"position", {3, 3.5, 0}},
+           {"rotation", {0, 0, 1, 0}},
+           {"tangentIn", {0, 0.5, 0}},
+           {"tangentOut", {0, -0.5, 0}}},
+          {{"position", {2, 4, 0}}, {"tangentIn", {0.5, 0, 0}}, {"tangentOut", {-0.5, 0, 0}}}}}};
+    // The curve's end waypoint, where its piece rests.
+    const glm::vec2 curveEnd(2.010645f, 4.0f);
+    Open(LevelJson({Track({1, 5}, {2, 5}, "rotatable"), uTurn, Track({-1, 6}, {-1, 7})},
+                   {PieceAt({2, 5}), PieceAt(curveEnd)}, {Disc({1.5f, 4.5f})}, {-1, 6}, {-1, 7}));
+    ASSERT_EQ(Group(0)["pieces"], json::array({0}));
+    Warnings();
+    // A quarter turn clockwise would carry the disc's piece onto (2, 4).
+    Do({{"cmd", "turn"}, {"group", 0}, {"degrees", -90}});
+    const std::vector<std::string> warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind(" Collision: Piece 0 would overlap Piece 1 at", 0), 0u);
+    EXPECT_EQ(board_invariants::SettledFault(driver), "");
+    EXPECT_NEAR(Angle(0), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(PiecePos(0), glm::vec2(2, 5)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(PiecePos(1), curveEnd), 0.0f, 1e-3f);
 }
 
 // Regression test: with every candidate blocked, the board stayed dragging for good. No level
