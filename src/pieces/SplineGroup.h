@@ -64,8 +64,12 @@ class SplineGroup : public engine::Component {
     // only the group's tracks pass (a wide piece half on the group, a chained bead that rides
     // another track), which a move would leave on no track; one it carries with a cell off its
     // tracks (a chain that rides the group with a bead beyond it), which a move would carry
-    // off; or a bead left behind by a chain the group carries only in part, which a move would
+    // off; or a bead of a chain the group carries only in part, or whose beads hang together
+    // only along a track the group does not carry (round a static curve), which a move would
     // tear apart. None when the group is free to move.
     Piece* HeldBackBy() const;
+    // Whether the beads of a chain stay neighbours when the group moves them all: one cell apart
+    // along x or y, or along the group's own tracks.
+    bool HangsTogetherOnMine(const std::vector<engine::Ref<Piece>>& chain) const;
     bool Carries(const Piece* p) const;
 };
