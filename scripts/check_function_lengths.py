@@ -10,7 +10,8 @@ Functions still waiting to be split are named in scripts/long_functions.txt, one
 longer long (take its line off) as it does on a long one that is not listed.
 
 It reads the code as text (comments, strings and preprocessor lines blanked, braces matched), so
-it needs nothing beyond Python's standard library.
+it needs nothing beyond Python's standard library. What it does not measure: a lambda passed as
+an argument outside any function, and code that only a preprocessor branch makes whole.
 """
 
 import argparse
@@ -25,7 +26,8 @@ MAX_FILE_BYTES = 4 * 1024 * 1024
 
 IDENT = re.compile(r"[A-Za-z_][A-Za-z_0-9]*")
 RAW_STRING = re.compile(r'(?:u8|[uUL])?R"([^()\\\s]{0,16})\(')
-CONTAINER = re.compile(r"^(?:(?:inline\s+)?namespace\b|extern\s*\"\"\s*$|(?:class|struct|union|enum)\b)")
+CONTAINER = re.compile(
+    r"^(?:(?:inline\s+)?namespace\b|extern\s*\"\"\s*$|(?:class|struct|union|enum)\b)")
 ACCESS = re.compile(r"^(?:(?:public|private|protected)\s*:(?!:)\s*)+")
 ACCESS_LABEL = re.compile(r"(?:public|private|protected)\s*:(?!:)\s*")
 ATTRIBUTE = re.compile(r"\[\[.*?\]\]", re.S)
