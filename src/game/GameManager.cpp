@@ -373,14 +373,8 @@ void GameManager::HomeButton() {
 
 engine::Color GameManager::LevelColor() const {
     LevelDesigner* ld = levelDesigner.Get();
-    if (ld == nullptr || ld->colorSets == nullptr || ld->colorSets->empty() ||
-        levelColorsInts.empty()) {
-        return engine::Color(1.0f);
-    }
-    const auto& list = ld->colorSets->front().colorList;
-    int index = levelColorsInts.front();
-    if (index < 0 || index >= static_cast<int>(list.size())) return engine::Color(1.0f);
-    return list[static_cast<size_t>(index)];
+    if (ld == nullptr || levelColorsInts.empty()) return engine::Color(1.0f);
+    return ld->LevelPaletteColor(levelColorsInts.front());
 }
 
 void GameManager::AskForFrameRate() {

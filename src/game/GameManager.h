@@ -32,6 +32,7 @@ class CanvasFadeUtility;
 class LevelDesigner;
 class AudioFader;
 class SFXPool;
+class Piece;
 class PieceMover;
 class PopUp;
 
@@ -172,6 +173,15 @@ class GameManager : public engine::Component {
     engine::Routine SpawnTutorialDot();
     // Gives every drawn track a shadow in m_trackSpline, which the level begin fades in.
     void AddTrackShadows();
+    // The steps of ReColorScene, in the order it paints: the board's parts, then the screen's.
+    void ReColorTracks(LevelDesigner& ld, engine::Color colorA, engine::Color colorD,
+                       engine::Color levelColor);
+    void ReColorPiece(Piece& piece, engine::Color colorC, engine::Color levelColor);
+    void ReColorRing(LevelDesigner& ld, engine::Color colorC);
+    void ReColorGoal(LevelDesigner& ld, engine::Color colorA, engine::Color colorC);
+    void ReColorBeadLinks(LevelDesigner& ld);
+    void ReColorScreen(LevelDesigner* ld, engine::Color colorA, engine::Color colorD,
+                       engine::Color levelColor);
 
     engine::RoutineHandle levelBegin_;
     // The routines the running level begin started, stopped with it.

@@ -34,14 +34,6 @@ engine::Transform* TransformOf(const engine::Ref<engine::Object>& object) {
     return o != nullptr ? &o->GetTransform() : nullptr;
 }
 
-// The colour at `index` of the level palette, or white when the palette cannot say.
-engine::Color PaletteColor(const std::vector<ColorSet>* sets, int index) {
-    if (sets == nullptr || sets->empty()) return engine::Color(1.0f);
-    const std::vector<engine::Color>& list = sets->front().colorList;
-    if (index < 0 || index >= static_cast<int>(list.size())) return engine::Color(1.0f);
-    return list[static_cast<size_t>(index)];
-}
-
 }  // namespace
 
 void LevelDesigner::Start() {
@@ -53,7 +45,14 @@ engine::Color LevelDesigner::KindColor(int k) const {
     if (gm == nullptr || k < 0 || k >= static_cast<int>(gm->levelColorsInts.size())) {
         return engine::Color(1.0f);
     }
-    return PaletteColor(colorSets, gm->levelColorsInts[static_cast<size_t>(k)]);
+    return LevelPaletteColor(gm->levelColorsInts[static_cast<size_t>(k)]);
+}
+
+engine::Color LevelDesigner::LevelPaletteColor(int index) const {
+    const ColorSet* level =
+        colorSets != nullptr && !colorSets->empty() ? &colorSets->front() : nullptr;
+    const engine::Color* entry = PaletteEntry(level, index);
+    return entry != nullptr ? *entry : engine::Color(1.0f);
 }
 
 void LevelDesigner::LoadLevel() {

@@ -124,6 +124,8 @@ class LevelDesigner : public engine::Component {
     void JoinSlidingGroup(SplineObject& track);
     // Level colour (k = 0) or the colour of the k-th piece kind, by the controller's order.
     engine::Color KindColor(int k) const;
+    // Entry `index` of the level palette (colour set 0), or white where it has none.
+    engine::Color LevelPaletteColor(int index) const;
 
     // --- Track draw-on
     void SetSplinesToZero();
