@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundBankWorker.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -257,6 +258,8 @@ std::unique_ptr<AudioBackend> MakeDeviceAudioBackend() {
             reported = true;
             Log::Warning("Audio: no output device could be opened; the game runs silent");
         }
+        // Samples rendered ahead for the device would only sit in memory.
+        SoundBankWorker::SetSamplesWanted(false);
         return MakeNullAudioBackend();
     }
     return std::make_unique<DeviceBackend>(device, context);
