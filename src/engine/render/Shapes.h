@@ -56,6 +56,22 @@ void FillConvex(Mesh& mesh, const std::vector<glm::vec2>& contour);
 void StrokeBetween(Mesh& mesh, const std::vector<glm::vec2>& outer,
                    const std::vector<glm::vec2>& inner);
 
+// Shapes of several parts, pictograms among them, are put together from these. A simple polygon
+// (no edge crosses another; convex or not, either winding) filled by ear clipping, with its
+// fringe along the whole outline.
+void FillPolygon(Mesh& mesh, std::vector<glm::vec2> contour);
+// The closed outline of a band along a circular arc around `centre`, between the two radii, from
+// angle `fromRadians` to `toRadians` (counter-clockwise when the second is larger).
+std::vector<glm::vec2> ArcBandContour(glm::vec2 centre, float innerRadius, float outerRadius,
+                                      float fromRadians, float toRadians, int segments);
+// The part of a convex contour where dot(p, normal) >= offset: a cut along a straight line.
+std::vector<glm::vec2> ClipContour(const std::vector<glm::vec2>& contour, glm::vec2 normal,
+                                   float offset);
+// A convex counter-clockwise polygon with each corner replaced by an arc of the radius (less
+// where the edges are too short for it).
+std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& convex, float radius,
+                                    int segments);
+
 // Clears the mesh and fills it with the shape at the given size.
 void Build(Mesh& mesh, const ShapeSpec& shapeSpec, glm::vec2 size);
 
