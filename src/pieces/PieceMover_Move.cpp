@@ -15,6 +15,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
+#include "pieces/SplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/DirectionUtils.h"
 #include "track/SplineObject.h"
@@ -105,6 +106,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
 void PieceMover::BeginMove() {
     isMoving = true;
     StartSlideSound();
+    if (LevelDesigner* ld = Designer()) SplineGroup::StopShakes(*ld);
     // A piece swiped while still nudged by a bump leaves from its rest.
     FinishNudge();
     for (const engine::Ref<Piece>& b : *beadChain) {
@@ -288,6 +290,12 @@ engine::Routine PieceMover::HandOffWin() {
     GameManager* gm = gameManager.Get();
     if (gm == nullptr) {
         engine::Log::Error("The ring reached the goal with no game controller to report to.");
+        co_return;
+    }
+    // A reset or a step pressed while the winning move ran already replaces this level; the
+    // win would celebrate, save and step from a board that is going.
+    if (gm->LevelBeingReplaced()) {
+        engine::Log::Info("The ring reached the goal as the level was being replaced: no win.");
         co_return;
     }
     LevelDesigner* designer = Designer();
