@@ -59,7 +59,9 @@ TEST_P(ShippedLevelSearch, HasNoMuchShorterSolution) {
     torvy::drive::DriverOptions options;
     options.contentDir = kContent;
     torvy::drive::Solver solver(options);
-    torvy::drive::SolveResult r = solver.Solve(shipped.world, shipped.level, kMaxStates, length);
+    // Only as far as the first win: the grade is the campaign table's.
+    torvy::drive::SolveResult r =
+        solver.Solve(shipped.world, shipped.level, {kMaxStates, length, 0.0, false});
     ASSERT_TRUE(r.error.empty()) << r.error;
     if (r.solved) {
         const int shortest = static_cast<int>(r.moves.size());

@@ -48,6 +48,19 @@ struct BoardStateAccess {
         m.bumpedPiece = nullptr;
         if (m.piece) m.piece->isMovePerpendicular = s.isMovePerpendicular;
     }
+    // Another heading and momentum, and every corner that stands where tracks meet moved onto
+    // another track's waypoint at the same point.
+    static void Scramble(PieceMover& m, unsigned salt) {
+        m.currentMoveDirection =
+            static_cast<int>((static_cast<unsigned>(m.currentMoveDirection) + 1 + salt % 7) % 8);
+        m.momentumDirection =
+            static_cast<int>((static_cast<unsigned>(m.momentumDirection) + 1 + salt % 5) % 8);
+        for (WaypointPtr& corner : m.cornerWaypoints) {
+            if (!corner || corner->overlappingWaypoints.empty()) continue;
+            const auto& others = corner->overlappingWaypoints;
+            if (WaypointPtr other = others[salt % others.size()].Get()) corner = other;
+        }
+    }
     static torvy::drive::BoardSnapshot::SliderState Save(const SlidingSplineGroup& g) {
         return {g.startingPosition, g.targetPosition, g.lastStepIndex_};
     }
@@ -363,7 +376,7 @@ void RestBoard(engine::Runtime& rt, float frameSeconds) {
     StillBoard(rt);
 }
 
-std::string BoardKey(engine::Runtime& rt) {
+std::string BoardKey(engine::Runtime& rt, bool withMemory) {
     std::string out;
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
     if (ld == nullptr) return out;
@@ -383,12 +396,22 @@ std::string BoardKey(engine::Runtime& rt) {
         Append(piece, Hundredths(at.y));
         Append(piece, std::lround(t.EulerAngles().z / 90.0f) % 4);
         Append(piece, p->GetObject().ActiveInHierarchy());
-        // What the turn rules read of the last move; a settled board has mostly forgotten it.
-        if (const PieceMover* m = p->GetComponent<PieceMover>()) {
+        // What a later move may read of the last one; a settled board has mostly forgotten it.
+        // Left out: the last move's heading and momentum, which every move sets afresh before it
+        // reads them, and which of the tracks through a point each corner stands on, which picks
+        // only among tracks that lead on alike. A search with them scrambled before every move
+        // finds the same boards (the solver's test).
+        const PieceMover* m = p->GetComponent<PieceMover>();
+        if (withMemory && m != nullptr) {
             BoardSnapshot::MoverState memory = BoardStateAccess::Save(*m);
             Append(piece, std::lround(memory.previousMoveDirection));
             Append(piece, std::lround(memory.previousPointTurnDirection));
             Append(piece, static_cast<long>(memory.previousSplineType));
+            Append(piece, memory.firstMove);
+            Append(piece, memory.coupled);
+            Append(piece, memory.isPerpendicular);
+            Append(piece, memory.isHeadOfChain);
+            Append(piece, memory.isMovePerpendicular);
         }
         const bool plain = p->pieceType == PieceType::normal && !p->isLocked && !p->isOctogonBolt &&
                            dynamic_cast<RingPiece*>(p) == nullptr;
@@ -426,6 +449,17 @@ std::string BoardKey(engine::Runtime& rt) {
         Append(out, Hundredths(at.y));
     }
     return out;
+}
+
+void ScrambleMemoryLeftOutOfKey(engine::Runtime& rt, unsigned salt) {
+    LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
+    if (ld == nullptr) return;
+    for (Piece* p : BoardPieces(*ld)) {
+        PieceMover* m = p != nullptr ? p->GetComponent<PieceMover>() : nullptr;
+        if (m == nullptr) continue;
+        ++salt;
+        BoardStateAccess::Scramble(*m, salt);
+    }
 }
 
 }  // namespace torvy::drive

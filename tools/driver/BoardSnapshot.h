@@ -122,7 +122,12 @@ void RestBoard(engine::Runtime& rt, float frameSeconds);
 
 // A canonical description of a settled board: equal for boards that play alike. Pieces are told
 // by their place in the level's list, so that a move found on one board names the same piece on
-// another.
-std::string BoardKey(engine::Runtime& rt);
+// another. Without the movers' memory, only where everything stands.
+std::string BoardKey(engine::Runtime& rt, bool withMemory = true);
+
+// Overwrites the movement memory that BoardKey leaves out with other values (salt picks which),
+// as a test of the key: where that memory never changes a move, a search that scrambles it before
+// every move finds the same boards.
+void ScrambleMemoryLeftOutOfKey(engine::Runtime& rt, unsigned salt);
 
 }  // namespace torvy::drive

@@ -1,33 +1,41 @@
 #include "driver/Solver.h"
 
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "driver/BoardSnapshot.h"
+#include "driver/WorkerProcess.h"
 #include "engine/core/Runtime.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "pieces/PieceMover.h"
 #include "pieces/RotatableSplineGroup.h"
 #include "pieces/SlidingSplineGroup.h"
+#include "track/SplineObject.h"
+#include "track/Waypoint.h"
+#include "track/WaypointMaster.h"
 
 namespace torvy::drive {
 namespace {
 
 using nlohmann::json;
+using Clock = std::chrono::steady_clock;
 
 const char* Compass(int d) {
     switch (d) {
@@ -42,34 +50,115 @@ const char* Compass(int d) {
     }
 }
 
+// A compass direction as a screen vector, y up.
+std::pair<int, int> Unit(int d) {
+    switch (d) {
+        case 0:
+            return {0, 1};
+        case 2:
+            return {1, 0};
+        case 4:
+            return {0, -1};
+        default:
+            return {-1, 0};
+    }
+}
+
+// A board told apart from others by two independent 64-bit hashes of its key: boards are kept by
+// the hundred thousand, and a key may run to kilobytes on a large board.
+struct BoardId {
+    uint64_t a = 0, b = 0;
+    bool operator==(const BoardId& o) const { return a == o.a && b == o.b; }
+};
+struct BoardIdHash {
+    size_t operator()(const BoardId& id) const { return static_cast<size_t>(id.a ^ (id.b << 1)); }
+};
+
+BoardId IdOf(const std::string& key) {
+    uint64_t fnv = 14695981039346656037ull;
+    for (unsigned char c : key) {
+        fnv ^= c;
+        fnv *= 1099511628211ull;
+    }
+    return {fnv, static_cast<uint64_t>(std::hash<std::string>{}(key))};
+}
+
 struct Node {
     int parent = -1;
     SolverMove move;
     int depth = 0;
+    BoardId id;
+    // Empty (structure -1) for a board that is never searched from.
     BoardSnapshot snapshot;
+    // Once searched from: the distinct boards its moves make, those that lead nearer the start
+    // left out; whether one of its moves wins; and the boards of the next depth among them.
+    int options = 0;
+    bool wins = false;
+    std::vector<int> forward;
 };
 
+// A move to try, and whether it is worth trying only where the same swipe without its secondary
+// direction moved nothing.
+struct Candidate {
+    SolverMove move;
+    bool onlyIfPrimaryStill = false;
+};
+
+// Whether a swipe with a secondary direction can move the piece otherwise than the same swipe
+// without it, or than a swipe in the secondary direction alone. The secondary is read only where
+// the primary finds no way, and then the secondary's way is sought as a swipe in it would seek
+// it, but for what the primary's search left behind: the turn state of a U-turn's end, and which
+// track the piece takes where tracks meet, which the swipe in the secondary alone tries first
+// with cardinal steps only. A bead's chain search reads the secondary even where the primary
+// finds a way.
+bool SecondaryMayDiffer(Piece& p) {
+    if (p.pieceType == PieceType::bead) return true;
+    const PieceMover* m = p.GetComponent<PieceMover>();
+    if (m == nullptr || m->cornerWaypoints.empty() || !m->cornerWaypoints[0]) return true;
+    const Waypoint& origin = *m->cornerWaypoints[0];
+    if (origin.isJunction) return true;
+    WaypointMaster* master = WaypointMaster::Instance();
+    const SplineObject* track = master ? master->GetSplineByID(origin.parentSplineID) : nullptr;
+    return track == nullptr || track->splineType == SplineType::UTurn;
+}
+
+Piece* RingOf(const LevelDesigner& ld) {
+    engine::Object* pivot = ld._currentRing.Get();
+    if (pivot == nullptr || pivot->GetTransform().ChildCount() == 0) return nullptr;
+    return pivot->GetTransform().GetChild(0)->GetObject().GetComponent<Piece>();
+}
+
 // The moves a player could make on the board as it stands.
-std::vector<SolverMove> MovesOf(engine::Runtime& rt) {
-    std::vector<SolverMove> moves;
+std::vector<Candidate> MovesOf(engine::Runtime& rt, bool skipDiagonals) {
+    std::vector<Candidate> moves;
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
     if (ld == nullptr) return moves;
-    auto swipes = [&moves](int target) {
-        for (int d : {0, 2, 4, 6}) moves.push_back({SolverMove::Kind::swipe, target, d});
+    // Every swipe a drag can give: each compass direction alone, and with each direction a quarter
+    // turn from it as the secondary.
+    auto swipes = [&moves, skipDiagonals](int target, Piece* p) {
+        const bool bead = p != nullptr && p->pieceType == PieceType::bead;
+        const bool diagonals = !skipDiagonals || p == nullptr || SecondaryMayDiffer(*p);
+        for (int d : {0, 2, 4, 6}) {
+            moves.push_back({{SolverMove::Kind::swipe, target, d, -1}, false});
+            if (!diagonals) continue;
+            for (int side : {2, 6}) {
+                moves.push_back(
+                    {{SolverMove::Kind::swipe, target, d, (d + side) % 8}, skipDiagonals && !bead});
+            }
+        }
     };
-    swipes(-1);
     for (size_t i = 0; i < ld->_currentPieces.size(); ++i) {
         Piece* p = ld->_currentPieces[i].Get();
         if (p == nullptr || !p->GetObject().ActiveInHierarchy()) continue;
         // A locked piece and an empty slot only jiggle.
         if (p->isLocked || (p->pieceType == PieceType::slot && p->slotEmpty)) continue;
-        swipes(static_cast<int>(i));
+        swipes(static_cast<int>(i), p);
     }
     for (size_t g = 0; g < ld->_currentRotationPivots.size(); ++g) {
         RotatableSplineGroup* group = ld->_currentRotationPivots[g].Get();
         if (group == nullptr || (group->isBolted && !group->isUnlocked)) continue;
         for (int degrees : {90, -90, 180}) {
-            moves.push_back({SolverMove::Kind::turn, static_cast<int>(g), degrees});
+            moves.push_back({{SolverMove::Kind::turn, static_cast<int>(g), degrees, -1}, false});
         }
     }
     for (size_t g = 0; g < ld->_currentSlideablePivots.size(); ++g) {
@@ -82,9 +171,14 @@ std::vector<SolverMove> MovesOf(engine::Runtime& rt) {
         int hi =
             static_cast<int>(std::lround(std::max(axis(group->pointA), axis(group->pointB)) - now));
         for (int units = lo; units <= hi; ++units) {
-            if (units != 0) moves.push_back({SolverMove::Kind::slide, static_cast<int>(g), units});
+            if (units != 0) {
+                moves.push_back({{SolverMove::Kind::slide, static_cast<int>(g), units, -1}, false});
+            }
         }
     }
+    // The ring last: only its moves win, and a win leaves the level, so that the board's next
+    // move is reached again from the level start.
+    swipes(-1, RingOf(*ld));
     return moves;
 }
 
@@ -98,10 +192,16 @@ bool Won(engine::Runtime& rt, int world, int level) {
 
 json SolverMove::Command() const {
     switch (kind) {
-        case Kind::swipe:
-            return {{"cmd", "swipe"},
-                    {"piece", target < 0 ? json("ring") : json(target)},
-                    {"dir", Compass(value)}};
+        case Kind::swipe: {
+            json piece = target < 0 ? json("ring") : json(target);
+            if (secondary < 0) return {{"cmd", "swipe"}, {"piece", piece}, {"dir", Compass(value)}};
+            // Five parts primary to four secondary: the secondary's share is well past the 0.6
+            // a drag needs for one, and the primary stays the longer side.
+            auto [px, py] = Unit(value);
+            auto [sx, sy] = Unit(secondary);
+            return {
+                {"cmd", "swipe"}, {"piece", piece}, {"dir", {5 * px + 4 * sx, 5 * py + 4 * sy}}};
+        }
         case Kind::turn:
             return {{"cmd", "turn"}, {"group", target}, {"degrees", value}};
         case Kind::slide:
@@ -111,24 +211,36 @@ json SolverMove::Command() const {
 }
 
 Solver::Solver(DriverOptions options, Pace pace, int workers)
-    : options_(std::move(options)), dragSteps_(pace.dragSteps), workers_(std::max(workers, 1)) {
+    : Solver(std::move(options), pace, workers, Shortcuts{}) {}
+
+Solver::Solver(DriverOptions options, Pace pace, int workers, Shortcuts shortcuts)
+    : options_(std::move(options)),
+      dragSteps_(pace.dragSteps),
+      workers_(std::max(workers, 1)),
+      shortcuts_(shortcuts) {
     options_.fps = pace.framesPerSecond;
 }
 
 namespace {
 
-// A board one move led to, as a search of part of a frontier found it.
+// What one move from a searched board made, as a search of part of a frontier found it. Boards
+// that lead nearer the start, and boards the same board's moves made before, are left out.
 struct Found {
+    enum class Kind : uint8_t { win, sameDepth, deeper };
     int node = 0;  // the node the move was made from
     SolverMove move;
-    bool won = false;
-    std::string key;
-    CapturedBoard board;  // for a board not won, when it may be searched on
+    Kind kind = Kind::deeper;
+    BoardId id;
+    // A board of the next depth carries its board the first time a part meets it, when it may be
+    // searched on.
+    bool captured = false;
+    CapturedBoard board;
 };
 
 struct Expansion {
     std::vector<Found> found;  // in the order a search one node after another meets them
     size_t replays = 0;
+    bool timedOut = false;
     std::string error;
 };
 
@@ -168,19 +280,23 @@ bool ReadText(std::FILE* f, std::string& s) {
 }
 
 // Ends every expansion written whole: a worker that dies mid-write leaves a file without it.
-constexpr uint32_t kWhole = 0x5e4c4b57;
+constexpr uint32_t kWhole = 0x5e4c4b58;
 
 void WriteExpansion(std::FILE* f, const Expansion& e) {
     WriteText(f, e.error);
     WritePod(f, e.replays);
+    WritePod(f, e.timedOut);
     WritePod(f, e.found.size());
     for (const Found& x : e.found) {
         WritePod(f, x.node);
         WritePod(f, x.move.kind);
         WritePod(f, x.move.target);
         WritePod(f, x.move.value);
-        WritePod(f, x.won);
-        WriteText(f, x.key);
+        WritePod(f, x.move.secondary);
+        WritePod(f, x.kind);
+        WritePod(f, x.id);
+        WritePod(f, x.captured);
+        if (!x.captured) continue;
         WriteText(f, x.board.structure);
         WriteVector(f, x.board.objects);
         WriteVector(f, x.board.movers);
@@ -191,34 +307,48 @@ void WriteExpansion(std::FILE* f, const Expansion& e) {
 
 bool ReadExpansion(std::FILE* f, Expansion& e) {
     size_t count = 0;
-    if (!ReadText(f, e.error) || !ReadPod(f, e.replays) || !ReadPod(f, count)) return false;
-    e.found.resize(std::min<size_t>(count, 1u << 20));
+    if (!ReadText(f, e.error) || !ReadPod(f, e.replays) || !ReadPod(f, e.timedOut) ||
+        !ReadPod(f, count) || count > (1u << 24)) {
+        return false;
+    }
+    e.found.resize(count);
     for (Found& x : e.found) {
         if (!ReadPod(f, x.node) || !ReadPod(f, x.move.kind) || !ReadPod(f, x.move.target) ||
-            !ReadPod(f, x.move.value) || !ReadPod(f, x.won) || !ReadText(f, x.key) ||
-            !ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
-            !ReadVector(f, x.board.movers) || !ReadVector(f, x.board.sliders)) {
+            !ReadPod(f, x.move.value) || !ReadPod(f, x.move.secondary) || !ReadPod(f, x.kind) ||
+            !ReadPod(f, x.id) || !ReadPod(f, x.captured)) {
+            return false;
+        }
+        if (x.captured && (!ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
+                           !ReadVector(f, x.board.movers) || !ReadVector(f, x.board.sliders))) {
             return false;
         }
     }
     uint32_t whole = 0;
-    return e.found.size() == count && ReadPod(f, whole) && whole == kWhole;
+    return ReadPod(f, whole) && whole == kWhole;
 }
+
+using ExpandRun = std::function<Expansion(const int* first, const int* last)>;
+// Takes the parts of a depth in frontier order; false to stop taking them.
+using TakePart = std::function<bool(Expansion&&)>;
 
 // Searches a frontier in up to `wanted` processes side by side, each a copy of this one. The
 // frontier is cut into runs, taken by whichever worker is free next, so that a run of boards
 // needing replays holds up no one; a worker searches each run board for board as this process
-// would and writes what it found to the run's own file. The parts come back in frontier order.
-template <typename Expand>
-std::vector<Expansion> ExpandSideBySide(size_t wanted, const std::vector<int>& frontier,
-                                        bool deeper, Expand& expand) {
+// would and writes what it found to the run's own file. The parts are handed to `take` one at a
+// time in frontier order, so that only one is held in memory at once. Returns whether the search
+// was spread over workers.
+bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const ExpandRun& expand,
+                      const TakePart& take) {
     const int* begin = frontier.data();
     const int* end = begin + frontier.size();
     // A process is worth its start only with a few boards to search in each run.
     constexpr size_t kNodesPerRun = 4;
     constexpr size_t kRunsPerWorker = 4;
     const size_t workers = std::min(wanted, frontier.size() / (kNodesPerRun * kRunsPerWorker));
-    if (workers < 2) return {expand(begin, end, deeper)};
+    if (workers < 2 || !SingleThreaded()) {
+        take(expand(begin, end));
+        return false;
+    }
     const size_t runs = workers * kRunsPerWorker;
     auto run = [&](size_t r) {
         return std::pair(begin + frontier.size() * r / runs,
@@ -228,56 +358,101 @@ std::vector<Expansion> ExpandSideBySide(size_t wanted, const std::vector<int>& f
     // The next run to take, in memory the workers share.
     void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return {expand(begin, end, deeper)};
+    if (shared == MAP_FAILED) {
+        take(expand(begin, end));
+        return false;
+    }
     auto* next = new (shared) std::atomic<size_t>(0);
     std::vector<std::FILE*> files(runs, nullptr);
     for (std::FILE*& f : files) f = std::tmpfile();
-    std::fflush(nullptr);
-    std::vector<pid_t> pids;
-    for (size_t w = 0; w < workers; ++w) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (size_t r = next->fetch_add(1); r < runs; r = next->fetch_add(1)) {
-                if (files[r] == nullptr) continue;
-                auto [first, last] = run(r);
-                WriteExpansion(files[r], expand(first, last, deeper));
-                std::fflush(files[r]);
-            }
-            _exit(0);
-        }
-        if (pid > 0) pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    {
+        Workers children;
+        for (size_t w = 0; w < workers; ++w) {
+            children.Start([&] {
+                for (size_t r = next->fetch_add(1); r < runs; r = next->fetch_add(1)) {
+                    if (files[r] == nullptr) continue;
+                    auto [first, last] = run(r);
+                    WriteExpansion(files[r], expand(first, last));
+                    if (std::fflush(files[r]) != 0) return 1;
+                }
+                return 0;
+            });
         }
     }
-    std::vector<Expansion> parts(runs);
+    bool taking = true;
     for (size_t r = 0; r < runs; ++r) {
+        Expansion part;
         bool read = files[r] != nullptr;
-        if (read) {
+        if (read && taking) {
             std::rewind(files[r]);
-            read = ReadExpansion(files[r], parts[r]);
-            std::fclose(files[r]);
+            read = ReadExpansion(files[r], part);
         }
+        if (files[r] != nullptr) std::fclose(files[r]);
+        if (!taking) continue;
         // A run no worker finished (none could start, or one died) is searched here.
         if (!read) {
             auto [first, last] = run(r);
-            parts[r] = expand(first, last, deeper);
+            part = expand(first, last);
         }
+        taking = take(std::move(part));
     }
     munmap(shared, sizeof(std::atomic<size_t>));
-    return parts;
+    return true;
+}
+
+// The grade of a search that searched every board within the shortest solution's `length`.
+SolveGrade GradeOf(const std::vector<Node>& nodes, int length) {
+    SolveGrade grade;
+    const size_t n = nodes.size();
+    std::vector<double> solutions(n, 0.0), chance(n, 0.0);
+    std::vector<bool> onRoute(n, false);
+    // Nodes stand in the order of their depth: every board's next boards come after it.
+    for (size_t i = n; i-- > 0;) {
+        const Node& node = nodes[i];
+        if (node.depth >= length || node.options == 0) continue;
+        double count = node.wins ? 1.0 : 0.0, sum = count;
+        for (int c : node.forward) {
+            if (!onRoute[static_cast<size_t>(c)]) continue;
+            count += solutions[static_cast<size_t>(c)];
+            sum += chance[static_cast<size_t>(c)];
+        }
+        solutions[i] = count;
+        chance[i] = sum / node.options;
+        onRoute[i] = count > 0.0;
+    }
+    std::vector<bool> forced(static_cast<size_t>(length), true);
+    double moves = 0.0, dead = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const Node& node = nodes[i];
+        if (!onRoute[i]) continue;
+        int good = node.wins ? 1 : 0;
+        for (int c : node.forward) good += onRoute[static_cast<size_t>(c)] ? 1 : 0;
+        moves += node.options;
+        dead += node.options - good;
+        if (node.options != 1) forced[static_cast<size_t>(node.depth)] = false;
+    }
+    grade.graded = n > 0 && onRoute[0];
+    grade.solutions = n > 0 ? solutions[0] : 0.0;
+    grade.forcedSteps = static_cast<int>(std::count(forced.begin(), forced.end(), true));
+    grade.deadEnds = moves > 0.0 ? dead / moves : 0.0;
+    grade.grade = n > 0 && chance[0] > 0.0 ? -std::log2(chance[0]) : 0.0;
+    return grade;
 }
 
 }  // namespace
 
-SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) {
-    auto started = std::chrono::steady_clock::now();
+SolveResult Solver::Solve(int world, int level, const Limits& limits) {
+    const size_t maxStates = limits.maxStates;
+    const int maxDepth = limits.maxDepth;
+    const double maxSeconds = limits.maxSeconds;
+    const auto started = Clock::now();
+    const bool limited = maxSeconds > 0.0;
+    const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(limited ? maxSeconds : 0.0));
+    auto late = [&] { return limited && Clock::now() >= deadline; };
     SolveResult result;
     auto finish = [&] {
-        result.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     };
     Driver driver(options_);
@@ -291,9 +466,14 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
     RestBoard(*driver.GetRuntime(), frame);
     BoardSnapshotter snapshotter;
     std::vector<Node> nodes;
-    std::unordered_set<std::string> seen;
-    nodes.push_back({-1, {}, 0, snapshotter.Capture(*driver.GetRuntime())});
-    seen.insert(BoardKey(*driver.GetRuntime()));
+    std::unordered_map<BoardId, int, BoardIdHash> seen;
+    {
+        Node start;
+        start.id = IdOf(BoardKey(*driver.GetRuntime()));
+        start.snapshot = snapshotter.Capture(*driver.GetRuntime());
+        seen.emplace(start.id, 0);
+        nodes.push_back(std::move(start));
+    }
 
     auto pathTo = [&nodes](int n) {
         std::vector<SolverMove> path;
@@ -312,9 +492,16 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
     // True once the runtime stands on a board no snapshot can be put onto (a win, a failed move).
     bool spoilt = false;
     size_t replays = 0;
+    unsigned scrambles = 0;
     auto reach = [&](int n) -> bool {
         const Node& node = nodes[static_cast<size_t>(n)];
-        if (!spoilt && snapshotter.Restore(*driver.GetRuntime(), node.snapshot)) return true;
+        auto scrambled = [&] {
+            if (shortcuts_.scrambleMemoryLeftOutOfTheKey) {
+                ScrambleMemoryLeftOutOfKey(*driver.GetRuntime(), ++scrambles);
+            }
+            return true;
+        };
+        if (!spoilt && snapshotter.Restore(*driver.GetRuntime(), node.snapshot)) return scrambled();
         // From the level start, only as far as the first board of the node's structure (its slots
         // filled, its bolts home, its chains grown): from there the snapshot goes back on.
         ++replays;
@@ -322,96 +509,190 @@ SolveResult Solver::Solve(int world, int level, size_t maxStates, int maxDepth) 
         RestBoard(*driver.GetRuntime(), frame);
         spoilt = false;
         for (const SolverMove& m : pathTo(n)) {
-            if (snapshotter.Restore(*driver.GetRuntime(), node.snapshot)) return true;
+            if (snapshotter.Restore(*driver.GetRuntime(), node.snapshot)) return scrambled();
             if (!play(m).value("ok", false)) return false;
             RestBoard(*driver.GetRuntime(), frame);
         }
-        return true;
+        return scrambled();
     };
-    // Every move from each of the given nodes. A board already in `seen`, or met earlier in this
-    // part, is left out: whoever gathers the parts keeps the first of each in frontier order.
-    auto expand = [&](const int* first, const int* last, bool deeper) {
+
+    int depth = 0;
+    // Every move from each of the given nodes, for boards of `depth`. A board searched before,
+    // nearer the start, is left out; so is a board one node's moves made before. A board of the
+    // next depth carries its board the first time this part meets it, while `deeper`, and until
+    // this part has found a win (the depth is then the last).
+    bool deeper = true;
+    size_t budget = 0;  // the new boards a part may meet before the bound on states is reached
+    auto expand = [&](const int* first, const int* last) {
         Expansion e;
-        std::unordered_set<std::string> metHere;
+        std::unordered_set<BoardId, BoardIdHash> metHere;
+        bool capture = deeper;
         replays = 0;
-        for (const int* it = first; it != last; ++it) {
+        for (const int* it = first; it != last && e.error.empty() && !e.timedOut; ++it) {
             const int n = *it;
             if (!reach(n)) {
                 e.error = "a replay from the level start failed";
                 break;
             }
-            std::vector<SolverMove> moves = MovesOf(*driver.GetRuntime());
+            std::vector<Candidate> moves =
+                MovesOf(*driver.GetRuntime(), shortcuts_.skipDiagonalsThatCannotDiffer);
+            std::unordered_set<BoardId, BoardIdHash> fromHere = {nodes[static_cast<size_t>(n)].id};
+            const std::string still = BoardKey(*driver.GetRuntime(), false);
+            // The swipes without a secondary direction that moved something, by target and
+            // direction.
+            std::set<std::pair<int, int>> moved;
             bool won = false;
-            for (size_t k = 0; k < moves.size() && !won; ++k) {
+            for (size_t k = 0; k < moves.size(); ++k) {
+                const SolverMove& move = moves[k].move;
+                if (moves[k].onlyIfPrimaryStill && moved.count({move.target, move.value})) continue;
                 if (k > 0 && !reach(n)) {
                     e.error = "a replay from the level start failed";
                     break;
                 }
-                json answer = play(moves[k]);
+                json answer = play(move);
                 engine::Runtime& rt = *driver.GetRuntime();
                 RestBoard(rt, frame);
+                if (late()) {
+                    e.timedOut = true;
+                    break;
+                }
                 if (!answer.value("ok", false)) {
                     spoilt = true;
                     continue;
                 }
-                Found f{n, moves[k], Won(rt, world, level), {}, {}};
-                won = f.won;
-                if (!won) {
-                    f.key = BoardKey(rt);
-                    if (seen.count(f.key) || !metHere.insert(f.key).second) continue;
-                    if (deeper) f.board = snapshotter.CaptureBoard(rt);
+                if (Won(rt, world, level)) {
+                    spoilt = true;
+                    if (!won) e.found.push_back({n, move, Found::Kind::win, {}, false, {}});
+                    // Nothing after a win in frontier order is read, unless for the grade.
+                    if (!limits.grade) {
+                        e.replays = replays;
+                        return e;
+                    }
+                    won = true;
+                    capture = false;
+                    continue;
+                }
+                if (move.kind == SolverMove::Kind::swipe && move.secondary < 0 &&
+                    BoardKey(rt, false) != still) {
+                    moved.insert({move.target, move.value});
+                }
+                const BoardId id = IdOf(BoardKey(rt));
+                if (!fromHere.insert(id).second) continue;
+                // A board of this depth is a move that leads nowhere, one nearer the start a move
+                // back. A board of the next depth is known already only to a part searched here
+                // once others have been gathered.
+                if (auto known = seen.find(id); known != seen.end()) {
+                    const int at = nodes[static_cast<size_t>(known->second)].depth;
+                    if (at >= depth) {
+                        e.found.push_back(
+                            {n,
+                             move,
+                             at == depth ? Found::Kind::sameDepth : Found::Kind::deeper,
+                             id,
+                             false,
+                             {}});
+                    }
+                    continue;
+                }
+                Found f{n, move, Found::Kind::deeper, id, false, {}};
+                if (metHere.insert(id).second) {
+                    if (capture) {
+                        f.captured = true;
+                        f.board = snapshotter.CaptureBoard(rt);
+                    }
+                    // Past the bound: whoever gathers the parts stops at it.
+                    if (metHere.size() > budget) {
+                        e.found.push_back(std::move(f));
+                        e.replays = replays;
+                        return e;
+                    }
                 }
                 e.found.push_back(std::move(f));
             }
-            // Nothing after a win in frontier order is ever read.
-            if (won || !e.error.empty()) break;
         }
         e.replays = replays;
         return e;
     };
 
     std::vector<int> frontier = {0};
-    for (int depth = 0; depth < maxDepth && !frontier.empty(); ++depth) {
+    for (depth = 0; depth < maxDepth && !frontier.empty(); ++depth) {
         result.depth = depth;
+        if (late()) {
+            result.timedOut = true;
+            break;
+        }
         // Boards of one structure together, so that few of them need a replay.
         std::stable_sort(frontier.begin(), frontier.end(), [&nodes](int a, int b) {
             return nodes[static_cast<size_t>(a)].snapshot.structure <
                    nodes[static_cast<size_t>(b)].snapshot.structure;
         });
         // Boards at the depth bound are tried for a win only.
-        const bool deeper = depth + 1 < maxDepth;
-        std::vector<Expansion> parts =
-            ExpandSideBySide(static_cast<size_t>(workers_), frontier, deeper, expand);
-        if (parts.size() > 1) ++result.spreadDepths;
+        deeper = depth + 1 < maxDepth;
+        budget = maxStates > nodes.size() ? maxStates - nodes.size() : 0;
         std::vector<int> next;
-        for (Expansion& part : parts) {
+        bool stopped = false;
+        auto take = [&](Expansion&& part) {
             result.replays += part.replays;
-            if (!part.error.empty()) {
-                result.error = part.error;
-                result.states = nodes.size();
-                return finish();
-            }
             for (Found& f : part.found) {
-                if (f.won) {
-                    result.solved = true;
-                    result.moves = pathTo(f.node);
-                    result.moves.push_back(f.move);
-                    result.states = nodes.size();
-                    return finish();
+                const size_t from = static_cast<size_t>(f.node);
+                if (f.kind == Found::Kind::win) {
+                    ++nodes[from].options;
+                    nodes[from].wins = true;
+                    if (!result.solved) {
+                        result.solved = true;
+                        result.moves = pathTo(f.node);
+                        result.moves.push_back(f.move);
+                    }
+                    if (!limits.grade) {
+                        stopped = true;
+                        return false;
+                    }
+                    continue;
                 }
-                if (!seen.insert(f.key).second) continue;
-                if (nodes.size() >= maxStates) {
-                    result.ranOut = true;
-                    result.states = nodes.size();
-                    return finish();
+                if (f.kind == Found::Kind::sameDepth) {
+                    ++nodes[from].options;
+                    continue;
                 }
-                if (!deeper) continue;
-                nodes.push_back({f.node, f.move, depth + 1, snapshotter.File(f.board)});
-                next.push_back(static_cast<int>(nodes.size()) - 1);
+                auto [it, added] = seen.try_emplace(f.id, static_cast<int>(nodes.size()));
+                if (added) {
+                    if (nodes.size() >= maxStates) {
+                        seen.erase(it);
+                        result.ranOut = true;
+                        stopped = true;
+                        return false;
+                    }
+                    Node child;
+                    child.parent = f.node;
+                    child.move = f.move;
+                    child.depth = depth + 1;
+                    child.id = f.id;
+                    if (f.captured) {
+                        child.snapshot = snapshotter.File(f.board);
+                        next.push_back(static_cast<int>(nodes.size()));
+                    }
+                    nodes.push_back(std::move(child));
+                }
+                ++nodes[from].options;
+                nodes[from].forward.push_back(it->second);
             }
+            if (!part.error.empty() || part.timedOut) {
+                result.error = part.error;
+                result.timedOut = part.timedOut;
+                stopped = true;
+                return false;
+            }
+            return true;
+        };
+        if (ExpandSideBySide(static_cast<size_t>(workers_), frontier, expand, take)) {
+            ++result.spreadDepths;
+        }
+        if (stopped) break;
+        result.depth = depth + 1;
+        if (result.solved) {
+            result.grade = GradeOf(nodes, depth + 1);
+            break;
         }
         frontier = std::move(next);
-        result.depth = depth + 1;
     }
     result.states = nodes.size();
     return finish();
