@@ -204,10 +204,11 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
     };
     while ((launching && next < levels.size()) || !running.empty()) {
         while (launching && next < levels.size() && running.size() < jobs) {
+            // Where no pipe or process can be made, the next search waits for one under way to
+            // end; with none under way, no more start.
             int fds[2];
             if (::pipe(fds) != 0) {
-                // No more searches start; those under way end and are waited for.
-                launching = false;
+                launching = !running.empty();
                 break;
             }
             const size_t index = order[next];
@@ -225,7 +226,7 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
             ::close(fds[1]);
             if (pid < 0) {
                 ::close(fds[0]);
-                launching = false;
+                launching = !running.empty();
                 break;
             }
             running.push_back({pid, fds[0], index, {}});

@@ -133,14 +133,14 @@ std::vector<Candidate> MovesOf(engine::Runtime& rt, bool skipDiagonals) {
     std::vector<Candidate> moves;
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
     if (ld == nullptr) return moves;
-    // Every swipe a drag can give: each compass direction alone, and with each direction a quarter
-    // turn from it as the secondary.
+    // Every swipe a drag can give: each compass direction alone, then with each direction a
+    // quarter turn from it as the secondary, so that a board a plain swipe makes is found by it.
     auto swipes = [&moves, skipDiagonals](int target, Piece* p) {
-        const bool bead = p != nullptr && p->pieceType == PieceType::bead;
-        const bool diagonals = !skipDiagonals || p == nullptr || SecondaryMayDiffer(*p);
-        for (int d : {0, 2, 4, 6}) {
+        for (int d : {0, 2, 4, 6})
             moves.push_back({{SolverMove::Kind::swipe, target, d, -1}, false});
-            if (!diagonals) continue;
+        if (skipDiagonals && p != nullptr && !SecondaryMayDiffer(*p)) return;
+        const bool bead = p != nullptr && p->pieceType == PieceType::bead;
+        for (int d : {0, 2, 4, 6}) {
             for (int side : {2, 6}) {
                 moves.push_back(
                     {{SolverMove::Kind::swipe, target, d, (d + side) % 8}, skipDiagonals && !bead});
@@ -232,9 +232,21 @@ struct Found {
     Kind kind = Kind::deeper;
     BoardId id;
     // A board of the next depth carries its board the first time a part meets it, when it may be
-    // searched on.
-    bool captured = false;
+    // searched on: as a snapshot of the searching process's snapshotter where its structure was
+    // known when the workers began, else whole.
+    enum class Carry : uint8_t { nothing, snapshot, board };
+    Carry carry = Carry::nothing;
+    BoardSnapshot snapshot;
     CapturedBoard board;
+
+    static Found Of(int node, const SolverMove& move, Kind kind, BoardId id = {}) {
+        Found f;
+        f.node = node;
+        f.move = move;
+        f.kind = kind;
+        f.id = id;
+        return f;
+    }
 };
 
 struct Expansion {
@@ -295,12 +307,32 @@ void WriteExpansion(std::FILE* f, const Expansion& e) {
         WritePod(f, x.move.secondary);
         WritePod(f, x.kind);
         WritePod(f, x.id);
-        WritePod(f, x.captured);
-        if (!x.captured) continue;
-        WriteText(f, x.board.structure);
-        WriteVector(f, x.board.objects);
-        WriteVector(f, x.board.movers);
-        WriteVector(f, x.board.sliders);
+        WritePod(f, x.carry);
+        if (x.carry == Found::Carry::snapshot) {
+            WritePod(f, x.snapshot.structure);
+            std::vector<int32_t> indices;
+            std::vector<BoardSnapshot::ObjectState> states;
+            for (const auto& [i, state] : x.snapshot.changed) {
+                indices.push_back(i);
+                states.push_back(state);
+            }
+            WriteVector(f, indices);
+            WriteVector(f, states);
+            std::vector<int32_t> moverIndices;
+            std::vector<BoardSnapshot::MoverState> movers;
+            for (const auto& [i, state] : x.snapshot.changedMovers) {
+                moverIndices.push_back(i);
+                movers.push_back(state);
+            }
+            WriteVector(f, moverIndices);
+            WriteVector(f, movers);
+            WriteVector(f, x.snapshot.sliders);
+        } else if (x.carry == Found::Carry::board) {
+            WriteText(f, x.board.structure);
+            WriteVector(f, x.board.objects);
+            WriteVector(f, x.board.movers);
+            WriteVector(f, x.board.sliders);
+        }
     }
     WritePod(f, kWhole);
 }
@@ -315,11 +347,28 @@ bool ReadExpansion(std::FILE* f, Expansion& e) {
     for (Found& x : e.found) {
         if (!ReadPod(f, x.node) || !ReadPod(f, x.move.kind) || !ReadPod(f, x.move.target) ||
             !ReadPod(f, x.move.value) || !ReadPod(f, x.move.secondary) || !ReadPod(f, x.kind) ||
-            !ReadPod(f, x.id) || !ReadPod(f, x.captured)) {
+            !ReadPod(f, x.id) || !ReadPod(f, x.carry)) {
             return false;
         }
-        if (x.captured && (!ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
-                           !ReadVector(f, x.board.movers) || !ReadVector(f, x.board.sliders))) {
+        if (x.carry == Found::Carry::snapshot) {
+            std::vector<int32_t> indices, moverIndices;
+            std::vector<BoardSnapshot::ObjectState> states;
+            std::vector<BoardSnapshot::MoverState> movers;
+            if (!ReadPod(f, x.snapshot.structure) || !ReadVector(f, indices) ||
+                !ReadVector(f, states) || indices.size() != states.size() ||
+                !ReadVector(f, moverIndices) || !ReadVector(f, movers) ||
+                moverIndices.size() != movers.size() || !ReadVector(f, x.snapshot.sliders)) {
+                return false;
+            }
+            for (size_t i = 0; i < indices.size(); ++i) {
+                x.snapshot.changed.emplace_back(indices[i], states[i]);
+            }
+            for (size_t i = 0; i < moverIndices.size(); ++i) {
+                x.snapshot.changedMovers.emplace_back(moverIndices[i], movers[i]);
+            }
+        } else if (x.carry == Found::Carry::board &&
+                   (!ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
+                    !ReadVector(f, x.board.movers) || !ReadVector(f, x.board.sliders))) {
             return false;
         }
     }
@@ -327,7 +376,8 @@ bool ReadExpansion(std::FILE* f, Expansion& e) {
     return ReadPod(f, whole) && whole == kWhole;
 }
 
-using ExpandRun = std::function<Expansion(const int* first, const int* last)>;
+// Searches the nodes of a run, in a worker or in this process.
+using ExpandRun = std::function<Expansion(const int* first, const int* last, bool inWorker)>;
 // Takes the parts of a depth in frontier order; false to stop taking them.
 using TakePart = std::function<bool(Expansion&&)>;
 
@@ -346,7 +396,7 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
     constexpr size_t kRunsPerWorker = 4;
     const size_t workers = std::min(wanted, frontier.size() / (kNodesPerRun * kRunsPerWorker));
     if (workers < 2 || !SingleThreaded()) {
-        take(expand(begin, end));
+        take(expand(begin, end, false));
         return false;
     }
     const size_t runs = workers * kRunsPerWorker;
@@ -359,7 +409,7 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
     void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
-        take(expand(begin, end));
+        take(expand(begin, end, false));
         return false;
     }
     auto* next = new (shared) std::atomic<size_t>(0);
@@ -372,7 +422,7 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
                 for (size_t r = next->fetch_add(1); r < runs; r = next->fetch_add(1)) {
                     if (files[r] == nullptr) continue;
                     auto [first, last] = run(r);
-                    WriteExpansion(files[r], expand(first, last));
+                    WriteExpansion(files[r], expand(first, last, true));
                     if (std::fflush(files[r]) != 0) return 1;
                 }
                 return 0;
@@ -392,7 +442,7 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
         // A run no worker finished (none could start, or one died) is searched here.
         if (!read) {
             auto [first, last] = run(r);
-            part = expand(first, last);
+            part = expand(first, last, false);
         }
         taking = take(std::move(part));
     }
@@ -523,7 +573,9 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
     // this part has found a win (the depth is then the last).
     bool deeper = true;
     size_t budget = 0;  // the new boards a part may meet before the bound on states is reached
-    auto expand = [&](const int* first, const int* last) {
+    // The structures a worker's snapshotter shares with this process's when the workers begin.
+    int sharedStructures = 0;
+    auto expand = [&](const int* first, const int* last, bool inWorker) {
         Expansion e;
         std::unordered_set<BoardId, BoardIdHash> metHere;
         bool capture = deeper;
@@ -562,7 +614,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                 }
                 if (Won(rt, world, level)) {
                     spoilt = true;
-                    if (!won) e.found.push_back({n, move, Found::Kind::win, {}, false, {}});
+                    if (!won) e.found.push_back(Found::Of(n, move, Found::Kind::win));
                     // Nothing after a win in frontier order is read, unless for the grade.
                     if (!limits.grade) {
                         e.replays = replays;
@@ -584,21 +636,25 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                 if (auto known = seen.find(id); known != seen.end()) {
                     const int at = nodes[static_cast<size_t>(known->second)].depth;
                     if (at >= depth) {
-                        e.found.push_back(
-                            {n,
-                             move,
-                             at == depth ? Found::Kind::sameDepth : Found::Kind::deeper,
-                             id,
-                             false,
-                             {}});
+                        e.found.push_back(Found::Of(
+                            n, move, at == depth ? Found::Kind::sameDepth : Found::Kind::deeper,
+                            id));
                     }
                     continue;
                 }
-                Found f{n, move, Found::Kind::deeper, id, false, {}};
+                Found f = Found::Of(n, move, Found::Kind::deeper, id);
                 if (metHere.insert(id).second) {
                     if (capture) {
-                        f.captured = true;
-                        f.board = snapshotter.CaptureBoard(rt);
+                        // A worker's snapshotter numbers the structures it meets anew; those it
+                        // shares with this process keep their numbers.
+                        CapturedBoard board = snapshotter.CaptureBoard(rt);
+                        f.snapshot = snapshotter.File(board);
+                        f.carry = Found::Carry::snapshot;
+                        if (inWorker && f.snapshot.structure >= sharedStructures) {
+                            f.board = std::move(board);
+                            f.snapshot = {};
+                            f.carry = Found::Carry::board;
+                        }
                     }
                     // Past the bound: whoever gathers the parts stops at it.
                     if (metHere.size() > budget) {
@@ -666,8 +722,10 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     child.move = f.move;
                     child.depth = depth + 1;
                     child.id = f.id;
-                    if (f.captured) {
-                        child.snapshot = snapshotter.File(f.board);
+                    if (f.carry != Found::Carry::nothing) {
+                        child.snapshot = f.carry == Found::Carry::snapshot
+                                             ? std::move(f.snapshot)
+                                             : snapshotter.File(f.board);
                         next.push_back(static_cast<int>(nodes.size()));
                     }
                     nodes.push_back(std::move(child));
@@ -683,6 +741,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
             }
             return true;
         };
+        sharedStructures = snapshotter.Structures();
         if (ExpandSideBySide(static_cast<size_t>(workers_), frontier, expand, take)) {
             ++result.spreadDepths;
         }
