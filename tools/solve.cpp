@@ -92,7 +92,7 @@ std::string Stopped(const torvy::drive::SolveResult& r, const Limits& limits) {
     return text;
 }
 
-constexpr const char* kHeader = "%-6s %-24s %8s %8s %9s %9s %6s %5s %6s %7s %7s\n";
+constexpr const char* kHeader = "%-6s %-24s %8s %8s %9s %9s %6s %5s %5s %6s %7s %7s\n";
 
 // One row of the --all table as a JSON object: the text of the row and what the climb reads. The
 // level is searched in a process of its own, since the game's engine keeps one runtime a process.
@@ -115,15 +115,16 @@ json SolveRow(const torvy::drive::DriverOptions& options, const ShippedLevel& le
                                : r.ranOut   ? "bound"
                                             : "none";
         const int recorded = RecordedMoves(options.contentDir, level);
-        char dead[16], grade[16];
+        char dead[16], odds[16], grade[16];
         std::snprintf(dead, sizeof dead, "%.0f%%", 100.0 * g.deadEnds);
+        std::snprintf(odds, sizeof odds, "%.1f", g.odds);
         std::snprintf(grade, sizeof grade, "%.1f", g.grade);
         char line[320];
-        std::snprintf(line, sizeof line, "%-6s %-24s %8s %8d %9zu %9s %6s %5s %6s %7zu %7.2f\n",
+        std::snprintf(line, sizeof line, "%-6s %-24s %8s %8d %9zu %9s %6s %5s %5s %6s %7zu %7.2f\n",
                       level.File().c_str(), level.name.substr(0, 24).c_str(), shortest.c_str(),
                       recorded, r.states, g.graded ? Solutions(g.solutions).c_str() : "-",
                       g.graded ? std::to_string(g.forcedSteps).c_str() : "-", g.graded ? dead : "-",
-                      g.graded ? grade : "-", r.replays, r.seconds);
+                      g.graded ? odds : "-", g.graded ? grade : "-", r.replays, r.seconds);
         row = line;
         if (!r.error.empty()) row += "    solve: " + r.error + "\n";
         if (!r.solved) row += "    " + Stopped(r, limits) + "\n";
@@ -179,7 +180,7 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
         return recordedMoves[a] > recordedMoves[b];
     });
     std::printf(kHeader, "level", "name", "shortest", "recorded", "boards", "solutions", "forced",
-                "dead", "grade", "replays", "seconds");
+                "dead", "odds", "grade", "replays", "seconds");
     std::fflush(stdout);
     struct Job {
         pid_t pid;
@@ -369,9 +370,9 @@ int main(int argc, char** argv) {
         const torvy::drive::SolveGrade& g = r.grade;
         if (g.graded) {
             std::fprintf(stderr,
-                         "; grade %.1f (%s shortest solutions, %d forced steps, %.0f%% of the "
-                         "moves on them lead nowhere)",
-                         g.grade, Solutions(g.solutions).c_str(), g.forcedSteps,
+                         "; grade %.1f (%zu boards within it, odds %.1f: %s shortest solutions, "
+                         "%d forced steps, %.0f%% of the moves on them lead nowhere)",
+                         g.grade, r.states, g.odds, Solutions(g.solutions).c_str(), g.forcedSteps,
                          100.0 * g.deadEnds);
         } else {
             std::fprintf(stderr, "; not graded, %s within the shortest length",

@@ -23,8 +23,8 @@ using nlohmann::json;
 
 const std::string kSolve = TORVY_BINARY_DIR "/solve";
 
-// Level 0-0: a square on a spur across the ring's way (grade 2.0). Level 1-0: two squares on
-// spurs, cleared in either order (grade 2.7). The bonus level repeats 0-0, so it is no harder.
+// Level 0-0: a square on a spur across the ring's way (grade 2.5). Level 1-0: two squares on
+// spurs, cleared in either order (grade 3.7). The bonus level repeats 0-0, so it is no harder.
 std::vector<json> Levels() {
     return {fixture::Level("Spur", {0, 0}, {3, 0},
                            {Straight({0, 0}, {3, 0}), Straight({2, 0}, {2, 2})}, {Piece({2, 0})}),
@@ -58,10 +58,10 @@ TEST(SolveTool, AllGradesEveryLevelAndTheClimbNamesTheRuleBroken) {
     for (const char* row : {"0-0    Spur", "1-0    Two", "B-0    Spur"}) {
         EXPECT_NE(run.output.find(row), std::string::npos) << row << "\n" << run.output;
     }
-    EXPECT_NE(run.output.find("    2.0 "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("    2.7 "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("B-0: the bonus level grades above every other level (B-0 (2.0) "
-                              "not above 0-0 (2.0))"),
+    EXPECT_NE(run.output.find("   2.5 "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("   3.7 "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("B-0: the bonus level grades above every other level (B-0 (2.5) "
+                              "not above 0-0 (2.5))"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("2 breaks of the climb"), std::string::npos) << run.output;
@@ -104,6 +104,9 @@ ProgramRun RunWithFileLimit(const std::vector<std::string>& args, rlim_t limit) 
 }
 
 TEST(SolveTool, AllWithRoomForFewSearchesAtATimeSearchesEveryLevel) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
     fixture::Content content(Levels());
     ASSERT_TRUE(content.Made());
     // Room for two searches' pipes (one end each once started) and what a search opens: the
@@ -114,6 +117,9 @@ TEST(SolveTool, AllWithRoomForFewSearchesAtATimeSearchesEveryLevel) {
 }
 
 TEST(SolveTool, AllWithNoPipeForASearchFailsEveryLevelAndEnds) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
     fixture::Content content(Levels());
     ASSERT_TRUE(content.Made());
     // Standard input, output and error and one more: no pipe's two ends fit.

@@ -242,25 +242,27 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
         double solutions;
         int forcedSteps;
         double deadEnds;
-        double grade;
+        double odds;
+        double grade;  // -1 where the boards within the shortest length are left uncounted
     };
     const Case cases[] = {
         // A staircase of four L bends: each swipe runs the ring to the next bend, where the one
-        // move that does not go back is the next swipe. Long and forced: nothing to work out.
+        // move that does not go back is the next swipe. Long and forced: nothing to work out,
+        // four boards in all.
         {"forced staircase",
          fixture::Level("Stairs", {0, 0}, {4, 4},
                         {Straight({0, 0}, {2, 0}), Straight({2, 0}, {2, 2}),
                          Straight({2, 2}, {4, 2}), Straight({4, 2}, {4, 4})},
                         nlohmann::json::array()),
-         4, 1, 4, 0.0, 0.0},
+         4, 1, 4, 0.0, 0.0, (0.0 + 2.0) / 2},
         // A square on the ring's way to the goal, on a spur north: of the four first moves (the
         // square north, east or west, the ring east up against it) only the square north goes
-        // on, and then the ring's swipe east is the one move left: 2 bits, 3 of 5 moves lead
-        // nowhere.
+        // on, and then the ring's swipe east is the one move left: odds of 2 bits, 3 of 5 moves
+        // lead nowhere; the start, those four boards and three more after them make eight.
         {"one tempting spur",
          fixture::Level("Spur", {0, 0}, {3, 0},
                         {Straight({0, 0}, {3, 0}), Straight({2, 0}, {2, 2})}, {Piece({2, 0})}),
-         2, 1, 1, 3.0 / 5.0, 2.0},
+         2, 1, 1, 3.0 / 5.0, 2.0, (2.0 + 3.0) / 2},
         // Two squares on spurs north, cleared in either order: two solutions. First the near one
         // north or the far one north, among five moves; after the near one the far one north
         // among four (the far one east or west, the ring east); after the far one the near one
@@ -271,7 +273,7 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
              "Two", {0, 0}, {4, 0},
              {Straight({0, 0}, {4, 0}), Straight({1, 0}, {1, 1}), Straight({3, 0}, {3, 1})},
              {Piece({1, 0}), Piece({3, 0})}),
-         3, 2, 1, 7.0 / 12.0, -std::log2(0.75 / 5.0)},
+         3, 2, 1, 7.0 / 12.0, -std::log2(0.75 / 5.0), -1},
     };
     std::vector<nlohmann::json> levels;
     for (const Case& c : cases) levels.push_back(c.level);
@@ -279,6 +281,7 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
     ASSERT_TRUE(content.Made());
     torvy::drive::DriverOptions options;
     options.contentDir = content.Folder();
+    std::vector<double> grades;
     for (size_t w = 0; w < std::size(cases); ++w) {
         const Case& c = cases[w];
         SCOPED_TRACE(c.name);
@@ -290,8 +293,16 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
         EXPECT_EQ(r.grade.solutions, c.solutions);
         EXPECT_EQ(r.grade.forcedSteps, c.forcedSteps);
         EXPECT_NEAR(r.grade.deadEnds, c.deadEnds, 1e-9);
-        EXPECT_NEAR(r.grade.grade, c.grade, 1e-9);
+        EXPECT_NEAR(r.grade.odds, c.odds, 1e-9);
+        if (c.grade >= 0) {
+            EXPECT_NEAR(r.grade.grade, c.grade, 1e-9);
+        }
+        grades.push_back(r.grade.grade);
     }
+    // The long forced chain below the short puzzle with a tempting move, below the one with more
+    // to clear.
+    EXPECT_LT(grades[0], grades[1]);
+    EXPECT_LT(grades[1], grades[2]);
 }
 
 // A square standing where a U-turn's end meets a right angle's start, with another square west of

@@ -386,7 +386,7 @@ using TakePart = std::function<bool(Expansion&&)>;
 // needing replays holds up no one; a worker searches each run board for board as this process
 // would and writes what it found to the run's own file. The parts are handed to `take` one at a
 // time in frontier order, so that only one is held in memory at once. Returns whether the search
-// was spread over workers.
+// was spread over workers (none may start where no process can be made).
 bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const ExpandRun& expand,
                       const TakePart& take) {
     const int* begin = frontier.data();
@@ -395,7 +395,7 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
     constexpr size_t kNodesPerRun = 4;
     constexpr size_t kRunsPerWorker = 4;
     const size_t workers = std::min(wanted, frontier.size() / (kNodesPerRun * kRunsPerWorker));
-    if (workers < 2 || !SingleThreaded()) {
+    if (workers < 2) {
         take(expand(begin, end, false));
         return false;
     }
@@ -415,10 +415,11 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
     auto* next = new (shared) std::atomic<size_t>(0);
     std::vector<std::FILE*> files(runs, nullptr);
     for (std::FILE*& f : files) f = std::tmpfile();
+    size_t started = 0;
     {
         Workers children;
         for (size_t w = 0; w < workers; ++w) {
-            children.Start([&] {
+            const pid_t pid = children.Start([&] {
                 for (size_t r = next->fetch_add(1); r < runs; r = next->fetch_add(1)) {
                     if (files[r] == nullptr) continue;
                     auto [first, last] = run(r);
@@ -427,6 +428,7 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
                 }
                 return 0;
             });
+            if (pid > 0) ++started;
         }
     }
     bool taking = true;
@@ -447,7 +449,7 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
         taking = take(std::move(part));
     }
     munmap(shared, sizeof(std::atomic<size_t>));
-    return true;
+    return started > 0;
 }
 
 // The grade of a search that searched every board within the shortest solution's `length`.
@@ -485,7 +487,8 @@ SolveGrade GradeOf(const std::vector<Node>& nodes, int length) {
     grade.solutions = n > 0 ? solutions[0] : 0.0;
     grade.forcedSteps = static_cast<int>(std::count(forced.begin(), forced.end(), true));
     grade.deadEnds = moves > 0.0 ? dead / moves : 0.0;
-    grade.grade = n > 0 && chance[0] > 0.0 ? -std::log2(chance[0]) : 0.0;
+    grade.odds = n > 0 && chance[0] > 0.0 ? -std::log2(chance[0]) : 0.0;
+    grade.grade = (grade.odds + std::log2(static_cast<double>(std::max<size_t>(n, 1)))) / 2.0;
     return grade;
 }
 

@@ -38,8 +38,12 @@ struct SolveGrade {
     int forcedSteps = 0;   // steps at which every board of a shortest solution offers one move
     double deadEnds = 0;   // the share of the moves from those boards that lead nowhere
     // -log2 of the chance that a player who picks every move at random among those that count
-    // plays a shortest solution: forced steps add nothing, dead ends and length add, many
-    // solutions take away.
+    // plays a shortest solution: forced steps add nothing, dead ends add, many solutions take
+    // away.
+    double odds = 0;
+    // The mean of the odds and of log2 of the boards within the shortest length (the search a
+    // methodical player faces): a long forced chain grades low, however long; a small board whose
+    // wrong moves come straight back grades below a wide one with as many.
     double grade = 0;
 };
 
