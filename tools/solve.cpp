@@ -4,7 +4,8 @@
 //        the solution as driver command lines, searched in N processes (all cores)
 //   solve --all [--climb] [--max-states N] [--time-limit S] [--content DIR]
 //        every shipped level, as a table with its grade (the levels searched side by side, one
-//        process each); with --climb, then the campaign's climb checked against the table
+//        process each); with --climb, then the campaign's climb checked against the table. Exits
+//        with 1 when a level fails, else 3 when only the climb is broken
 //   solve --lint [--content DIR]
 //        the level checks, with the campaign's counts
 // World "B" (or 99) is the bonus world. A search stops at N boards (200,000) or after S seconds
@@ -286,9 +287,9 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
     for (size_t i = printed; i < levels.size(); ++i) {
         std::fputs(rows[i].value("row", std::string()).c_str(), stdout);
     }
-    int code = failures == 0 ? 0 : 1;
-    if (climb) code = std::max(code, PrintClimb(levels, rows));
-    return code;
+    // A level that fails outweighs the climb: 1, and 3 when only the climb is broken.
+    if (climb && PrintClimb(levels, rows) != 0 && failures == 0) return 3;
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ TEST(SolveTool, AllGradesEveryLevelAndTheClimbNamesTheRuleBroken) {
     Record(content, "1-0", {Swipe(0, "N"), Swipe(1, "N"), Swipe("ring", "E")});
     Record(content, "B-0", spur);
 
+    // Every level solved, only the climb broken.
     ProgramRun run = RunProgram(kSolve + " --all --climb --content '" + content.Folder() + "'");
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 3) << run.output;
     for (const char* row : {"0-0    Spur", "1-0    Two", "B-0    Spur"}) {
         EXPECT_NE(run.output.find(row), std::string::npos) << row << "\n" << run.output;
     }

@@ -164,6 +164,10 @@ void Window::Render(const DrawFrame& frame) {
     gl_->Render(frame);
 }
 
+void Window::RenderPart(const DrawFrame& frame, const ClipRect& damage) {
+    gl_->RenderPart(frame, damage);
+}
+
 void Window::Present() {
     int w = 0;
     int h = 0;
