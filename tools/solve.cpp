@@ -123,7 +123,8 @@ json SolveRow(const torvy::drive::DriverOptions& options, const ShippedLevel& le
         char line[320];
         std::snprintf(line, sizeof line, "%-6s %-24s %8s %8d %9zu %9s %6s %5s %5s %6s %7zu %7.2f\n",
                       level.File().c_str(), level.name.substr(0, 24).c_str(), shortest.c_str(),
-                      recorded, r.states, g.graded ? Solutions(g.solutions).c_str() : "-",
+                      recorded, g.graded ? g.boards : r.states,
+                      g.graded ? Solutions(g.solutions).c_str() : "-",
                       g.graded ? std::to_string(g.forcedSteps).c_str() : "-", g.graded ? dead : "-",
                       g.graded ? odds : "-", g.graded ? grade : "-", r.replays, r.seconds);
         row = line;
@@ -373,7 +374,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "; grade %.1f (%zu boards within it, odds %.1f: %s shortest solutions, "
                          "%d forced steps, %.0f%% of the moves on them lead nowhere)",
-                         g.grade, r.states, g.odds, Solutions(g.solutions).c_str(), g.forcedSteps,
+                         g.grade, g.boards, g.odds, Solutions(g.solutions).c_str(), g.forcedSteps,
                          100.0 * g.deadEnds);
         } else {
             std::fprintf(stderr, "; not graded, %s within the shortest length",

@@ -243,8 +243,21 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
         int forcedSteps;
         double deadEnds;
         double odds;
-        double grade;  // -1 where the boards within the shortest length are left uncounted
+        size_t boards;  // 0 where left uncounted by hand
+        double grade;   // -1 likewise
     };
+    // A right angle from (0, 0) north round to (1, 1) east, then a straight on east to the goal.
+    nlohmann::json curve = {{"knots",
+                             {{{"position", {0, 0, 0}},
+                               {"tangentIn", {-0.5, 0, 0}},
+                               {"tangentOut", {0.5, 0, 0}},
+                               {"rotation", {0, 0, 0.707107, 0.707107}}},
+                              {{"position", {1, 1, 0}},
+                               {"tangentIn", {0, 0.5, 0}},
+                               {"tangentOut", {0, -0.5, 0}},
+                               {"rotation", {0, 0, 0.707107, 0.707107}}}}},
+                            {"splineType", "RightAngle"},
+                            {"turnDirection", 0}};
     const Case cases[] = {
         // A staircase of four L bends: each swipe runs the ring to the next bend, where the one
         // move that does not go back is the next swipe. Long and forced: nothing to work out,
@@ -254,7 +267,7 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
                         {Straight({0, 0}, {2, 0}), Straight({2, 0}, {2, 2}),
                          Straight({2, 2}, {4, 2}), Straight({4, 2}, {4, 4})},
                         nlohmann::json::array()),
-         4, 1, 4, 0.0, 0.0, (0.0 + 2.0) / 2},
+         4, 1, 4, 0.0, 0.0, 4, (0.0 + 2.0) / 2},
         // A square on the ring's way to the goal, on a spur north: of the four first moves (the
         // square north, east or west, the ring east up against it) only the square north goes
         // on, and then the ring's swipe east is the one move left: odds of 2 bits, 3 of 5 moves
@@ -262,7 +275,7 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
         {"one tempting spur",
          fixture::Level("Spur", {0, 0}, {3, 0},
                         {Straight({0, 0}, {3, 0}), Straight({2, 0}, {2, 2})}, {Piece({2, 0})}),
-         2, 1, 1, 3.0 / 5.0, 2.0, (2.0 + 3.0) / 2},
+         2, 1, 1, 3.0 / 5.0, 2.0, 8, (2.0 + 3.0) / 2},
         // Two squares on spurs north, cleared in either order: two solutions. First the near one
         // north or the far one north, among five moves; after the near one the far one north
         // among four (the far one east or west, the ring east); after the far one the near one
@@ -273,7 +286,14 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
              "Two", {0, 0}, {4, 0},
              {Straight({0, 0}, {4, 0}), Straight({1, 0}, {1, 1}), Straight({3, 0}, {3, 1})},
              {Piece({1, 0}), Piece({3, 0})}),
-         3, 2, 1, 7.0 / 12.0, -std::log2(0.75 / 5.0), -1},
+         3, 2, 1, 7.0 / 12.0, -std::log2(0.75 / 5.0), 0, -1},
+        // The ring at the start of a right angle: north runs it round and on to the goal; west,
+        // south and east are refused, and leave the ring remembering the curve it stands on. The
+        // search keeps that board apart, but a player sees no move: one board, one move, forced.
+        {"refused swipes that only read a curve",
+         fixture::Level("Curve", {0, 0}, {3, 1}, {curve, Straight({1, 1}, {3, 1})},
+                        nlohmann::json::array()),
+         1, 1, 1, 0.0, 0.0, 1, 0.0},
     };
     std::vector<nlohmann::json> levels;
     for (const Case& c : cases) levels.push_back(c.level);
@@ -294,6 +314,10 @@ TEST(SolverGrade, MeasuresWhatAPlayerMustWorkOut) {
         EXPECT_EQ(r.grade.forcedSteps, c.forcedSteps);
         EXPECT_NEAR(r.grade.deadEnds, c.deadEnds, 1e-9);
         EXPECT_NEAR(r.grade.odds, c.odds, 1e-9);
+        EXPECT_LE(r.grade.boards, r.states);
+        if (c.boards > 0) {
+            EXPECT_EQ(r.grade.boards, c.boards);
+        }
         if (c.grade >= 0) {
             EXPECT_NEAR(r.grade.grade, c.grade, 1e-9);
         }

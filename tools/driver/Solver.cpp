@@ -83,18 +83,27 @@ BoardId IdOf(const std::string& key) {
     return {fnv, static_cast<uint64_t>(std::hash<std::string>{}(key))};
 }
 
+// A move from one board to one of the next depth; invisible where it changed nothing a player
+// sees, only what the movers remember (a refused swipe that read a curve's turn).
+struct Edge {
+    int to = 0;
+    bool visible = true;
+};
+
 struct Node {
     int parent = -1;
     SolverMove move;
     int depth = 0;
     BoardId id;
+    BoardId places;  // the board without the movers' memory, as a player sees it
     // Empty (structure -1) for a board that is never searched from.
     BoardSnapshot snapshot;
-    // Once searched from: the distinct boards its moves make, those that lead nearer the start
-    // left out; whether one of its moves wins; and the boards of the next depth among them.
+    // Once searched from: the distinct boards its moves make that a player sees change, those
+    // that lead nearer the start left out; whether one of its moves wins; and the boards of the
+    // next depth among all it makes.
     int options = 0;
     bool wins = false;
-    std::vector<int> forward;
+    std::vector<Edge> forward;
 };
 
 // A move to try, and whether it is worth trying only where the same swipe without its secondary
@@ -231,6 +240,8 @@ struct Found {
     SolverMove move;
     Kind kind = Kind::deeper;
     BoardId id;
+    BoardId places;       // the board without the movers' memory
+    bool visible = true;  // whether a player sees the board change
     // A board of the next depth carries its board the first time a part meets it, when it may be
     // searched on: as a snapshot of the searching process's snapshotter where its structure was
     // known when the workers began, else whole.
@@ -239,12 +250,15 @@ struct Found {
     BoardSnapshot snapshot;
     CapturedBoard board;
 
-    static Found Of(int node, const SolverMove& move, Kind kind, BoardId id = {}) {
+    static Found Of(int node, const SolverMove& move, Kind kind, BoardId id = {},
+                    BoardId places = {}, bool visible = true) {
         Found f;
         f.node = node;
         f.move = move;
         f.kind = kind;
         f.id = id;
+        f.places = places;
+        f.visible = visible;
         return f;
     }
 };
@@ -307,6 +321,8 @@ void WriteExpansion(std::FILE* f, const Expansion& e) {
         WritePod(f, x.move.secondary);
         WritePod(f, x.kind);
         WritePod(f, x.id);
+        WritePod(f, x.places);
+        WritePod(f, x.visible);
         WritePod(f, x.carry);
         if (x.carry == Found::Carry::snapshot) {
             WritePod(f, x.snapshot.structure);
@@ -347,7 +363,8 @@ bool ReadExpansion(std::FILE* f, Expansion& e) {
     for (Found& x : e.found) {
         if (!ReadPod(f, x.node) || !ReadPod(f, x.move.kind) || !ReadPod(f, x.move.target) ||
             !ReadPod(f, x.move.value) || !ReadPod(f, x.move.secondary) || !ReadPod(f, x.kind) ||
-            !ReadPod(f, x.id) || !ReadPod(f, x.carry)) {
+            !ReadPod(f, x.id) || !ReadPod(f, x.places) || !ReadPod(f, x.visible) ||
+            !ReadPod(f, x.carry)) {
             return false;
         }
         if (x.carry == Found::Carry::snapshot) {
@@ -452,43 +469,53 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
     return started > 0;
 }
 
-// The grade of a search that searched every board within the shortest solution's `length`.
+// The grade of a search that searched every board within the shortest solution's `length`. A
+// move that changes only what the movers remember counts as a move only where a shortest solution
+// goes on from it, as a trick a player must find.
 SolveGrade GradeOf(const std::vector<Node>& nodes, int length) {
     SolveGrade grade;
     const size_t n = nodes.size();
     std::vector<double> solutions(n, 0.0), chance(n, 0.0);
+    std::vector<int> options(n, 0), good(n, 0);
     std::vector<bool> onRoute(n, false);
     // Nodes stand in the order of their depth: every board's next boards come after it.
     for (size_t i = n; i-- > 0;) {
         const Node& node = nodes[i];
-        if (node.depth >= length || node.options == 0) continue;
+        if (node.depth >= length) continue;
         double count = node.wins ? 1.0 : 0.0, sum = count;
-        for (int c : node.forward) {
-            if (!onRoute[static_cast<size_t>(c)]) continue;
-            count += solutions[static_cast<size_t>(c)];
-            sum += chance[static_cast<size_t>(c)];
+        options[i] = node.options;
+        good[i] = node.wins ? 1 : 0;
+        for (const Edge& e : node.forward) {
+            const size_t c = static_cast<size_t>(e.to);
+            if (!onRoute[c]) continue;
+            count += solutions[c];
+            sum += chance[c];
+            ++good[i];
+            if (!e.visible) ++options[i];
         }
+        if (options[i] == 0) continue;
         solutions[i] = count;
-        chance[i] = sum / node.options;
+        chance[i] = sum / options[i];
         onRoute[i] = count > 0.0;
     }
     std::vector<bool> forced(static_cast<size_t>(length), true);
     double moves = 0.0, dead = 0.0;
+    std::unordered_set<BoardId, BoardIdHash> boards;
     for (size_t i = 0; i < n; ++i) {
-        const Node& node = nodes[i];
+        boards.insert(nodes[i].places);
         if (!onRoute[i]) continue;
-        int good = node.wins ? 1 : 0;
-        for (int c : node.forward) good += onRoute[static_cast<size_t>(c)] ? 1 : 0;
-        moves += node.options;
-        dead += node.options - good;
-        if (node.options != 1) forced[static_cast<size_t>(node.depth)] = false;
+        moves += options[i];
+        dead += options[i] - good[i];
+        if (options[i] != 1) forced[static_cast<size_t>(nodes[i].depth)] = false;
     }
     grade.graded = n > 0 && onRoute[0];
+    grade.boards = boards.size();
     grade.solutions = n > 0 ? solutions[0] : 0.0;
     grade.forcedSteps = static_cast<int>(std::count(forced.begin(), forced.end(), true));
     grade.deadEnds = moves > 0.0 ? dead / moves : 0.0;
     grade.odds = n > 0 && chance[0] > 0.0 ? -std::log2(chance[0]) : 0.0;
-    grade.grade = (grade.odds + std::log2(static_cast<double>(std::max<size_t>(n, 1)))) / 2.0;
+    grade.grade =
+        (grade.odds + std::log2(static_cast<double>(std::max<size_t>(grade.boards, 1)))) / 2.0;
     return grade;
 }
 
@@ -523,6 +550,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
     {
         Node start;
         start.id = IdOf(BoardKey(*driver.GetRuntime()));
+        start.places = IdOf(BoardKey(*driver.GetRuntime(), false));
         start.snapshot = snapshotter.Capture(*driver.GetRuntime());
         seen.emplace(start.id, 0);
         nodes.push_back(std::move(start));
@@ -615,7 +643,13 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     spoilt = true;
                     continue;
                 }
-                if (Won(rt, world, level)) {
+                const bool winning = Won(rt, world, level);
+                const std::string places = winning ? std::string() : BoardKey(rt, false);
+                const bool visible = winning || places != still;
+                if (move.kind == SolverMove::Kind::swipe && move.secondary < 0 && visible) {
+                    moved.insert({move.target, move.value});
+                }
+                if (winning) {
                     spoilt = true;
                     if (!won) e.found.push_back(Found::Of(n, move, Found::Kind::win));
                     // Nothing after a win in frontier order is read, unless for the grade.
@@ -627,10 +661,6 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     capture = false;
                     continue;
                 }
-                if (move.kind == SolverMove::Kind::swipe && move.secondary < 0 &&
-                    BoardKey(rt, false) != still) {
-                    moved.insert({move.target, move.value});
-                }
                 const BoardId id = IdOf(BoardKey(rt));
                 if (!fromHere.insert(id).second) continue;
                 // A board of this depth is a move that leads nowhere, one nearer the start a move
@@ -640,12 +670,12 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     const int at = nodes[static_cast<size_t>(known->second)].depth;
                     if (at >= depth) {
                         e.found.push_back(Found::Of(
-                            n, move, at == depth ? Found::Kind::sameDepth : Found::Kind::deeper,
-                            id));
+                            n, move, at == depth ? Found::Kind::sameDepth : Found::Kind::deeper, id,
+                            IdOf(places), visible));
                     }
                     continue;
                 }
-                Found f = Found::Of(n, move, Found::Kind::deeper, id);
+                Found f = Found::Of(n, move, Found::Kind::deeper, id, IdOf(places), visible);
                 if (metHere.insert(id).second) {
                     if (capture) {
                         // A worker's snapshotter numbers the structures it meets anew; those it
@@ -709,7 +739,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     continue;
                 }
                 if (f.kind == Found::Kind::sameDepth) {
-                    ++nodes[from].options;
+                    if (f.visible) ++nodes[from].options;
                     continue;
                 }
                 auto [it, added] = seen.try_emplace(f.id, static_cast<int>(nodes.size()));
@@ -725,6 +755,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     child.move = f.move;
                     child.depth = depth + 1;
                     child.id = f.id;
+                    child.places = f.places;
                     if (f.carry != Found::Carry::nothing) {
                         child.snapshot = f.carry == Found::Carry::snapshot
                                              ? std::move(f.snapshot)
@@ -733,8 +764,8 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     }
                     nodes.push_back(std::move(child));
                 }
-                ++nodes[from].options;
-                nodes[from].forward.push_back(it->second);
+                if (f.visible) ++nodes[from].options;
+                nodes[from].forward.push_back({it->second, f.visible});
             }
             if (!part.error.empty() || part.timedOut) {
                 result.error = part.error;
