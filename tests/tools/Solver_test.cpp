@@ -209,10 +209,10 @@ TEST(Solver, SkippedDiagonalSwipesFindTheBoardsEverySwipeFinds) {
     for (const SearchPair& c : cases) ExpectSameSearch(c);
 }
 
-// The board key leaves out each mover's last heading and momentum, and which of the tracks through
-// a point each corner stands on. Scrambled before every move, they must leave the search as it
-// was: on junctions and U-turns, wide pieces whose corners stand where tracks meet, beads, slots,
-// bolts and both kinds of group.
+// The board key leaves out each mover's last heading and momentum, which of the tracks through a
+// point each corner stands on, and the chain its last move collected. Scrambled before every
+// move, they must leave the search as it was: on junctions and U-turns, wide pieces whose corners
+// stand where tracks meet, beads, slots, bolts and both kinds of group.
 TEST(Solver, MemoryLeftOutOfTheBoardKeyNeverChangesAMove) {
     const SearchPair cases[] = {
 #if defined(__SANITIZE_ADDRESS__)

@@ -51,8 +51,9 @@ struct BoardStateAccess {
         m.bumpedPiece = nullptr;
         if (m.piece) m.piece->isMovePerpendicular = s.isMovePerpendicular;
     }
-    // Another heading and momentum, and every corner that stands where tracks meet moved onto
-    // another track's waypoint at the same point.
+    // Another heading and momentum, every corner that stands where tracks meet moved onto
+    // another track's waypoint at the same point, and the chain its last move collected
+    // forgotten.
     static void Scramble(PieceMover& m, unsigned salt) {
         m.currentMoveDirection =
             static_cast<int>((static_cast<unsigned>(m.currentMoveDirection) + 1 + salt % 7) % 8);
@@ -63,6 +64,8 @@ struct BoardStateAccess {
             const auto& others = corner->overlappingWaypoints;
             if (WaypointPtr other = others[salt % others.size()].Get()) corner = other;
         }
+        if (!m.beadChain->empty())
+            m.beadChain = std::make_shared<std::vector<engine::Ref<Piece>>>();
     }
     static torvy::drive::BoardSnapshot::SliderState Save(const SlidingSplineGroup& g) {
         return {g.startingPosition, g.targetPosition, g.lastStepIndex_};
@@ -421,8 +424,9 @@ std::string BoardKey(engine::Runtime& rt, bool withMemory) {
         Append(piece, p->GetObject().ActiveInHierarchy());
         // What a later move may read of the last one; a settled board has mostly forgotten it.
         // Left out: the last move's heading and momentum, which every move sets afresh before it
-        // reads them, and which of the tracks through a point each corner stands on, which picks
-        // only among tracks that lead on alike. A search with them scrambled before every move
+        // reads them; which of the tracks through a point each corner stands on, which picks
+        // only among tracks that lead on alike; and the chain the last move collected, which the
+        // next chain search collects afresh. A search with them scrambled before every move
         // finds the same boards (the solver's test).
         const PieceMover* m = p->GetComponent<PieceMover>();
         if (withMemory && m != nullptr) {
