@@ -136,6 +136,8 @@ void GameManager::SetCurrentWorldAndLevel() {
     }
     engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, currentWorldInt);
     engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, currentLevelInt);
+    // A level starts with the menu bar shut, as the player left the last one's screen.
+    CloseMenuBar();
     SetButtonComponentEnabled(incrementBack, false);
     SetButtonComponentEnabled(incrementForward, false);
     if (currentWorldInt == 5 && currentLevelInt == 0)
@@ -311,6 +313,28 @@ void GameManager::SaveProgress() {
 void GameManager::MenuButton() {
     if (engine::Object* b = menuButton.Get()) b->SetActive(false);
     if (engine::Object* bar = menuBar.Get()) bar->SetActive(true);
+}
+
+void GameManager::CloseMenuBar() {
+    if (engine::Object* bar = menuBar.Get()) bar->SetActive(false);
+    if (engine::Object* b = menuButton.Get()) b->SetActive(true);
+}
+
+bool GameManager::MenuBarOpen() const {
+    const engine::Object* bar = menuBar.Get();
+    return bar != nullptr && bar->ActiveSelf();
+}
+
+void GameManager::ResetButton() {
+    if (!win) Reset();
+}
+
+void GameManager::NextButton() {
+    if (!win) IncrementLevelForward();
+}
+
+void GameManager::PreviousButton() {
+    if (!win) IncrementLevelBack();
 }
 
 void GameManager::ToggleSound() {

@@ -94,6 +94,16 @@ class GameManager : public engine::Component {
     int CalculateLinearIndex() const;
     void SaveProgress();
     void MenuButton();
+    // The bar the menu button opened goes, and the menu button shows again.
+    void CloseMenuBar();
+    bool MenuBarOpen() const;
+    // The reset, next and previous buttons. A win under way (from the winning move's end until
+    // the next level is in play, or the road home or through the end card) is left to run:
+    // these presses do nothing then, so the board shown, the position and what is saved stay
+    // those of the road the win takes.
+    void ResetButton();
+    void NextButton();
+    void PreviousButton();
     void ToggleSound();
     void ToggleMusic();
     void HomeButton();
@@ -132,6 +142,11 @@ class GameManager : public engine::Component {
     const engine::RoutineHandle& LevelBeginRoutine() const { return levelBegin_; }
     // A level-change countdown runs (not a reset lock-out).
     bool LevelChangePending() const { return timerActive && !resetTimerActive; }
+    // The level on the board is on its way out: a level begin runs or a level change counts
+    // down. A move or group motion that ends meanwhile hands nothing back to play, and a ring
+    // that comes to rest on the goal then wins nothing: the press that replaces the level came
+    // first.
+    bool LevelBeingReplaced() const { return levelBegin_.IsRunning() || LevelChangePending(); }
 
   protected:
     void Awake() override;

@@ -290,6 +290,12 @@ engine::Routine PieceMover::HandOffWin() {
         engine::Log::Error("The ring reached the goal with no game controller to report to.");
         co_return;
     }
+    // A reset or a step pressed while the winning move ran already replaces this level; the
+    // win would celebrate, save and step from a board that is going.
+    if (gm->LevelBeingReplaced()) {
+        engine::Log::Info("The ring reached the goal as the level was being replaced: no win.");
+        co_return;
+    }
     LevelDesigner* designer = Designer();
     gm->win = true;
     gm->currentBoardState = BoardState::pause;

@@ -251,7 +251,8 @@ engine::Routine RotatableSplineGroup::SmoothSnapToNearestRotation(float targetAn
     int landing = Quarter(targetAngle);
     if (!notePause && landing != _currentQuarter) Play(landing);
     if (GameManager* gm = gameManager.Get()) {
-        gm->currentBoardState = BoardState::play;
+        // A level being replaced keeps the board paused for its level begin.
+        if (!gm->LevelBeingReplaced()) gm->currentBoardState = BoardState::play;
         gm->CalculateBoard();
     }
     isRotating = false;

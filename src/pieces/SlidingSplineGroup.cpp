@@ -359,7 +359,8 @@ engine::Routine SlidingSplineGroup::LerpToPosition() {
     gliding = false;
     isSliding = false;
     if (GameManager* gm = gameManager.Get()) {
-        gm->currentBoardState = BoardState::play;
+        // A level being replaced keeps the board paused for its level begin.
+        if (!gm->LevelBeingReplaced()) gm->currentBoardState = BoardState::play;
         gm->CalculateBoard();
     }
 }

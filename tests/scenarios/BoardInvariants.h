@@ -273,13 +273,17 @@ inline std::string BoardFault(engine::Runtime& rt) {
 }
 
 // Settles the driver's game and checks it: the board back in play (or won), no move that ran
-// into its loop guard, and the board's invariants.
+// into its loop guard, and the board's invariants. A won board settles on the next level, on
+// the rate-us question over the won board (whose pieces have flown off: nothing to check) or
+// home in the menu; the last level's win runs through the end card first.
 inline std::string SettledFault(torvy::drive::Driver& driver) {
     using nlohmann::json;
-    json settled = driver.Execute({{"cmd", "settle"}, {"max_seconds", 10}});
+    json settled = driver.Execute({{"cmd", "settle"}, {"max_seconds", 20}});
     if (!settled["ok"].get<bool>()) return "settle: " + settled.dump();
     json state = driver.Execute({{"cmd", "state"}});
-    if (state["board_state"] != "play" && !state["win"].get<bool>()) {
+    const bool game = state["scene"] == "Game";
+    const bool won = game && state["win"].get<bool>();
+    if (game && state["board_state"] != "play" && !won) {
         return "the board rests in " + state["board_state"].dump();
     }
     json log = driver.Execute({{"cmd", "log"}});
@@ -288,6 +292,7 @@ inline std::string SettledFault(torvy::drive::Driver& driver) {
             return "log: " + line.dump();
         }
     }
+    if (!game || won) return "";
     engine::Runtime* rt = driver.GetRuntime();
     return rt == nullptr ? "no game runs" : BoardFault(*rt);
 }

@@ -445,10 +445,17 @@ TEST_F(Menu, QuitPopUps_StackAnswerOneAtATimeAndTheOverlayDismissesAll) {
     Step(30);
     state = State();
     EXPECT_EQ(state["popups"].size(), 1u) << "only the answered one goes";
-    EXPECT_FALSE(state["panels"]["overlay"].get<bool>());
     EXPECT_FALSE(engine::Application::IsQuitRequested());
+    // Regression: the overlay went with the answered pop-up while the other still asked.
+    EXPECT_TRUE(state["panels"]["overlay"].get<bool>()) << "a pop-up still asks";
+    Press("popup:no");
+    Step(30);
+    state = State();
+    EXPECT_TRUE(state["popups"].empty());
+    EXPECT_FALSE(state["panels"]["overlay"].get<bool>()) << "the last answer takes it away";
 
     Press("quit");
+    Key("Escape");
     Key("Escape");
     Step(20);
     ASSERT_EQ(State()["popups"].size(), 3u);

@@ -8,6 +8,7 @@
 #include "pieces/Piece.h"
 #include "pieces/SlidingSplineGroup.h"
 #include "scenarios/GroupScenario.h"
+#include "scenarios/UnsettledSwipe.h"
 
 namespace {
 
@@ -198,8 +199,8 @@ TEST_F(SlidingGroup, PiecesThatRodeTheBoxSwipeAlongItsTracksNewPlace) {
     EXPECT_EQ(Group(0)["pieces"], json::array({"ring"}));
     Do({{"cmd", "slide"}, {"group", 0}, {"units", 2}});
     EXPECT_NEAR(X(), 3, 1e-4f);
-    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    EXPECT_TRUE(State()["win"].get<bool>());
+    // The one level is the last: a settle would run on through the end card to it again.
+    EXPECT_TRUE(unsettled::Swipe(driver, "ring", "E")["win"].get<bool>());
 }
 
 // Regression test: a second slider took its drags from the first one's board state, moving on

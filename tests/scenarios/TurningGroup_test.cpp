@@ -8,6 +8,7 @@
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "scenarios/GroupScenario.h"
+#include "scenarios/UnsettledSwipe.h"
 #include "track/WaypointMaster.h"
 
 namespace {
@@ -161,8 +162,8 @@ TEST_F(TurningGroup, PiecesThatRodeTheDiscSwipeAlongItsTracksNewPlace) {
     Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
     EXPECT_EQ(Group(0)["pieces"], json::array({"ring"}));
     TurnBy(90);
-    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    EXPECT_TRUE(State()["win"].get<bool>());
+    // The one level is the last: a settle would run on through the end card to it again.
+    EXPECT_TRUE(unsettled::Swipe(driver, "ring", "E")["win"].get<bool>());
 }
 
 TEST_F(TurningGroup, APressOnASettlingDiscIsIgnored) {

@@ -76,8 +76,9 @@ class Driver {
     nlohmann::json Groups();
     // Where the main camera shows a world point, in screen pixels.
     glm::vec2 ToScreen(const glm::vec3& world);
-    // Steps until nothing moves and no level change runs; false when max_seconds ran out.
-    bool Settle(float maxSeconds, int& frames);
+    // Steps until nothing runs that a player would wait for (DriverSettle.h); false when
+    // max_seconds ran out, with what was still under way in waitingFor.
+    bool Settle(float maxSeconds, int& frames, std::string* waitingFor = nullptr);
     void StepFrames(int frames);
     engine::Runtime& Runtime();
 
