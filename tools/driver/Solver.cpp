@@ -191,10 +191,66 @@ std::vector<Candidate> MovesOf(engine::Runtime& rt, bool skipDiagonals) {
     return moves;
 }
 
-// A win steps on to the next level (or home, from the bonus world) before the board settles.
+// A win is told by the controller's flag while the celebration runs, and by the level the game
+// has stepped on to (or home, from the bonus world) after it.
 bool Won(engine::Runtime& rt, int world, int level) {
     GameManager* gm = rt.FindObjectOfType<GameManager>(true);
     return gm == nullptr || gm->win || gm->currentWorldInt != world || gm->currentLevelInt != level;
+}
+
+// Whether a swipe's move has ended: the board back in play with nothing moving, or the level won.
+// A jiggle, a wobble or a landing's nudge may still run; they move only the look of a piece.
+bool MoveEnded(engine::Runtime& rt, const std::vector<PieceMover*>& movers) {
+    GameManager* gm = rt.FindObjectOfType<GameManager>(true);
+    if (gm == nullptr || gm->win) return true;
+    if (gm->currentBoardState != BoardState::play || gm->LevelBeingReplaced()) return false;
+    for (const PieceMover* m : movers) {
+        if (m->isMoving && m->GetObject().ActiveInHierarchy()) return false;
+    }
+    return true;
+}
+
+// A swipe as the driver's swipe plays it (a press at the piece's middle, a drag of 1.5 units in
+// `dragSteps` steps, a release), each step a frame, then frames until the move has ended. It
+// stops at a win, where the driver would wait out the whole celebration and the next level's
+// entry: a search only needs to know the level was won.
+nlohmann::json PlaySwipe(Driver& driver, const SolverMove& m, int dragSteps, float frame) {
+    engine::Runtime* rt = driver.GetRuntime();
+    LevelDesigner* ld = rt != nullptr ? rt->FindObjectOfType<LevelDesigner>(true) : nullptr;
+    if (ld == nullptr) return {{"ok", false}, {"error", "the scene has no board"}};
+    Piece* p = m.target < 0 ? RingOf(*ld)
+               : static_cast<size_t>(m.target) < ld->_currentPieces.size()
+                   ? ld->_currentPieces[static_cast<size_t>(m.target)].Get()
+                   : nullptr;
+    if (p == nullptr) return {{"ok", false}, {"error", "the swiped piece is gone"}};
+    const glm::vec3 centre =
+        p->GetTransform().TransformPoint({0.5f * (p->size.x - 1.0f), 0.5f * (p->size.y - 1.0f), 0});
+    auto [px, py] = Unit(m.value);
+    glm::vec2 dir(px, py);
+    if (m.secondary >= 0) {
+        auto [sx, sy] = Unit(m.secondary);
+        dir = 5.0f * dir + 4.0f * glm::vec2(sx, sy);
+    }
+    const glm::vec2 start(centre.x, centre.y);
+    const glm::vec2 end = start + glm::normalize(dir) * 1.5f;
+    auto pointer = [&driver](const char* phase, glm::vec2 at) {
+        return driver.Execute(
+            {{"cmd", "pointer"}, {"phase", phase}, {"x", at.x}, {"y", at.y}, {"space", "world"}});
+    };
+    bool ok = pointer("down", start).value("ok", false);
+    for (int i = 1; ok && i <= dragSteps; ++i) {
+        ok = pointer("drag", start + (end - start) * (static_cast<float>(i) / dragSteps))
+                 .value("ok", false);
+    }
+    ok = ok && pointer("up", end).value("ok", false);
+    if (!ok) return {{"ok", false}, {"error", "a pointer event of the swipe was refused"}};
+    std::vector<PieceMover*> movers = rt->FindObjectsOfType<PieceMover>(true);
+    const int limit = static_cast<int>(std::ceil(30.0f / frame));
+    for (int frames = 0; !MoveEnded(*rt, movers); ++frames) {
+        if (frames >= limit) return {{"ok", false}, {"error", "the move did not end within 30 s"}};
+        rt->Step(1, frame);
+    }
+    return {{"ok", true}};
 }
 
 }  // namespace
@@ -566,9 +622,8 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
         return path;
     };
     auto play = [&](const SolverMove& m) {
-        json command = m.Command();
-        if (m.kind == SolverMove::Kind::swipe) command["steps"] = dragSteps_;
-        return driver.Execute(command);
+        if (m.kind == SolverMove::Kind::swipe) return PlaySwipe(driver, m, dragSteps_, frame);
+        return driver.Execute(m.Command());
     };
     // True once the runtime stands on a board no snapshot can be put onto (a win, a failed move).
     bool spoilt = false;
