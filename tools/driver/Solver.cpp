@@ -116,19 +116,32 @@ struct Candidate {
 // Whether a swipe with a secondary direction can move the piece otherwise than the same swipe
 // without it, or than a swipe in the secondary direction alone. The secondary is read only where
 // the primary finds no way, and then the secondary's way is sought as a swipe in it would seek
-// it, but for what the primary's search left behind: the turn state of a U-turn's end, and which
-// track the piece takes where tracks meet, which the swipe in the secondary alone tries first
-// with cardinal steps only. A bead's chain search reads the secondary even where the primary
-// finds a way.
+// it, but for what the primary's search left behind (the turn state of a U-turn's end) and for
+// the order of the tries: the swipe in the secondary alone first takes cardinal steps only, which
+// can pass over a curve's diagonal step where tracks meet. A bead's chain search reads the
+// secondary even where the primary finds a way.
 bool SecondaryMayDiffer(Piece& p) {
     if (p.pieceType == PieceType::bead) return true;
     const PieceMover* m = p.GetComponent<PieceMover>();
     if (m == nullptr || m->cornerWaypoints.empty() || !m->cornerWaypoints[0]) return true;
     const Waypoint& origin = *m->cornerWaypoints[0];
-    if (origin.isJunction) return true;
     WaypointMaster* master = WaypointMaster::Instance();
-    const SplineObject* track = master ? master->GetSplineByID(origin.parentSplineID) : nullptr;
-    return track == nullptr || track->splineType == SplineType::UTurn;
+    auto curved = [master](const Waypoint& w) {
+        const SplineObject* track = master ? master->GetSplineByID(w.parentSplineID) : nullptr;
+        return track == nullptr || track->splineType != SplineType::Straight;
+    };
+    auto uTurn = [master](const Waypoint& w) {
+        const SplineObject* track = master ? master->GetSplineByID(w.parentSplineID) : nullptr;
+        return track == nullptr || track->splineType == SplineType::UTurn;
+    };
+    if (!origin.isJunction) return uTurn(origin);
+    // Where tracks meet: alike unless one of them is a curve.
+    if (curved(origin)) return true;
+    for (const WaypointLink& link : origin.overlappingWaypoints) {
+        WaypointPtr other = link.Get();
+        if (other == nullptr || curved(*other)) return true;
+    }
+    return false;
 }
 
 Piece* RingOf(const LevelDesigner& ld) {
