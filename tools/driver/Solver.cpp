@@ -213,12 +213,12 @@ bool Won(engine::Runtime& rt, int world, int level) {
 
 // Whether a swipe's move has ended: the board back in play with nothing moving, or the level won.
 // A jiggle, a wobble or a landing's nudge may still run; they move only the look of a piece.
-bool MoveEnded(engine::Runtime& rt, const std::vector<PieceMover*>& movers) {
+bool MoveEnded(engine::Runtime& rt, const std::vector<engine::Ref<PieceMover>>& movers) {
     GameManager* gm = rt.FindObjectOfType<GameManager>(true);
     if (gm == nullptr || gm->win) return true;
     if (gm->currentBoardState != BoardState::play || gm->LevelBeingReplaced()) return false;
-    for (const PieceMover* m : movers) {
-        if (m->isMoving && m->GetObject().ActiveInHierarchy()) return false;
+    for (const engine::Ref<PieceMover>& m : movers) {
+        if (m && m->isMoving && m->GetObject().ActiveInHierarchy()) return false;
     }
     return true;
 }
@@ -257,7 +257,9 @@ nlohmann::json PlaySwipe(Driver& driver, const SolverMove& m, int dragSteps, flo
     }
     ok = ok && pointer("up", end).value("ok", false);
     if (!ok) return {{"ok", false}, {"error", "a pointer event of the swipe was refused"}};
-    std::vector<PieceMover*> movers = rt->FindObjectsOfType<PieceMover>(true);
+    // Held by handles: a move may destroy objects (a chain search's stand-in, a level left).
+    std::vector<engine::Ref<PieceMover>> movers;
+    for (PieceMover* m : rt->FindObjectsOfType<PieceMover>(true)) movers.emplace_back(m);
     const int limit = static_cast<int>(std::ceil(30.0f / frame));
     for (int frames = 0; !MoveEnded(*rt, movers); ++frames) {
         if (frames >= limit) return {{"ok", false}, {"error", "the move did not end within 30 s"}};
