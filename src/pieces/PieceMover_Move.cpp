@@ -15,6 +15,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
+#include "pieces/SplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/DirectionUtils.h"
 #include "track/SplineObject.h"
@@ -105,6 +106,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
 void PieceMover::BeginMove() {
     isMoving = true;
     StartSlideSound();
+    if (LevelDesigner* ld = Designer()) SplineGroup::StopShakes(*ld);
     // A piece swiped while still nudged by a bump leaves from its rest.
     FinishNudge();
     for (const engine::Ref<Piece>& b : *beadChain) {
@@ -302,7 +304,8 @@ engine::Routine PieceMover::HandOffWin() {
     SetBoardStateText(designer, "Pause");
     co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
     gm = gameManager.Get();
-    if (gm == nullptr) co_return;
+    // A play-test's win is only seen: the level being edited keeps its place and the progress.
+    if (gm == nullptr || gm->holdLevel) co_return;
     designer = Designer();
     gm->SaveProgress();
 
