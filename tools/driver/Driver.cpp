@@ -13,6 +13,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/log/Log.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/HeadlessDisplay.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -78,6 +80,9 @@ int IntArg(const json& args, const char* name) {
 // Steps and waits longer than this are refused: no scenario needs more, and a typo must not
 // hold the driver for hours.
 constexpr int kMaxSeconds = 600;
+
+// No screen is larger on either side; a typo must not ask for a screen of billions of pixels.
+constexpr int kMaxScreenSide = 16384;
 
 const char* BoardStateName(BoardState state) {
     switch (state) {
@@ -254,6 +259,19 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
         if (!settled) return Fail("the board did not settle within max_seconds");
         return Ok({{"frames", frames}, {"board_state", answer["board_state"]}});
     });
+    Register("resize", [this](const json& a) {
+        int width = IntArg(a, "width");
+        int height = IntArg(a, "height");
+        if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
+            throw ArgumentError("\"width\" and \"height\" want 1.." +
+                                std::to_string(kMaxScreenSide) + " pixels");
+        }
+        Runtime();
+        // The event a window sends when its size changed, delivered before the next frame.
+        engine::EventPump::PostSizeChanged(width, height);
+        StepFrames(1);
+        return Ok({{"frames", 1}});
+    });
     Register("state", [this](const json&) { return Ok(State()); });
     Register("waypoints", [this](const json&) { return Ok(Waypoints()); });
     Register("sounds", [this](const json&) {
@@ -306,6 +324,11 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
 
 Driver::~Driver() {
     runtime_.reset();
+    // The screen is the process's: it is left as a fresh one finds it.
+    engine::EventPump::DiscardPosted();
+    display_.reset();
+    engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    engine::Screen::ReportFullScreen(false);
     InstallDriverReviewBackend(false);
     if (ownStoresDir_) {
         engine::Preferences::Save();
@@ -321,7 +344,14 @@ engine::Runtime& Driver::Runtime() {
 }
 
 void Driver::StepFrames(int frames) {
-    Runtime().Step(frames, 1.0f / static_cast<float>(options_.fps));
+    engine::Runtime& rt = Runtime();
+    float dt = 1.0f / static_cast<float>(options_.fps);
+    for (int i = 0; i < frames; ++i) {
+        // Platform events (a resize, the window's answer to a request) reach the game before
+        // the frame that follows them, as in the game's own loop.
+        engine::EventPump::Pump(rt);
+        rt.Step(1, dt);
+    }
 }
 
 json Driver::OpenGame(int world, int level) {
