@@ -21,6 +21,15 @@ std::deque<SDL_Event>& Posted() {
     return posted;
 }
 
+// The interface lays out for the screen as it is, whichever way its size changed (an event, a
+// request carried out at once, the window read again).
+void FollowScreen(Runtime& runtime) {
+    auto* ui = runtime.FindService<UiSystem>();
+    if (ui == nullptr) return;
+    glm::vec2 size(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    if (ui->ScreenSize() != size) ui->SetScreenSize(size);
+}
+
 }  // namespace
 
 void Pump(Runtime& runtime) {
@@ -28,11 +37,14 @@ void Pump(Runtime& runtime) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) Deliver(runtime, event);
     }
-    if (Posted().empty()) return;
-    // Delivering may post more (a handler asking for a change); those wait for the next pump.
-    std::deque<SDL_Event> posted;
-    posted.swap(Posted());
-    for (const SDL_Event& event : posted) Deliver(runtime, event);
+    if (!Posted().empty()) {
+        // Delivering may post more (a handler asking for a change); those wait for the next
+        // pump.
+        std::deque<SDL_Event> posted;
+        posted.swap(Posted());
+        for (const SDL_Event& event : posted) Deliver(runtime, event);
+    }
+    FollowScreen(runtime);
 }
 
 void Post(const SDL_Event& event) {
@@ -54,18 +66,10 @@ void DiscardPosted() {
 
 void Deliver(Runtime& runtime, const SDL_Event& event) {
     if (event.type == SDL_QUIT) Application::Quit();
-    int width = Screen::Width();
-    int height = Screen::Height();
     if (Screen::HandleEvent(event)) {
         if (auto* renderer = runtime.FindService<RenderSystem>()) renderer->Invalidate();
     }
-    bool resized = Screen::Width() != width || Screen::Height() != height;
-    if (resized) {
-        if (auto* ui = runtime.FindService<UiSystem>()) {
-            ui->SetScreenSize(
-                {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
-        }
-    }
+    FollowScreen(runtime);
     if (auto* input = runtime.FindService<InputSystem>()) {
         FeedSdlEvent(*input, event, {Screen::Width(), Screen::Height()});
     }
