@@ -65,7 +65,8 @@ const char* ApplicationUsage() {
            "  --offscreen        draw with real GL into an offscreen buffer, no display needed\n"
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last frame to FILE as PNG (not with --headless)\n"
-           "  --size WxH         the window's size in pixels (540x960 unless given)\n"
+           "  --size WxH         the window's size in pixels (unless given: as the game\n"
+           "                     chooses, else 540x960)\n"
            "  --stats            log start-up phases, then frame times and CPU once a second\n";
 }
 
