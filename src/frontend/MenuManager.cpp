@@ -8,7 +8,6 @@
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Canvas.h"
 #include "frontend/AudioFader.h"
 #include "frontend/AutoScroll.h"
 #include "frontend/BooleanToggle.h"
@@ -361,22 +360,10 @@ void MenuManager::ShowDisplay() {
 }
 
 void MenuManager::LateUpdate() {
-    bool resized =
-        engine::Screen::Width() != shownWidth_ || engine::Screen::Height() != shownHeight_;
-    if (!resized && engine::Screen::FullScreen() == shownFullScreen_) return;
-    ShowDisplay();
-    if (!resized) return;
-    // The bars join buttons where they stand on screen: laid again for the new layout.
-    DestroyRowBars();
-    if (engine::RectTransform* grid = levelGrid.Get()) {
-        if (auto* canvas = grid->GetObject().GetComponentInParent<engine::Canvas>()) {
-            canvas->UpdateLayout();
-        }
+    if (engine::Screen::Width() != shownWidth_ || engine::Screen::Height() != shownHeight_ ||
+        engine::Screen::FullScreen() != shownFullScreen_) {
+        ShowDisplay();
     }
-    BuildFakeSplines();
-    bool d = engine::SaveStore::LoadBool(SaveKeys::kDarkMode, false);
-    for (const auto& bar : unlockedSplines) UiPalette::PaintRef(uiColors, d ? 2 : 1, bar);
-    for (const auto& bar : lockedSplines) UiPalette::PaintRef(uiColors, d ? 2 : 5, bar);
 }
 
 void MenuManager::LoadDarkModeToggle() {

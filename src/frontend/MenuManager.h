@@ -119,8 +119,7 @@ class MenuManager : public engine::Component {
   protected:
     void Awake() override;
     void Start() override;
-    // Follows the screen: when its size or mode changed, the tabs show it and the row bars are
-    // laid again where the buttons now stand.
+    // Follows the screen: when its size or mode changed, the tabs show it as it now is.
     void LateUpdate() override;
 
   private:
@@ -132,7 +131,7 @@ class MenuManager : public engine::Component {
     static int HighestLevelPassed();
     void Confirm(const std::string& question, void (MenuManager::*action)());
 
-    // The screen the tabs and the row bars were last made for.
+    // The screen the tabs last showed.
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     bool shownFullScreen_ = false;

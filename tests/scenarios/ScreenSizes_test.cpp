@@ -41,6 +41,8 @@ class ScreenSizes : public DriverScenario {
 
 TEST_F(ScreenSizes, Menu_EveryPanelFitsEachSizeTheScreenTakes) {
     Do({{"cmd", "open"}, {"scene", "menu"}});
+    json bars = State()["bars"];
+    ASSERT_FALSE(bars.empty());
     for (Size size : kSizes) {
         std::string at = Named(size);
         Resize(size);
@@ -58,6 +60,15 @@ TEST_F(ScreenSizes, Menu_EveryPanelFitsEachSizeTheScreenTakes) {
         Step(10);
         ASSERT_EQ(State()["panel"], "levels") << at;
         ExpectReachable(at + " levels");
+        // The row bars still join the buttons they joined, where those now stand.
+        json now = State()["bars"];
+        ASSERT_EQ(now.size(), bars.size()) << at;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            for (const char* key : {"kind", "from", "to", "color"}) {
+                EXPECT_EQ(now[i][key], bars[i][key]) << at << " " << now[i].dump();
+            }
+            EXPECT_NEAR(now[i]["length"].get<float>(), bars[i]["length"].get<float>(), 0.01f);
+        }
         Press("exit_levels");
         Step(10);
         Press("credits");
