@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 
@@ -18,6 +17,7 @@
 
 #include "ProgramRun.h"
 #include "TempDir.h"
+#include "XWindowInfo.h"
 
 namespace {
 
@@ -83,11 +83,8 @@ echo "exit=$?"
     ProgramRun run = RunProgram(command);
     if (run.output.find("Xvfb failed to start") != std::string::npos) GTEST_SKIP() << run.output;
     ASSERT_NE(run.output.find("exit=0"), std::string::npos) << run.output;
-    std::smatch width, height;
-    ASSERT_TRUE(std::regex_search(run.output, width, std::regex(R"(Width: (\d+))"))) << run.output;
-    ASSERT_TRUE(std::regex_search(run.output, height, std::regex(R"(Height: (\d+))")))
-        << run.output;
-    std::pair<int, int> window{std::stoi(width[1]), std::stoi(height[1])};
+    std::pair<int, int> window = XWindowInfoSize(run.output);
+    ASSERT_NE(window.first, 0) << run.output;
     EXPECT_EQ(window, c.window) << "the window as the X server has it";
     EXPECT_EQ(PngSize(shot), window) << "the game drew for another size than its window's";
 }

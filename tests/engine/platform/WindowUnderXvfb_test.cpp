@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 
 #include "ProgramRun.h"
+#include "XWindowInfo.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
@@ -46,13 +46,7 @@ ProgramRun RunAgainUnderVirtualDisplay() {
 
 // The window's size as the X server has it.
 std::pair<int, int> XWindowSize() {
-    ProgramRun run = RunProgram(std::string("xwininfo -name '") + kTitle + "'");
-    std::smatch w, h;
-    if (!std::regex_search(run.output, w, std::regex(R"(Width: (\d+))")) ||
-        !std::regex_search(run.output, h, std::regex(R"(Height: (\d+))"))) {
-        return {0, 0};
-    }
-    return {std::stoi(w[1]), std::stoi(h[1])};
+    return XWindowInfoSize(RunProgram(std::string("xwininfo -name '") + kTitle + "'").output);
 }
 
 TEST(WindowUnderXvfb, SizeAndFullScreenRequests_TheScreenReportsTheWindowAsItBecame) {
