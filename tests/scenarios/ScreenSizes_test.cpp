@@ -180,14 +180,27 @@ TEST_F(BoardSizes, FitsEachSizeAsALaunchAtThatSizeWould_AndPlaysToTheWin) {
             json camera = Camera();
             ExpectCamera(camera, expected);
             // The whole board in view.
-            for (const json& w : Do({{"cmd", "waypoints"}})["waypoints"]) {
+            json waypoints = Do({{"cmd", "waypoints"}})["waypoints"];
+            ASSERT_FALSE(waypoints.empty());
+            for (const json& w : waypoints) {
                 glm::vec2 p = OnScreen(camera, size, {w["pos"][0], w["pos"][1]});
                 EXPECT_TRUE(p.x > 0.0f && p.y > 0.0f && p.x < size.width && p.y < size.height)
                     << w.dump() << " shows at " << p.x << ", " << p.y;
             }
             ExpectEveryControlOnScreenAndReachable(*driver->GetRuntime(), at);
+            // A move, then the reset button: the board is back as it began.
+            json start = Do({{"cmd", "state"}});
+            std::vector<json> moves = Solution(b);
+            Do(moves.front());
+            auto board = [](const json& state) {
+                return state["pieces"].dump() + state["ring"].dump() + state["groups"].dump();
+            };
+            EXPECT_NE(board(Do({{"cmd", "state"}})), board(start)) << "the first move moved";
+            Do({{"cmd", "press"}, {"button", "reset"}});
+            Do({{"cmd", "settle"}});
+            EXPECT_EQ(board(Do({{"cmd", "state"}})), board(start)) << "reset";
             // Every move of the solution lands as it does at the launch size: the level is won.
-            for (const json& move : Solution(b)) Do(move);
+            for (const json& move : moves) Do(move);
             EXPECT_EQ(Do({{"cmd", "store"}})["save"]["HighestLevelPassed"], b.world * 6 + b.level);
         }
     }
