@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play test bench format-check clean
+.PHONY: all deps configure build game play test bench format-check clean
 
 all: build
 
@@ -20,7 +20,12 @@ build: configure
 	@echo "building $(BUILD) ($(BUILD_TYPE))"
 	@cmake --build $(BUILD) -j $(JOBS) -- --quiet
 
-play: build
+# The game alone, without the tests, tools and benchmarks: what a player needs to play.
+game: configure
+	@echo "building the game in $(BUILD) ($(BUILD_TYPE))"
+	@cmake --build $(BUILD) -j $(JOBS) --target torvy -- --quiet
+
+play: game
 	./$(BUILD)/torvy
 
 # One line per failing test and CTest's summary; a passing test prints nothing.

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "TempDir.h"
+
 namespace {
 
 std::string ProgramPath() {
@@ -78,9 +80,8 @@ void BM_HeadlessPrivateMemory(benchmark::State& state) {
         state.SkipWithError("torvy is not built beside the bench");
         return;
     }
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("torvy-memory-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(data);
+    TempDir made("torvy-memory-bench");
+    const std::filesystem::path& data = made.Path();
     double anonSum = 0.0;
     double peakSum = 0.0;
     int runs = 0;
@@ -103,7 +104,6 @@ void BM_HeadlessPrivateMemory(benchmark::State& state) {
         state.counters["peak_rss_mib"] = peakSum / runs;
     }
     state.SetLabel("aim: rss_anon_mib at most 8");
-    std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_HeadlessPrivateMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace {
 
 std::string ProgramPath() {
@@ -47,9 +49,8 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         state.SkipWithError("torvy is not built beside the bench");
         return;
     }
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("torvy-launch-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(data);
+    TempDir made("torvy-launch-bench");
+    const std::filesystem::path& data = made.Path();
     std::string command =
         "env -u DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
         "XDG_DATA_HOME=" +
@@ -84,7 +85,6 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         state.counters["first_drawn_frame_ms"] = Median(at["first drawn frame"]);
         state.counters["sounds_ready_ms"] = Median(at["sounds ready"]);
     }
-    std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ProcessLaunchToFirstFrame)
     ->Unit(benchmark::kMillisecond)

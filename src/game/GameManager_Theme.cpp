@@ -125,6 +125,8 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
             if (goal->outer) goal->outer->color = colorC;
             if (goal->thickness) goal->thickness->color = colorC;
             if (goal->shadow) goal->shadow->color = engine::WithAlpha(colorC, 0.25f);
+            // The socket is as dark as the board; its rim takes the tracks' light colour.
+            if (goal->outline) goal->outline->color = colorA;
         } else if (goal != nullptr) {
             goal->RestoreLightColors();
         }
@@ -151,6 +153,9 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
         }
     }
     if (engine::Text* t = levelNumText.Get()) t->color = darkMode ? whitePurple : darkPurple;
+    // The number a step shows lies on the step overlay, which takes the level colour in the light
+    // theme: a light number would vanish into the pale ones.
+    if (engine::Text* t = gameNum.Get()) t->color = darkMode ? whitePurple : darkPurple;
     // The level's name sits under its number and would vanish into the dark background.
     if (ld != nullptr) {
         if (engine::Text* t = ld->_levelText.Get()) t->color = darkMode ? whitePurple : darkPurple;

@@ -238,6 +238,8 @@ void LevelDesigner::CreateRingButton() {
             if (goal->outer) goal->outer->color = gm->darkestPurple;
             if (goal->thickness) goal->thickness->color = gm->darkestPurple;
             if (goal->shadow) goal->shadow->color = engine::WithAlpha(gm->darkestPurple, 0.25f);
+            // The dark socket would vanish into the dark board without its light rim.
+            if (goal->outline) goal->outline->color = gm->whitePurple;
         }
     }
 }

@@ -300,8 +300,9 @@ void Build() {
     // The bar the menu button opens: sound, music and dark mode.
     engine::Object& bar = Child("Menu Bar", &top);
     Rect(bar, {1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-45.0f, 30.0f}, {520.0f, 170.0f});
-    // Between the two themes' icon colours, so the icons stand out on it in either theme.
-    auto& barImage = AddImage(bar, "roundedRect", engine::WithAlpha(kBrightPurple, 0.95f));
+    // Halfway in luminance between the two themes' icon colours, so that the icons stand out on
+    // it by the same ratio (3.3 : 1) in either theme.
+    auto& barImage = AddImage(bar, "roundedRect", Hex(0x9274c8));
     ScreenButton soundB = MakeButton("Sound Button", bar, {0.0f, 0.5f}, {95.0f, 0.0f}, "");
     ScreenButton musicB = MakeButton("Music Button", bar, {0.0f, 0.5f}, {260.0f, 0.0f}, "");
     ScreenButton darkB = MakeButton("Dark Mode Button", bar, {0.0f, 0.5f}, {425.0f, 0.0f}, "");

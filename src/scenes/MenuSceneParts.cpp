@@ -300,7 +300,7 @@ void Builder::BuildLevelGrid(engine::Object& panel, const std::vector<World>& wo
 
     const ColorSet* ui = pal_.ui;
     std::shared_ptr<engine::Font> font = fonts_.torvy;
-    Color numberColor = engine::WithAlpha(pal_.Ui(1), 0.85f);
+    Color numberColor = engine::WithAlpha(pal_.Ui(1), LevelToggle::kNumberAlpha);
     menu_.levelToggle = {
         "Level Toggle", [ui, font, numberColor]() -> engine::Object& {
             engine::Object& root = engine::CreateObject("Level Toggle");
@@ -327,6 +327,7 @@ void Builder::BuildLevelGrid(engine::Object& panel, const std::vector<World>& wo
             t.alignV = engine::TextAlignV::Middle;
             t.wrapping = false;
             t.color = numberColor;
+            toggle.number = &t;
             auto& button = root.AddComponent<engine::Button>();
             button.targetGraphic = &outerImage;
             toggle.button = &button;

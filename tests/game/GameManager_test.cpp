@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "FreshStores.h"
+#include "KeepScreen.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -19,18 +21,6 @@
 #include "track/SplineObject.h"
 
 namespace {
-
-// Points the stores at a fresh subfolder for one test.
-class FreshStores {
-  public:
-    explicit FreshStores(const char* name) : previous_(engine::DataFolder()) {
-        engine::SetDataFolder(previous_ / name);
-    }
-    ~FreshStores() { engine::SetDataFolder(previous_); }
-
-  private:
-    std::filesystem::path previous_;
-};
 
 class GameManagerTest : public ::testing::Test, public GameSceneFixture {
   protected:
@@ -371,6 +361,7 @@ TEST_F(BoardRebuildTest, Rebuild_LinksWithinTracksThenFindsJunctions) {
 }
 
 TEST_F(BoardRebuildTest, InitializeGame_CentresTheCameraAndLeavesThePause) {
+    KeepScreen keep;
     engine::Screen::ReportSize(1080, 2340);
     Level level;
     level.splineInfoList = {Straight({-1, 0, 0}, {5, 0, 0}), Straight({5, 0, 0}, {5, 4, 0})};

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/ImGuiLayer.h"
@@ -24,12 +25,10 @@ using torvy::drive::Driver;
 // goal at (2, 0).
 class AuthoringScenario : public ::testing::Test {
   protected:
-    fs::path content;
+    TempDir sandbox{"torvy-authoring"};
+    fs::path content = sandbox / "content";
     void SetUp() override {
-        content = fs::temp_directory_path() /
-                  ("torvy_authoring_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(content);
+        ASSERT_TRUE(sandbox.Made());
         fs::copy(TORVY_CONTENT_DIR, content, fs::copy_options::recursive);
         std::ifstream in(content / "worlds.json");
         json worlds = json::parse(in);
@@ -38,7 +37,6 @@ class AuthoringScenario : public ::testing::Test {
             {"levelName", "Blank"}, {"ringLoc", {0, 0, 0}}, {"goalLoc", {2, 0, -1}}};
         std::ofstream(content / "worlds.json") << worlds.dump(1);
     }
-    void TearDown() override { fs::remove_all(content); }
 
     static torvy::drive::DriverOptions Options(const fs::path& folder) {
         torvy::drive::DriverOptions o;

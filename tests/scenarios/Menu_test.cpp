@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
@@ -34,23 +35,12 @@ json RingLevel(int n) {
         {"splineInfoList", {{{"knots", {{{"position", {0, 0, 0}}}, {{"position", {2, 0, 0}}}}}}}}};
 }
 
-struct TempFolder {
-    std::filesystem::path path;
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 // The repo's content with worlds of six levels, `levels` in all (the last world partial).
 std::string ContentWith(int levels) {
-    static std::map<int, TempFolder> folders;
+    static std::map<int, TempDir> folders;
     auto it = folders.find(levels);
-    if (it != folders.end()) return it->second.path.string();
-    std::filesystem::path d =
-        std::filesystem::temp_directory_path() /
-        ("torvy-menu-" + std::to_string(::getpid()) + "-" + std::to_string(levels));
-    std::filesystem::create_directories(d);
+    if (it != folders.end()) return it->second.Path().string();
+    const std::filesystem::path& d = folders.try_emplace(levels, "torvy-menu").first->second.Path();
     for (const auto& e : std::filesystem::directory_iterator(TORVY_SOURCE_DIR "/content")) {
         if (e.path().filename() == "worlds.json" || e.path().filename() == "solutions") continue;
         std::filesystem::copy(e.path(), d / e.path().filename(),
@@ -65,7 +55,6 @@ std::string ContentWith(int levels) {
     }
     std::ofstream(d / "worlds.json")
         << json{{"worlds", worlds}, {"bonusWorld", {{"levels", {RingLevel(99)}}}}}.dump();
-    folders[levels].path = d;
     return d.string();
 }
 

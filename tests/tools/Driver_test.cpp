@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempDir.h"
 #include "driver/Driver.h"
 
 namespace {
@@ -42,9 +43,9 @@ TEST(Driver, BadLines_AnswerOkFalseAndTheDriverGoesOn) {
 TEST(Driver, HostileArguments_AnswerAnErrorAndTheDriverGoesOn) {
     namespace fs = std::filesystem;
     using nlohmann::json;
-    std::string pattern = (fs::temp_directory_path() / "torvy-driver-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
+    TempDir sandbox("torvy-driver");
+    ASSERT_TRUE(sandbox.Made());
+    const fs::path& dir = sandbox.Path();
     ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
     std::ofstream(dir / "huge.json") << std::string(5 * 1024 * 1024, ' ');
     std::ofstream(dir / "deep.json") << std::string(100000, '[') << std::string(100000, ']');
@@ -105,7 +106,6 @@ TEST(Driver, HostileArguments_AnswerAnErrorAndTheDriverGoesOn) {
     EXPECT_EQ(driver.Execute({{"cmd", "state"}})["screen"], json::array({16384, 1}));
     EXPECT_TRUE(driver.Execute({{"cmd", "step"}, {"frames", 36000}})["ok"].get<bool>());
     EXPECT_TRUE(driver.Execute({{"cmd", "settle"}, {"max_seconds", 600}})["ok"].get<bool>());
-    fs::remove_all(dir);
 }
 
 TEST(Driver, Options_RejectBadValues) {

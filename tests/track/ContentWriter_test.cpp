@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "game/GameSceneFixture.h"
 #include "track/ContentLoader.h"
@@ -25,19 +26,14 @@ std::string ReadAll(const fs::path& p) {
 // A copy of the shipped worlds and palettes in a folder of its own.
 class ContentWriterTest : public ::testing::Test {
   protected:
-    fs::path folder;
+    TempDir made{"torvy-writer"};
+    fs::path folder = made.Path();
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("torvy_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        ASSERT_TRUE(made.Made());
         for (const char* f : {"worlds.json", "palettes.json"}) {
             fs::copy_file(fs::path(TORVY_CONTENT_DIR) / f, folder / f);
         }
     }
-    void TearDown() override { fs::remove_all(folder); }
     std::string Worlds() { return ReadAll(folder / "worlds.json"); }
     WorldContent Load() { return ContentLoader::LoadWorlds((folder / "worlds.json").string(), 8); }
 };

@@ -162,7 +162,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& o)
     return std::nullopt;
 }
 
-Driver::Driver(DriverOptions options) : options_(std::move(options)) {
+Driver::Driver(DriverOptions options)
+    : options_(std::move(options)),
+      previousContentFolder_(SceneContent::Folder()),
+      previousDataFolder_(engine::DataFolder()),
+      previousScreenWidth_(engine::Screen::Width()),
+      previousScreenHeight_(engine::Screen::Height()),
+      previousFullScreen_(engine::Screen::FullScreen()) {
     logCapture_ = std::make_unique<engine::LogCapture>();
     if (options_.storesDir.empty()) {
         std::string dir = (std::filesystem::temp_directory_path() / "torvy-drive-XXXXXX").string();
@@ -330,12 +336,17 @@ Driver::~Driver() {
     engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     engine::Screen::ReportFullScreen(false);
     InstallDriverReviewBackend(false);
+    engine::Preferences::Save();
+    engine::SetDataFolder(previousDataFolder_);
     if (ownStoresDir_) {
-        engine::Preferences::Save();
-        engine::SetDataFolder({});
         std::error_code ec;
         std::filesystem::remove_all(storesDir_, ec);
     }
+    if (SceneContent::Folder() != previousContentFolder_ || SceneContent::HoldsSingleLevel()) {
+        SceneContent::UseFolder(previousContentFolder_);
+    }
+    engine::Screen::ReportSize(previousScreenWidth_, previousScreenHeight_);
+    engine::Screen::ReportFullScreen(previousFullScreen_);
 }
 
 engine::Runtime& Driver::Runtime() {

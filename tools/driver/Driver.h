@@ -95,6 +95,13 @@ class Driver {
     bool contentAltered_ = true;
     std::filesystem::path storesDir_;
     bool ownStoresDir_ = false;
+    // What was in force before the driver took over, put back when it goes: tests run many
+    // drivers in one process, and each must find the process as the last one found it.
+    std::string previousContentFolder_;
+    std::filesystem::path previousDataFolder_;
+    int previousScreenWidth_ = 0;
+    int previousScreenHeight_ = 0;
+    bool previousFullScreen_ = false;
     std::unique_ptr<engine::LogCapture> logCapture_;
     // The screen's driver: a display whose window answers requests as a real one does.
     std::unique_ptr<engine::HeadlessDisplay> display_;

@@ -40,6 +40,43 @@ glm::vec3 AnyPerpendicular(const glm::vec3& tangent) {
     return glm::normalize(reference - glm::dot(reference, tangent) * tangent);
 }
 
+// Keeps, of the evenly spaced sections, the ends and those a tube of this radius needs to keep
+// its outline within the tolerance. Over a stretch whose tangent turns by at most theta from
+// its start, an arc of length L strays L * theta / 8 from its chord at the middle, and the
+// outline, `radius` further out, strays radius * (1 - cos(theta / 2)) more; a stretch grows
+// section by section while the two together stay within the tolerance.
+void ThinSections(Frames& f, float radius, float tolerance) {
+    size_t count = f.position.size();
+    if (count <= 2) return;
+    size_t kept = 0;
+    size_t start = 0;
+    float turn = 0.0f;
+    for (size_t i = 1; i < count; ++i) {
+        float dot = std::clamp(glm::dot(f.tangent[start], f.tangent[i]), -1.0f, 1.0f);
+        float nextTurn = std::max(turn, std::acos(dot));
+        float nextLength = f.distance[i] - f.distance[start];
+        float stray = nextLength * nextTurn / 8.0f + radius * (1.0f - std::cos(nextTurn / 2.0f));
+        // A stretch turns an eighth of a turn at most, so the frames still follow the bend.
+        if (i > start + 1 && (stray > tolerance || nextTurn > glm::half_pi<float>() * 0.5f)) {
+            // The section before this one ends the stretch and starts the next.
+            start = i - 1;
+            ++kept;
+            f.position[kept] = f.position[start];
+            f.tangent[kept] = f.tangent[start];
+            f.distance[kept] = f.distance[start];
+            nextTurn = std::acos(std::clamp(glm::dot(f.tangent[start], f.tangent[i]), -1.0f, 1.0f));
+        }
+        turn = nextTurn;
+    }
+    ++kept;
+    f.position[kept] = f.position[count - 1];
+    f.tangent[kept] = f.tangent[count - 1];
+    f.distance[kept] = f.distance[count - 1];
+    f.position.resize(kept + 1);
+    f.tangent.resize(kept + 1);
+    f.distance.resize(kept + 1);
+}
+
 // Rotation-minimising frames by double reflection: each section's normal is the previous one
 // reflected across the bisector plane of the step and then across that of the tangents, which
 // follows the curve without the flips of the Frenet frame at inflections.
@@ -190,6 +227,11 @@ void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, 
             i + 1 < count ? f.position[i + 1] - f.position[i] : f.position[i] - f.position[i - 1];
         float len = glm::length(step);
         f.tangent[i] = len > 0.0f ? step / len : glm::vec3(1, 0, 0);
+    }
+    if (settings.tolerance > 0.0f) {
+        ThinSections(f, radius, settings.tolerance);
+        count = f.position.size();
+        segments = static_cast<int>(count) - 1;
     }
     PropagateNormals(f);
     if (ring) CloseNormals(f);

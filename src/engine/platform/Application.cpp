@@ -29,7 +29,6 @@ namespace engine {
 namespace {
 
 struct Settings {
-    bool quit = false;
     int targetFrameRate = -1;
     bool vsync = false;
     std::optional<Color> firstFrameColor;
@@ -150,7 +149,6 @@ Application::~Application() {
 }
 
 bool Application::Start() {
-    Global().quit = false;
     if (options_.stats) RunStats::Enable(true);
     options_.backend = BackendInForce(options_);
     if (options_.backend != PlatformBackend::Headless) {
@@ -308,10 +306,11 @@ bool Application::PlaysSound(int argc, const char* const* argv) {
 }
 
 void Application::Quit() {
-    Global().quit = true;
+    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->RequestQuit();
 }
 bool Application::IsQuitRequested() {
-    return Global().quit || QuitSignals::Received();
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return (runtime != nullptr && runtime->QuitRequested()) || QuitSignals::Received();
 }
 void Application::SetTargetFrameRate(int framesPerSecond) {
     Global().targetFrameRate = framesPerSecond;

@@ -65,6 +65,7 @@ class Application {
     static bool PlaysSound(int argc, const char* const* argv);
 
     // --- For game code
+    // Asks the running runtime to end after this frame; without a runtime there is nothing to end.
     static void Quit();
     static bool IsQuitRequested();
     // Frames per second; zero or less means the platform's default (60).

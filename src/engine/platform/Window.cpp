@@ -208,6 +208,10 @@ void Window::Render(const DrawFrame& frame) {
     gl_->Render(frame);
 }
 
+void Window::RenderPart(const DrawFrame& frame, const ClipRect& damage) {
+    gl_->RenderPart(frame, damage);
+}
+
 void Window::Present() {
     gl_->BlitToWindow(drawableWidth_, drawableHeight_);
     ForeignAllocations foreign;

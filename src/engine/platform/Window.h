@@ -55,6 +55,8 @@ class Window final : public RenderBackend, public ScreenDriver {
     Window& operator=(const Window&) = delete;
 
     void Render(const DrawFrame& frame) override;
+    bool KeepsLastFrame() const override { return gl_->KeepsLastFrame(); }
+    void RenderPart(const DrawFrame& frame, const ClipRect& damage) override;
     void Present() override;
     // The last rendered frame, or, before the renderer has drawn one, what the window shows.
     bool ReadPixels(PixelImage& out) override;

@@ -158,6 +158,9 @@ struct GlRenderer::Impl {
     int samples = kSamples;
     // Drawing straight into the window's framebuffer: no multisampled target and no blit.
     bool direct = false;
+    // The window's back buffer still holds the last frame after a swap (Mesa's software
+    // rasterisers), so a direct frame can be drawn over it in part.
+    bool backBufferKept = false;
     bool rendered = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -166,11 +169,16 @@ struct GlRenderer::Impl {
     // The frame's runs; the joined ones in their order of drawing, each with its own buffers.
     DrawBatcher batcher;
     std::vector<size_t> passEnds;  // where each camera pass's runs end
-    std::vector<GpuRun> joined;
+    // The joined runs of whole frames, and apart those of frames drawn in part, so that the
+    // few items of a small change leave the whole board's buffers as they were.
+    std::vector<GpuRun> wholeRuns;
+    std::vector<GpuRun> partRuns;
+    std::vector<GpuRun>* joined = &wholeRuns;
     std::vector<uint32_t> scratchIndices;
 
     ~Impl() {
-        for (GpuRun& run : joined) Release(run.gpu);
+        for (GpuRun& run : wholeRuns) Release(run.gpu);
+        for (GpuRun& run : partRuns) Release(run.gpu);
         for (auto& [key, m] : meshes) Release(m);
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
         ReleaseTargets();
@@ -350,11 +358,12 @@ struct GlRenderer::Impl {
     // Places and uploads the joined runs that differ from the ones drawn last frame in their
     // place; the others are drawn again from what is uploaded.
     void UploadRuns() {
+        std::vector<GpuRun>& runs = *joined;
         size_t slot = 0;
         for (const DrawRun& run : batcher.Runs()) {
             if (!run.joined) continue;
-            if (slot == joined.size()) joined.emplace_back();
-            GpuRun& g = joined[slot++];
+            if (slot == runs.size()) runs.emplace_back();
+            GpuRun& g = runs[slot++];
             std::span<const DrawItem* const> items = batcher.ItemsOf(run);
             if (g.gpu.vao != 0 && SameItems(g.items, items)) continue;
             if (g.gpu.vao == 0) {
@@ -375,8 +384,8 @@ struct GlRenderer::Impl {
             for (const DrawItem* item : items) g.items.push_back(*item);
         }
         // Runs past the last one drawn hold on to meshes nobody else may hold.
-        for (size_t i = slot; i < joined.size(); ++i) Release(joined[i].gpu);
-        joined.resize(slot);
+        for (size_t i = slot; i < runs.size(); ++i) Release(runs[i].gpu);
+        runs.resize(slot);
     }
 
     // Draws the run; `slot` counts the joined runs drawn before it.
@@ -385,7 +394,7 @@ struct GlRenderer::Impl {
             DrawOne(*batcher.ItemsOf(run).front(), viewProjection);
             return;
         }
-        const GpuRun& g = joined[slot++];
+        const GpuRun& g = (*joined)[slot++];
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(g.items.front().texture));
         // Joined vertices are already placed and tinted.
@@ -445,6 +454,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, Multisampling multisam
         multisampling == Multisampling::On || (multisampling == Multisampling::ByRenderer &&
                                                MultisamplesOn(renderer != nullptr ? renderer : ""));
     impl->direct = !multisample;
+    impl->backBufferKept = !MultisamplesOn(renderer != nullptr ? renderer : "");
 
     // Untextured draws sample this one. Like a glyph atlas it is a power of two with mipmaps, so
     // a software rasteriser, which builds its pipelines for the kind of texture bound, needs no
@@ -471,16 +481,41 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(const DrawFrame& frame) {
+    RenderFrame(frame, nullptr);
+}
+
+bool GlRenderer::KeepsLastFrame() const {
+    return !impl_->direct || impl_->backBufferKept;
+}
+
+void GlRenderer::RenderPart(const DrawFrame& frame, const ClipRect& damage) {
+    RenderFrame(frame, &damage);
+}
+
+void GlRenderer::RenderFrame(const DrawFrame& frame, const ClipRect* damage) {
     Impl& s = *impl_;
     int w = std::max(frame.width, 1);
     int h = std::max(frame.height, 1);
+    bool hadFrame = s.rendered && w == s.width && h == s.height;
     if (!s.EnsureTargets(w, h)) return;
+    // A part needs the rest of the picture under it.
+    if (!hadFrame || !KeepsLastFrame()) damage = nullptr;
+    const ClipRect part = damage != nullptr ? damage->Intersected({0, 0, w, h}) : ClipRect{};
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.direct ? 0 : s.msFbo);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
+    // Clears and draws keep inside the part; a whole frame has no scissor but the overlay's.
+    auto scissorTo = [](const ClipRect& r) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));
+    };
+    if (damage != nullptr) {
+        scissorTo(part);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -492,18 +527,30 @@ void GlRenderer::Render(const DrawFrame& frame) {
     glUniform1i(s.uTexture, 0);
     glBindSampler(0, s.sampler);
 
+    glm::mat4 screen =
+        glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
+    // In a part, only the items that reach into it are drawn: the others leave its pixels as
+    // they are, and each item is placed the same whichever run it is joined into.
+    auto reaches = [&](const DrawItem& item, const glm::mat4& viewProjection) {
+        return damage == nullptr || ScreenRect(item, viewProjection, w, h).Overlaps(part);
+    };
     DrawBatcher& batcher = s.batcher;
     batcher.enabled = frame.joinDraws;
     batcher.Clear();
     s.passEnds.clear();
     for (const CameraPass& pass : frame.cameras) {
         for (uint32_t index : pass.order) {
-            if (index < frame.items.size()) batcher.Add(frame.items[index]);
+            if (index < frame.items.size() && reaches(frame.items[index], pass.viewProjection)) {
+                batcher.Add(frame.items[index]);
+            }
         }
         batcher.Break();
         s.passEnds.push_back(batcher.Runs().size());
     }
-    for (const engine::DrawItem& item : frame.overlay) batcher.Add(item);
+    for (const engine::DrawItem& item : frame.overlay) {
+        if (reaches(item, screen)) batcher.Add(item);
+    }
+    s.joined = damage != nullptr ? &s.partRuns : &s.wholeRuns;
     s.UploadRuns();
 
     const std::vector<DrawRun>& runs = batcher.Runs();
@@ -518,14 +565,12 @@ void GlRenderer::Render(const DrawFrame& frame) {
         for (; r < s.passEnds[p]; ++r) s.Draw(runs[r], pass.viewProjection, slot);
     }
 
-    glm::mat4 screen =
-        glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
     for (; r < runs.size(); ++r) {
         const engine::DrawItem& item = *batcher.ItemsOf(runs[r]).front();
         if (item.clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(item.clipRect.x, item.clipRect.y, std::max(item.clipRect.width, 0),
-                      std::max(item.clipRect.height, 0));
+            scissorTo(damage != nullptr ? item.clipRect.Intersected(part) : item.clipRect);
+        } else if (damage != nullptr) {
+            scissorTo(part);
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -535,10 +580,13 @@ void GlRenderer::Render(const DrawFrame& frame) {
     glBindVertexArray(0);
 
     if (!s.direct) {
+        const ClipRect copy = damage != nullptr ? part : ClipRect{0, 0, w, h};
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
         ForeignAllocations foreign;
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(copy.x, copy.y, copy.x + copy.width, copy.y + copy.height, copy.x, copy.y,
+                          copy.x + copy.width, copy.y + copy.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.rendered = true;

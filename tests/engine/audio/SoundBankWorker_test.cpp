@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "TempDir.h"
 #include "engine/audio/SoundBankWorker.h"
 #include "engine/log/Log.h"
 
@@ -13,14 +14,11 @@ namespace {
 
 class SoundBankWorkerTest : public ::testing::Test {
   protected:
-    std::filesystem::path folder;
+    TempDir folder{"torvy-sound-bank-worker"};
     std::string path;
 
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("sound-bank-worker-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(folder.Made());
         path = (folder / "sounds.json").string();
         std::ofstream(path) << R"({"sampleRate": 22050, "sounds": [
             {"name": "tone", "layers": [{"wave": "sine", "freq": 440, "attack": 0.01,
@@ -28,7 +26,6 @@ class SoundBankWorkerTest : public ::testing::Test {
             {"name": "broken", "layers": [{"wave": "sqare", "freq": 300}]},
             {"name": "noise", "length": 0.25, "layers": [{"wave": "noise", "release": 0.2}]}]})";
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 };
 
 TEST_F(SoundBankWorkerTest, TheBankRenderedOnTheWorkerEqualsTheOneLoadedInPlace) {

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
+
 extern char** environ;
 
 namespace {
@@ -32,9 +34,8 @@ class ProgramProcessTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists(kProgram)) GTEST_SKIP() << "torvy is not built";
-        std::string pattern = (fs::temp_directory_path() / "torvy-process-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
+        ASSERT_TRUE(sandbox_.Made());
+        home_ = sandbox_.Path();
         stores_ = home_ / "torvy" / "Torvy";
     }
     void TearDown() override {
@@ -42,7 +43,6 @@ class ProgramProcessTest : public ::testing::Test {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        if (!home_.empty()) fs::remove_all(home_);
     }
 
     // Starts `torvy --headless` with these arguments; its output goes to `log`.
@@ -116,6 +116,7 @@ class ProgramProcessTest : public ::testing::Test {
         return values.is_object() ? values : nlohmann::json::object();
     }
 
+    TempDir sandbox_{"torvy-process"};
     fs::path home_;
     fs::path stores_;
     std::vector<pid_t> running_;

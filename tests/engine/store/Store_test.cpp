@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
@@ -25,16 +26,14 @@ namespace fs = std::filesystem;
 class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "torvy-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        sandbox_ = pattern;
+        ASSERT_TRUE(made_.Made());
+        sandbox_ = made_.Path();
         folder_ = sandbox_ / "data";
         SetDataFolder(folder_);
     }
     void TearDown() override {
         SetStoreWriteFailsBeforeRenameForTesting(false);
         SetDataFolder({});
-        fs::remove_all(sandbox_);
     }
 
     // Forgets what the stores hold in memory: the next use reads the files again.
@@ -53,6 +52,7 @@ class StoreTest : public ::testing::Test {
         return names;
     }
 
+    TempDir made_{"torvy-store"};
     fs::path sandbox_;
     fs::path folder_;
 };
