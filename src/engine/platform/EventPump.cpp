@@ -7,7 +7,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Events.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -65,7 +64,7 @@ void DiscardPosted() {
 }
 
 void Deliver(Runtime& runtime, const SDL_Event& event) {
-    if (event.type == SDL_QUIT) Application::Quit();
+    if (event.type == SDL_QUIT) runtime.RequestQuit();
     if (Screen::HandleEvent(event)) {
         if (auto* renderer = runtime.FindService<RenderSystem>()) renderer->Invalidate();
     }

@@ -46,7 +46,10 @@ ProgramRun RunAgainUnderVirtualDisplay() {
 
 // The window's size as the X server has it.
 std::pair<int, int> XWindowSize() {
-    return XWindowInfoSize(RunProgram(std::string("xwininfo -name '") + kTitle + "'").output);
+    std::string command = "xwininfo -name '";
+    command += kTitle;
+    command += "'";
+    return XWindowInfoSize(RunProgram(command).output);
 }
 
 TEST(WindowUnderXvfb, SizeAndFullScreenRequests_TheScreenReportsTheWindowAsItBecame) {
