@@ -39,7 +39,6 @@ void HeadlessDisplay::OpenWindow(int width, int height, bool fullScreen) {
 }
 
 void HeadlessDisplay::ApplyResolution(int width, int height, bool fullScreen) {
-    requests_.push_back({width, height, fullScreen});
     fullScreen_ = fullScreen;
     Resolution size = fullScreen ? display_ : Resolution{width, height};
     EventPump::PostSizeChanged(size.width, size.height);

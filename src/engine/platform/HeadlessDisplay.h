@@ -29,15 +29,6 @@ class HeadlessDisplay final : public ScreenDriver {
     std::vector<Resolution> AvailableResolutions() const override;
     bool HandleEvent(const SDL_Event& event) override;
 
-    Resolution DisplaySize() const { return display_; }
-    // What was asked of the window, in order (for tests).
-    struct Request {
-        int width = 0;
-        int height = 0;
-        bool fullScreen = false;
-    };
-    const std::vector<Request>& Requests() const { return requests_; }
-
   private:
     void Report() const;
 
@@ -45,7 +36,6 @@ class HeadlessDisplay final : public ScreenDriver {
     std::vector<Resolution> modes_;
     Resolution window_;
     bool fullScreen_ = true;
-    std::vector<Request> requests_;
     bool installed_ = false;
 };
 
