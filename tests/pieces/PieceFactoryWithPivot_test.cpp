@@ -167,11 +167,7 @@ std::vector<std::string> DataMembers(const std::string& source, const std::strin
 }
 
 std::string ReadSource(const std::string& relative) {
-    // Appended, not joined with +: GCC 12 warns falsely on + of short strings, for some
-    // lengths of the source folder's path.
-    std::string path = TORVY_SOURCE_DIR "/";
-    path += relative;
-    std::ifstream file(path);
+    std::ifstream file(std::string(TORVY_SOURCE_DIR) + "/" + relative);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
