@@ -168,7 +168,8 @@ Driver::Driver(DriverOptions options)
       previousDataFolder_(engine::DataFolder()),
       previousScreenWidth_(engine::Screen::Width()),
       previousScreenHeight_(engine::Screen::Height()),
-      previousFullScreen_(engine::Screen::FullScreen()) {
+      previousFullScreen_(engine::Screen::FullScreen()),
+      previousScreenDriver_(engine::Screen::Driver()) {
     logCapture_ = std::make_unique<engine::LogCapture>();
     if (options_.storesDir.empty()) {
         std::string dir = (std::filesystem::temp_directory_path() / "torvy-drive-XXXXXX").string();
@@ -330,11 +331,10 @@ Driver::Driver(DriverOptions options)
 
 Driver::~Driver() {
     runtime_.reset();
-    // The screen is the process's: it is left as a fresh one finds it.
+    // Events its display posted and never delivered go with it, and so does the display.
     engine::EventPump::DiscardPosted();
     display_.reset();
-    engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    engine::Screen::ReportFullScreen(false);
+    engine::Screen::SetDriver(previousScreenDriver_);
     InstallDriverReviewBackend(false);
     engine::Preferences::Save();
     engine::SetDataFolder(previousDataFolder_);

@@ -102,6 +102,7 @@ class Driver {
     int previousScreenWidth_ = 0;
     int previousScreenHeight_ = 0;
     bool previousFullScreen_ = false;
+    engine::ScreenDriver* previousScreenDriver_ = nullptr;
     std::unique_ptr<engine::LogCapture> logCapture_;
     // The screen's driver: a display whose window answers requests as a real one does.
     std::unique_ptr<engine::HeadlessDisplay> display_;

@@ -66,6 +66,9 @@ TEST(WindowUnderXvfb, SizeAndFullScreenRequests_TheScreenReportsTheWindowAsItBec
         return;
     }
 
+    const int foundWidth = Screen::Width();
+    const int foundHeight = Screen::Height();
+    const bool foundFullScreen = Screen::FullScreen();
     WindowSettings settings;
     settings.width = 540;
     settings.height = 960;
@@ -129,8 +132,8 @@ TEST(WindowUnderXvfb, SizeAndFullScreenRequests_TheScreenReportsTheWindowAsItBec
     }
     runtime.reset();
     window.reset();
-    Screen::ReportSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-    Screen::ReportFullScreen(false);
+    Screen::ReportSize(foundWidth, foundHeight);
+    Screen::ReportFullScreen(foundFullScreen);
 }
 
 }  // namespace
