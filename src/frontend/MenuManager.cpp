@@ -176,7 +176,10 @@ void MenuManager::CloseOverlay() {
         engine::Object& object = child->GetObject();
         if (object.IsDestroyed()) continue;
         // The slide-in may still run; the slide-out takes over from where the pop-up stands.
-        if (PopUp* p = object.GetComponent<PopUp>()) p->StopAllRoutines();
+        if (PopUp* p = object.GetComponent<PopUp>()) {
+            p->StopAllRoutines();
+            PopUpManager::StopAnswering(*p);
+        }
         engine::Tweens::LocalMove(*child, {0.0f, -1500.0f, 0.0f}, 0.25f).SetTarget(*child);
         engine::Destroy(&object, 0.3f);
     }

@@ -34,10 +34,13 @@ struct DriverOptions {
     int screenHeight = 2340;
     // The display's modes beside its own size (in-process tests of the display settings).
     std::vector<engine::Resolution> displayModes;
+    bool help = false;  // --help was given: print DriverUsage and stop
 };
 
-// Parses the driver's options; returns an error text for a bad one.
+// Parses the driver's options; returns an error text for a bad or unknown one.
 std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& options);
+// The options' usage lines, for `program`.
+std::string DriverUsage(const std::string& program);
 
 class Driver {
   public:
@@ -83,8 +86,9 @@ class Driver {
     nlohmann::json Groups();
     // Where the main camera shows a world point, in screen pixels.
     glm::vec2 ToScreen(const glm::vec3& world);
-    // Steps until nothing moves and no level change runs; false when max_seconds ran out.
-    bool Settle(float maxSeconds, int& frames);
+    // Steps until nothing runs that a player would wait for (DriverSettle.h); false when
+    // max_seconds ran out, with what was still under way in waitingFor.
+    bool Settle(float maxSeconds, int& frames, std::string* waitingFor = nullptr);
     void StepFrames(int frames);
     engine::Runtime& Runtime();
 
