@@ -466,7 +466,6 @@ void Build() {
     BuildInterface(gm, ld);
     BuildOverlays(gm);
     BuildLanguageManager(managers, gm);
-    // The back input.
     FrontEndWiring::AddInputHandler();
 
     BuildWinRoad(gm);
