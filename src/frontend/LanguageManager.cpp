@@ -102,7 +102,7 @@ void LanguageManager::UpdateMenuText() {
         SetText(tab->displayText, tab->optionNum != 0 ? l->windowed : l->fullscreen);
     }
 
-    if (creditsContent != nullptr) {
+    if (creditsContent) {
         if (const CreditsContent::Words* w = creditsContent->For(l->language)) {
             SetText(creditsDesign, w->design);
             for (const auto& line : creditsTeam) SetText(line, w->team);
@@ -119,7 +119,7 @@ void LanguageManager::LanguageButton() {
     if (currentLanguage >= count) currentLanguage = 0;
     engine::SaveStore::Save(SaveKeys::kLanguage, currentLanguage);
     // Entry 0 is never drawn; a palette of fewer than two entries has nothing to draw from.
-    if (engine::Image* image = buttonImage.Get(); image != nullptr && colorSet != nullptr) {
+    if (engine::Image* image = buttonImage.Get(); image != nullptr && colorSet) {
         int entries = static_cast<int>(colorSet->colorList.size());
         if (entries >= 2) {
             image->color =

@@ -23,12 +23,11 @@ class LanguageManager : public engine::Component {
     std::shared_ptr<engine::Font> Noto_KR;
     std::shared_ptr<engine::Font> Noto_CH;
     std::shared_ptr<engine::Font> Noto_TW;
-    // Shared records of the scene; the index in this list is the language number.
-    const std::vector<Language>* languages = nullptr;
-    // Owns the records languages points into.
-    std::shared_ptr<void> heldContent;
+    // The index in this list is the language number. The records are shared with the content
+    // they come from, which they keep alive.
+    std::shared_ptr<const std::vector<Language>> languages;
     engine::Ref<engine::Image> buttonImage;
-    const ColorSet* colorSet = nullptr;
+    std::shared_ptr<const ColorSet> colorSet;
     std::vector<engine::Ref<engine::Text>> uiElementsList;
 
     engine::Ref<engine::Text> language;
@@ -51,7 +50,7 @@ class LanguageManager : public engine::Component {
     engine::Ref<UI_Tab> screenTab;
 
     // The credits' own lines: the team in this language's words and the libraries.
-    const CreditsContent* creditsContent = nullptr;
+    std::shared_ptr<const CreditsContent> creditsContent;
     engine::Ref<engine::Text> creditsDesign;
     std::vector<engine::Ref<engine::Text>> creditsTeam;
     engine::Ref<engine::Text> creditsBuiltWith;

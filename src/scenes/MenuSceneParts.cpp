@@ -298,7 +298,7 @@ void Builder::BuildLevelGrid(engine::Object& panel, const std::vector<World>& wo
     grid.childAlignment = engine::LayoutAlignment::UpperCenter;
     menu_.levelGrid = &gridRect;
 
-    const ColorSet* ui = pal_.ui;
+    std::shared_ptr<const ColorSet> ui = pal_.ui;
     std::shared_ptr<engine::Font> font = fonts_.torvy;
     Color numberColor = engine::WithAlpha(pal_.Ui(1), LevelToggle::kNumberAlpha);
     menu_.levelToggle = {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
@@ -91,7 +92,7 @@ PopUp* TopPopUp(engine::Runtime& rt) {
 }
 
 // The index of the palette entry of this colour (alpha aside), or -1.
-int EntryOf(const ColorSet* set, const engine::Color& c) {
+int EntryOf(const std::shared_ptr<const ColorSet>& set, const engine::Color& c) {
     if (set == nullptr) return -1;
     for (size_t i = 0; i < set->colorList.size(); ++i) {
         glm::vec3 d = glm::vec3(set->colorList[i]) - glm::vec3(c);
@@ -120,7 +121,7 @@ json Tab(const engine::Ref<UI_Tab>& ref) {
             {"options", tab->optionsList}};
 }
 
-json Toggle(const engine::Ref<BooleanToggle>& ref, const ColorSet* accents) {
+json Toggle(const engine::Ref<BooleanToggle>& ref, const std::shared_ptr<const ColorSet>& accents) {
     BooleanToggle* t = ref.Get();
     if (t == nullptr) return nullptr;
     json knob = nullptr;
