@@ -53,7 +53,7 @@ engine::Color LevelDesigner::KindColor(int k) const {
     if (gm == nullptr || k < 0 || k >= static_cast<int>(gm->levelColorsInts.size())) {
         return engine::Color(1.0f);
     }
-    return PaletteColor(colorSets, gm->levelColorsInts[static_cast<size_t>(k)]);
+    return PaletteColor(colorSets.get(), gm->levelColorsInts[static_cast<size_t>(k)]);
 }
 
 void LevelDesigner::LoadLevel() {

@@ -34,14 +34,13 @@ class LevelDesigner : public engine::Component {
   public:
     engine::Ref<GameManager> gameManager;
     engine::Ref<DrawOnSplineManager> drawOnSplineManager;
-    // Authored records, shared with the rest of the game and never copied at run time.
-    std::vector<World>* worlds = nullptr;
-    World* bonusWorld = nullptr;
-    std::vector<ColorSet>* colorSets = nullptr;
-    const Instrument* xylophone = nullptr;
-    // Owns the records the pointers above and currentWorld/currentLevel point into, so that
-    // content put in force later never frees them under this designer.
-    std::shared_ptr<void> heldContent;
+    // Authored records, never copied at run time: each handle shares the content it points into
+    // and keeps it alive, so that content put in force later never frees them under this
+    // designer. The authoring tools write into the worlds; play only reads them.
+    std::shared_ptr<std::vector<World>> worlds;
+    std::shared_ptr<World> bonusWorld;
+    std::shared_ptr<const std::vector<ColorSet>> colorSets;
+    std::shared_ptr<const Instrument> xylophone;
     engine::Ref<engine::SpriteRenderer> _bg;
     engine::Prefab _piece;
     engine::Prefab _ring;
@@ -81,8 +80,9 @@ class LevelDesigner : public engine::Component {
     engine::Color darkPurple{0.0f};
     Direction uTurnDirection = Direction::North;
     CurveSize curveSize = CurveSize::Small;
-    const World* currentWorld = nullptr;
-    const Level* currentLevel = nullptr;
+    // Records of the worlds above, sharing what holds them.
+    std::shared_ptr<const World> currentWorld;
+    std::shared_ptr<const Level> currentLevel;
     glm::vec2 gridSize{0.0f};
     int junctionIncrement = 100;
 

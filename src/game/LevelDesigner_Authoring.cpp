@@ -52,7 +52,7 @@ Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) con
     if (currentLevel == nullptr) return nullptr;
     auto find = [&](World& world, int w) -> Level* {
         for (size_t l = 0; l < world.levels.size(); ++l) {
-            if (&world.levels[l] != currentLevel) continue;
+            if (&world.levels[l] != currentLevel.get()) continue;
             if (worldIndex != nullptr) *worldIndex = w;
             if (levelIndex != nullptr) *levelIndex = static_cast<int>(l);
             return &world.levels[l];
@@ -94,7 +94,7 @@ void LevelDesigner::DropDownWorldItemSelected(engine::DropdownField& worlddropdo
         engine::Log::Error("World {0} has no levels; nothing was changed", i);
         return;
     }
-    const World* world = &(*worlds)[static_cast<size_t>(i)];
+    std::shared_ptr<const World> world(worlds, &(*worlds)[static_cast<size_t>(i)]);
     if (GameManager* gm = gameManager.Get()) {
         gm->currentWorldInt = i;
         gm->currentWorld = world;
@@ -121,7 +121,7 @@ void LevelDesigner::LevelDropdownSelected(engine::DropdownField& levelDropdown) 
         engine::Log::Error("No level is chosen in the level dropdown; nothing was changed");
         return;
     }
-    const Level* level = &currentWorld->levels[static_cast<size_t>(j)];
+    std::shared_ptr<const Level> level(currentWorld, &currentWorld->levels[static_cast<size_t>(j)]);
     if (GameManager* gm = gameManager.Get()) {
         gm->currentLevelInt = j;
         gm->currentLevel = level;

@@ -133,8 +133,8 @@ TEST_F(ShippedLevelRoundTrip, LoadSaveLoad_KeepsEveryShippedLevel) {
     for (size_t w = 0; w < worlds.size(); ++w) {
         for (size_t l = 0; l < worlds[w].levels.size(); ++l) {
             ld->ClearEditor();
-            ld->currentWorld = &worlds[w];
-            ld->currentLevel = &worlds[w].levels[l];
+            ld->currentWorld = Held(worlds[w]);
+            ld->currentLevel = Held(worlds[w].levels[l]);
             ld->LoadLevelButton();
             ASSERT_TRUE(ld->SaveLevel());
             ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), static_cast<int>(w),
