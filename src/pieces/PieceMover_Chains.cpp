@@ -172,10 +172,8 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
     PieceMover* headMover = MoverAt(headWaypoint);
     PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(
         headMover, locatorPieceGameObject, glm::vec3(0.0f), kNoRotation);
-    if (made.gameObject != nullptr && designer != nullptr) {
-        designer->locatorsList.push_back(made.gameObject);
-    }
-    PieceMover* g = made.pieceMover;
+    if (made.gameObject && designer != nullptr) designer->locatorsList.push_back(made.gameObject);
+    PieceMover* g = made.pieceMover.Get();
     if (g == nullptr || master == nullptr || headWaypoint == nullptr) return std::nullopt;
     g->currentMoveDirection = swipe.primary;
     g->isHeadOfChain = false;
@@ -185,7 +183,7 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
     if (g->WayPointMovementTwoDirectionsTest(headWaypoint, swipe, false, true) == nullptr) {
         return std::nullopt;
     }
-    engine::Transform& locator = made.gameObject->GetTransform();
+    engine::Transform& locator = *made.transform();
     locator.SetPosition(headWaypoint->position);
 
     const Piece* headPiece = headWaypoint->piece.Get();
