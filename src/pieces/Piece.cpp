@@ -1,6 +1,7 @@
 #include "pieces/Piece.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,10 @@ engine::Color Piece::LevelColor() const {
     int index = gameManager->levelColorsInts.front();
     if (index < 0 || index >= static_cast<int>(colors.size())) return engine::Color(1.0f);
     return colors[static_cast<size_t>(index)];
+}
+
+bool Piece::IsOneByOne() const {
+    return std::abs(size.x - 1.0f) <= 1e-5f && std::abs(size.y - 1.0f) <= 1e-5f;
 }
 
 bool Piece::DarkTheme() const {

@@ -67,6 +67,10 @@ class Piece : public engine::Component {
     std::vector<engine::Ref<BeadLinkSpline>> beadLinkSpline;
     bool isMovePerpendicular = false;
 
+    // One cell: a size of 1 by 1, within float noise. The turn and cell rules treat such a piece
+    // apart from larger ones.
+    bool IsOneByOne() const;
+
     virtual void SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool islocked);
     void CreateCornerCirlces(glm::vec2 dimensions, bool coupled);
     void CreateCircle(float posX, float posY, bool coupled);
