@@ -3,7 +3,10 @@
 // "Language". It gives texts the font that suits the language, writes the language's strings
 // into the menu's labels and the credits, and steps to the next language on the language
 // button. The game scene's instance (isGameScene) only sets the fonts and the thank-you text.
+#include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -58,6 +61,16 @@ class LanguageManager : public engine::Component {
 
     int currentLanguage = 0;
     bool isGameScene = false;
+
+    // A label of the menu and the string of the record it shows, named as the field.
+    struct MenuLabel {
+        std::string_view name;
+        engine::Ref<engine::Text> LanguageManager::*label;
+        std::string Language::*text;
+    };
+    // Every label UpdateMenuText writes, in its order: the one list of them, which whatever
+    // reads the labels by name walks too.
+    static const std::array<MenuLabel, 17>& MenuLabels();
 
     // The current record, or null when the list is empty.
     const Language* Current() const;

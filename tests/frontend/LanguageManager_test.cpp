@@ -126,4 +126,53 @@ TEST_F(LanguageManagerTest, GameSceneInstance_WritesOnlyTheThankYouText) {
     EXPECT_EQ(thanks->text, "L8.thanksForPlaying");
 }
 
+// The menu's labels and the strings they show, as the language switch fills them; the manager's
+// list of labels, which the driver reads too, must say the same.
+TEST_F(LanguageManagerTest, MenuText_EachLabelShowsItsStringOfTheRecord) {
+    using LM = LanguageManager;
+    struct Case {
+        const char* label;
+        engine::Ref<engine::Text> LM::*field;
+        std::string Language::*string;
+    };
+    const Case cases[] = {
+        {"language", &LM::language, &Language::language},
+        {"resume", &LM::resume, &Language::resume},
+        {"levels", &LM::levels, &Language::levels},
+        {"options", &LM::options, &Language::options},
+        {"quit", &LM::quit, &Language::quit},
+        {"options_Menu", &LM::options_Menu, &Language::options},
+        {"credits", &LM::credits, &Language::credits},
+        {"sound", &LM::sound, &Language::sound},
+        {"darkMode", &LM::darkMode, &Language::darkMode},
+        {"unlock_Button", &LM::unlock_Button, &Language::unlock},
+        {"clear_Button", &LM::clear_Button, &Language::clear},
+        {"applyChanges_Button", &LM::applyChanges_Button, &Language::applyChanges},
+        {"thanksforplaying", &LM::thanksforplaying, &Language::thanksForPlaying},
+        {"soundDesign", &LM::soundDesign, &Language::soundDesign},
+        {"testers", &LM::testers, &Language::testers},
+        {"specialThanks", &LM::specialThanks, &Language::specialThanks},
+        {"thanksMomDad", &LM::thanksMomDad, &Language::thanksMomDad},
+    };
+    for (const Case& c : cases)
+        lm->*c.field = &rt.CreateObject(c.label).AddComponent<engine::Text>();
+    lm->currentLanguage = 3;
+    lm->UpdateMenuText();
+    for (const Case& c : cases) {
+        EXPECT_EQ((lm->*c.field)->text, (*list)[3].*c.string) << c.label;
+    }
+
+    ASSERT_EQ(LM::MenuLabels().size(), std::size(cases));
+    for (const Case& c : cases) {
+        int named = 0;
+        for (const LM::MenuLabel& m : LM::MenuLabels()) {
+            if (m.name != c.label) continue;
+            ++named;
+            EXPECT_EQ(m.label, c.field) << c.label;
+            EXPECT_EQ(m.text, c.string) << c.label;
+        }
+        EXPECT_EQ(named, 1) << c.label;
+    }
+}
+
 }  // namespace

@@ -281,29 +281,13 @@ json State(engine::Runtime& rt) {
     if (LanguageManager* lm = menu->languageManager.Get()) {
         state["language"] = lm->currentLanguage;
         json labels;
-        const std::pair<const char*, const engine::Ref<engine::Text>*> fields[] = {
-            {"language", &lm->language},
-            {"resume", &lm->resume},
-            {"levels", &lm->levels},
-            {"options", &lm->options},
-            {"credits", &lm->credits},
-            {"quit", &lm->quit},
-            {"sound", &lm->sound},
-            {"darkMode", &lm->darkMode},
-            {"options_Menu", &lm->options_Menu},
-            {"unlock_Button", &lm->unlock_Button},
-            {"clear_Button", &lm->clear_Button},
-            {"applyChanges_Button", &lm->applyChanges_Button},
-            {"thanksforplaying", &lm->thanksforplaying},
-            {"testers", &lm->testers},
-            {"soundDesign", &lm->soundDesign},
-            {"thanksMomDad", &lm->thanksMomDad},
-            {"specialThanks", &lm->specialThanks},
-            {"creditsDesign", &lm->creditsDesign},
-            {"creditsBuiltWith", &lm->creditsBuiltWith},
-            {"creditsLibraries", &lm->creditsLibraries},
-        };
-        for (const auto& [name, ref] : fields) labels[name] = Label(*ref);
+        for (const LanguageManager::MenuLabel& m : LanguageManager::MenuLabels()) {
+            labels[std::string(m.name)] = Label(lm->*m.label);
+        }
+        // The credits' own lines, which the language records do not hold.
+        labels["creditsDesign"] = Label(lm->creditsDesign);
+        labels["creditsBuiltWith"] = Label(lm->creditsBuiltWith);
+        labels["creditsLibraries"] = Label(lm->creditsLibraries);
         if (!lm->creditsTeam.empty()) labels["creditsTeam"] = Label(lm->creditsTeam.front());
         state["labels"] = labels;
         state["language_button"] =
