@@ -60,6 +60,8 @@ const Color kTrackPurple = Hex(0x3a2b5c);
 // The interface is laid out for a phone held upright.
 constexpr glm::vec2 kReference{1080.0f, 2340.0f};
 
+// What MakeButton made, for the wiring that follows it while the scene is built; the scene owns
+// the objects, and the fields they are wired into hold them as handles.
 struct ScreenButton {
     engine::Object* object = nullptr;
     engine::Button* button = nullptr;

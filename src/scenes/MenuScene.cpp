@@ -59,7 +59,8 @@ std::shared_ptr<const CreditsContent> Credits() {
     return credits;
 }
 
-// A full-screen panel that fades as one, with its own background.
+// A full-screen panel that fades as one, with its own background. What MakePanel made, for the
+// wiring that follows it while the scene is built; the scene owns the objects.
 struct Panel {
     engine::Object* object = nullptr;
     CanvasFadeUtility* fade = nullptr;
