@@ -38,8 +38,8 @@ class LevelDesigner : public engine::Component {
     engine::Ref<GameManager> gameManager;
     engine::Ref<DrawOnSplineManager> drawOnSplineManager;
     // Authored records, never copied at run time and only read: play never changes a record.
-    // Each handle shares what holds the record and keeps it alive: the content in force when the
-    // scene was built, which content put in force later never frees under this designer, or
+    // Each handle shares, and keeps alive, what holds its record: the content in force when the
+    // scene was built (content put in force later never frees it under this designer), or
     // editedWorlds while authoring.
     std::shared_ptr<const std::vector<World>> worlds;
     std::shared_ptr<const World> bonusWorld;
