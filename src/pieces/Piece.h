@@ -99,6 +99,14 @@ class Piece : public engine::Component {
 
     void SetUpSlot();
     void SetUpMini();
+
+    // Steps of HandleBeadCollision, on the bead that was hit: the inner and the outer link
+    // between neighbours of the chain, and the links of beads the locator's walk passed by.
+    void LinkInnerAndOuter(const std::vector<engine::Ref<Piece>>& chain, engine::Color outer,
+                           bool isStartup);
+    void LinkBeadsBesideWalk(const std::vector<engine::Ref<Piece>>& walked, engine::Color outer,
+                             bool isStartup);
+
     // The tube material and end-cap colour of every track of the piece's group.
     void PaintGroupTracks(const std::shared_ptr<engine::Material>& material,
                           engine::Color capColor);
