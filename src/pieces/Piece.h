@@ -101,7 +101,8 @@ class Piece : public engine::Component {
 
     // Steps of SetUpPiece, in the order it takes them.
     void AddBodyCollider(glm::vec2 dimensions);
-    // The outline, fill, edge and shadow sized to the cells and placed on the body's centre.
+    // The outline, fill, edge and shadow sized to the cells and placed on the body's centre; the
+    // fill takes the inside colour, or a locked bead's grey.
     void SizeSprites(glm::vec2 dimensions, engine::Color insideColor, bool islocked);
     // The centre pivot onto the body's centre, the spin pivot with it, the body left in place.
     void CentrePivots(glm::vec2 dimensions);
