@@ -128,14 +128,18 @@ def check(src, order_path, tolerated_path=None):
     tolerated = read_tolerated(tolerated_path)
     problems = []
     shown = os.path.basename(os.path.normpath(src))
+    # The lists are named as from the folder that holds src/.
+    base = os.path.dirname(os.path.abspath(src))
+    order_shown = os.path.relpath(os.path.abspath(order_path), base)
+    tolerated_shown = tolerated_path and os.path.relpath(os.path.abspath(tolerated_path), base)
 
     folders = sorted(e for e in os.listdir(src) if os.path.isdir(os.path.join(src, e)))
     for folder in folders:
         if folder not in rank:
-            problems.append(f"{shown}/{folder}/: a folder not in {order_path}")
+            problems.append(f"{shown}/{folder}/: a folder not in {order_shown}")
     for folder in order:
         if folder not in folders:
-            problems.append(f"{order_path}: {folder} is no folder of {shown}/")
+            problems.append(f"{order_shown}: {folder} is no folder of {shown}/")
 
     found, refused = sources(src)
     for rel in refused:
@@ -185,7 +189,7 @@ def check(src, order_path, tolerated_path=None):
     seen = {(rel, target) for rel, target, *_ in wrong}
     for pair in tolerated:
         if pair not in seen:
-            problems.append(f"{tolerated_path}: `{pair[0]} {pair[1]}` no longer happens: "
+            problems.append(f"{tolerated_shown}: `{pair[0]} {pair[1]}` no longer happens: "
                             "take its line off")
     return problems
 

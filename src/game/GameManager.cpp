@@ -60,6 +60,10 @@ void ShowSoundSwitch(bool on, engine::Image* button,
 
 }  // namespace
 
+LevelRegistries* GameManager::Registries() const {
+    return levelDesigner.Get();
+}
+
 void GameManager::Awake() {
     Instance = this;
 }

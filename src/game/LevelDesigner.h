@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
+#include "pieces/LevelRegistries.h"
 #include "track/ColorSet.h"
 #include "track/Enums.h"
 #include "track/Instrument.h"
@@ -30,7 +31,7 @@ class Piece;
 class SplineJunction;
 class BeadLinkSpline;
 
-class LevelDesigner : public engine::Component {
+class LevelDesigner : public LevelRegistries {
   public:
     engine::Ref<GameManager> gameManager;
     engine::Ref<DrawOnSplineManager> drawOnSplineManager;
@@ -143,6 +144,22 @@ class LevelDesigner : public engine::Component {
     // The record the authoring tools write, with its world (99 for the bonus world) and level
     // index; null when currentLevel is none of the worlds' records.
     Level* EditableCurrentLevel(int* worldIndex = nullptr, int* levelIndex = nullptr) const;
+
+    // --- The registries as the pieces reach them
+    std::vector<Chain>& BeadChains() override { return beadChains; }
+    std::vector<engine::Ref<BeadLinkSpline>>& BeadLinks() override { return beadLinksList; }
+    std::vector<engine::Ref<engine::Object>>& Locators() override { return locatorsList; }
+    engine::Object* PiecesGroup() const override { return _piecesGroup.Get(); }
+    engine::Object* BeadLinksGroup() const override { return _beadLinksGroup.Get(); }
+    engine::Text* BoardStateText() const override { return _boardStateText.Get(); }
+    const World* BonusWorld() const override { return bonusWorld; }
+    const std::vector<ColorSet>* ColorSets() const override { return colorSets; }
+    const std::shared_ptr<engine::Material>& SplineMaterial() const override {
+        return _splineMaterial;
+    }
+    const std::shared_ptr<engine::Material>& MovingSplineMaterial() const override {
+        return _movingSplineMaterial;
+    }
 
   protected:
     void Start() override;

@@ -18,8 +18,8 @@ class Sprite;
 }  // namespace engine
 class PieceMover;
 class SplineGroup;
-class GameManager;
-class LevelDesigner;
+class BoardController;
+class LevelRegistries;
 class BeadLinkSpline;
 
 using SpritePtr = std::shared_ptr<const engine::Sprite>;
@@ -49,8 +49,8 @@ class Piece : public engine::Component {
     engine::Prefab circle;
     std::vector<engine::Ref<engine::SpriteRenderer>> circlesList;
     engine::Ref<engine::Object> pivot;
-    engine::Ref<GameManager> gameManager;
-    engine::Ref<LevelDesigner> levelDesigner;
+    engine::Ref<BoardController> gameManager;
+    engine::Ref<LevelRegistries> levelDesigner;
     glm::vec3 startingPoint{0.0f};
     bool isOctogonBolt = false;
     engine::Ref<engine::Object> octogonOutline;

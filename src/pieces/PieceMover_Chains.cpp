@@ -6,8 +6,8 @@
 
 #include "engine/log/Log.h"
 #include "game/DestroyUtils.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceFactoryWithPivot.h"
 #include "pieces/PieceMover.h"
@@ -20,9 +20,9 @@ namespace {
 constexpr glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
 bool AtLevelStart(const PieceMover& mover) {
-    const GameManager* gm = mover.gameManager.Get();
+    const BoardController* gm = mover.gameManager.Get();
     if (gm == nullptr && mover.piece) gm = mover.piece->gameManager.Get();
-    return gm != nullptr && gm->currentBoardState == BoardState::initialize;
+    return gm != nullptr && gm->CurrentBoardState() == BoardState::initialize;
 }
 
 PieceMover* MoverAt(const WaypointPtr& wp) {
@@ -41,9 +41,9 @@ bool HoldsBeadOfNoChain(const WaypointPtr& wp) {
     return wp != nullptr && BelongsToNoChain(wp->piece.Get());
 }
 
-void DestroyLocators(LevelDesigner* designer) {
-    if (designer != nullptr && !designer->locatorsList.empty()) {
-        DestroyUtils::DestroyAll(designer->locatorsList);
+void DestroyLocators(LevelRegistries* designer) {
+    if (designer != nullptr && !designer->Locators().empty()) {
+        DestroyUtils::DestroyAll(designer->Locators());
     }
 }
 
@@ -167,13 +167,13 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
                                                                SwipeDirections swipe,
                                                                bool beadStartUp) {
     WaypointMaster* master = WaypointMaster::Instance();
-    LevelDesigner* designer = Designer();
+    LevelRegistries* designer = Designer();
     PieceList result;
     PieceMover* headMover = MoverAt(headWaypoint);
     PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(
         headMover, locatorPieceGameObject, glm::vec3(0.0f), kNoRotation);
     if (made.gameObject != nullptr && designer != nullptr) {
-        designer->locatorsList.push_back(made.gameObject);
+        designer->Locators().push_back(made.gameObject);
     }
     PieceMover* g = made.pieceMover;
     if (g == nullptr || master == nullptr || headWaypoint == nullptr) return std::nullopt;

@@ -9,9 +9,9 @@
 #include "engine/log/Log.h"
 #include "engine/store/SaveStore.h"
 #include "engine/text/Text.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
 #include "game/SaveKeys.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
@@ -22,8 +22,10 @@
 
 namespace {
 
-void SetBoardStateText(LevelDesigner* designer, const char* text) {
-    if (designer != nullptr && designer->_boardStateText) designer->_boardStateText->text = text;
+void SetBoardStateText(LevelRegistries* designer, const char* text) {
+    if (engine::Text* label = designer != nullptr ? designer->BoardStateText() : nullptr) {
+        label->text = text;
+    }
 }
 
 bool OnGoal(const WaypointPtr& wp) {
@@ -285,7 +287,7 @@ engine::Routine PieceMover::Land() {
 engine::Routine PieceMover::HandOffWin() {
     if (!isRing || cornerWaypoints.empty() || !OnGoal(cornerWaypoints[0])) co_return;
 
-    GameManager* gm = gameManager.Get();
+    BoardController* gm = gameManager.Get();
     if (gm == nullptr) {
         engine::Log::Error("The ring reached the goal with no game controller to report to.");
         co_return;
@@ -296,9 +298,9 @@ engine::Routine PieceMover::HandOffWin() {
         engine::Log::Info("The ring reached the goal as the level was being replaced: no win.");
         co_return;
     }
-    LevelDesigner* designer = Designer();
-    gm->win = true;
-    gm->currentBoardState = BoardState::pause;
+    LevelRegistries* designer = Designer();
+    gm->SetWon(true);
+    gm->SetBoardState(BoardState::pause);
     SetBoardStateText(designer, "Pause");
     co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
     gm = gameManager.Get();
@@ -313,8 +315,8 @@ engine::Routine PieceMover::HandOffWin() {
         engine::SaveStore::Save(SaveKeys::kReviewAsked, false);
     }
 
-    if (designer != nullptr && gm->currentWorld != nullptr &&
-        gm->currentWorld == designer->bonusWorld) {
+    if (designer != nullptr && gm->CurrentWorld() != nullptr &&
+        gm->CurrentWorld() == designer->BonusWorld()) {
         co_await engine::WaitForSeconds{1.5f};
         gm->HomeButton();
         co_return;
@@ -353,7 +355,7 @@ engine::Routine PieceMover::IteratePiecesAlongSpline(std::vector<MovingPieceInfo
     }
     allArrived = false;
     guard = LoopGuard(0.25f, 200000);
-    LevelDesigner* designer = Designer();
+    LevelRegistries* designer = Designer();
 
     while (!allArrived && guard.Tick()) {
         allArrived = true;
@@ -382,7 +384,7 @@ engine::Routine PieceMover::IteratePiecesAlongSpline(std::vector<MovingPieceInfo
             }
         }
         if (designer != nullptr) {
-            for (const engine::Ref<BeadLinkSpline>& link : designer->beadLinksList) {
+            for (const engine::Ref<BeadLinkSpline>& link : designer->BeadLinks()) {
                 if (link) link->UpdateSpline();
             }
         }

@@ -6,8 +6,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/tween/Tween.h"
 #include "game/DestroyUtils.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "track/BeadLinkSpline.h"
@@ -27,12 +27,12 @@ WaypointPtr FirstCorner(const Piece& p) {
 }
 
 // Takes the links of every bead of the chain off the registry and destroys them.
-void RemoveLinks(const PieceList& chain, LevelDesigner* designer) {
+void RemoveLinks(const PieceList& chain, LevelRegistries* designer) {
     for (const engine::Ref<Piece>& bead : chain) {
         if (!bead) continue;
         for (const engine::Ref<BeadLinkSpline>& link : bead->beadLinkSpline) {
             if (designer != nullptr) {
-                auto& all = designer->beadLinksList;
+                auto& all = designer->BeadLinks();
                 all.erase(std::remove(all.begin(), all.end(), link), all.end());
             }
             if (link) engine::Destroy(&link->GetObject());
@@ -64,12 +64,12 @@ bool NeighboursAlongTrack(const WaypointPtr& a, const WaypointPtr& b) {
 void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
     if (a == nullptr || b == nullptr) return;
     WaypointMaster* master = WaypointMaster::Instance();
-    LevelDesigner* designer = levelDesigner.Get();
+    LevelRegistries* designer = levelDesigner.Get();
     std::shared_ptr<PieceList> chainA = a->currentChain;
     std::shared_ptr<PieceList> chainB = b->currentChain;
     if (!chainA && !chainB) {
         auto chain = std::make_shared<PieceList>(PieceList{a, b});
-        if (designer != nullptr) designer->beadChains.push_back(chain);
+        if (designer != nullptr) designer->BeadChains().push_back(chain);
         a->currentChain = chain;
         b->currentChain = chain;
     } else if (chainA && !chainB) {
@@ -88,7 +88,7 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
             if (bead) bead->currentChain = chainA;
         }
         if (designer != nullptr) {
-            auto& chains = designer->beadChains;
+            auto& chains = designer->BeadChains();
             chains.erase(std::remove(chains.begin(), chains.end(), chainB), chains.end());
         }
     }
@@ -132,8 +132,9 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
     PieceList newChain = headMover.CreateLocator(headWP, r, false).value_or(PieceList{});
     newChain.insert(newChain.begin(), engine::Ref<Piece>(&head));
 
-    const bool dark = gameManager && gameManager->darkMode;
-    const engine::Color outer = dark ? gameManager->darkestPurple : b->darkPurple;
+    const BoardTheme theme = gameManager ? gameManager->Theme() : BoardTheme{};
+    const bool dark = gameManager && theme.darkMode;
+    const engine::Color outer = dark ? theme.darkestPurple : b->darkPurple;
     b->CreateBeadConnection(newChain, b->innerColor, 0.15f, true, isStartup);
     b->CreateBeadConnection(newChain, outer, 0.23f, false, isStartup);
     // The walk follows one line of beads; a chain joined at a bend has beads beside that line,
@@ -164,7 +165,7 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
     }
     moverB->CanPieceBeParented(headWP);
     moverB->beadChain->clear();
-    if (designer != nullptr) DestroyUtils::DestroyAll(designer->locatorsList);
+    if (designer != nullptr) DestroyUtils::DestroyAll(designer->Locators());
 }
 
 void Piece::CreateNewChain(const PieceList& beadsList, bool isStartup) {
@@ -176,14 +177,14 @@ void Piece::CreateNewChain(const PieceList& beadsList, bool isStartup) {
         bead->beadLinkSpline.clear();
     }
     auto chain = std::make_shared<PieceList>(beadsList);
-    if (levelDesigner) levelDesigner->beadChains.push_back(chain);
+    if (levelDesigner) levelDesigner->BeadChains().push_back(chain);
     for (const engine::Ref<Piece>& bead : *chain) {
         if (bead) bead->currentChain = chain;
     }
     CreateBeadConnection(*chain, innerColor, 0.15f, true, isStartup);
-    const bool dark = gameManager && gameManager->darkMode;
-    CreateBeadConnection(*chain, dark ? gameManager->darkestPurple : darkPurple, 0.23f, false,
-                         isStartup);
+    const BoardTheme theme = gameManager ? gameManager->Theme() : BoardTheme{};
+    const bool dark = gameManager && theme.darkMode;
+    CreateBeadConnection(*chain, dark ? theme.darkestPurple : darkPurple, 0.23f, false, isStartup);
 }
 
 void Piece::CreateBeadConnection(const PieceList& newChain, engine::Color col, float radius,
@@ -219,9 +220,9 @@ void Piece::CreateBeadConnection(const PieceList& newChain, engine::Color col, f
             if (newChain[side]) newChain[side]->beadLinkSpline.push_back(link);
         }
         if (levelDesigner) {
-            levelDesigner->beadLinksList.push_back(link);
-            if (levelDesigner->_beadLinksGroup) {
-                made->GetTransform().SetParent(&levelDesigner->_beadLinksGroup->GetTransform());
+            levelDesigner->BeadLinks().push_back(link);
+            if (engine::Object* group = levelDesigner->BeadLinksGroup()) {
+                made->GetTransform().SetParent(&group->GetTransform());
             }
         }
     }
