@@ -8,6 +8,7 @@
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "pieces/SplineGroup.h"
 #include "track/Goal.h"
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
@@ -23,6 +24,7 @@ void GameManager::InitializeGame() {
 void GameManager::CalculateBoard() {
     WaypointMaster* master = WaypointMaster::Instance();
     if (master == nullptr) return;
+    if (LevelDesigner* ld = levelDesigner.Get()) SplineGroup::StopShakes(*ld);
     master->ClearAllWaypoints();
 
     for (SplineWaypointManager* manager : engine::FindObjectsOfType<SplineWaypointManager>(true)) {

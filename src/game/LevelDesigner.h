@@ -146,6 +146,14 @@ class LevelDesigner : public LevelRegistries {
     Level* EditableCurrentLevel(int* worldIndex = nullptr, int* levelIndex = nullptr) const;
 
     // --- The registries as the pieces reach them
+    const std::vector<engine::Ref<Piece>>& CurrentPieces() const override { return _currentPieces; }
+    engine::Object* CurrentRing() const override { return _currentRing.Get(); }
+    const std::vector<engine::Ref<RotatableSplineGroup>>& CurrentRotationPivots() const override {
+        return _currentRotationPivots;
+    }
+    const std::vector<engine::Ref<SlidingSplineGroup>>& CurrentSlideablePivots() const override {
+        return _currentSlideablePivots;
+    }
     std::vector<Chain>& BeadChains() override { return beadChains; }
     std::vector<engine::Ref<BeadLinkSpline>>& BeadLinks() override { return beadLinksList; }
     std::vector<engine::Ref<engine::Object>>& Locators() override { return locatorsList; }

@@ -18,11 +18,18 @@ class Text;
 }  // namespace engine
 class BeadLinkSpline;
 class Piece;
+class RotatableSplineGroup;
+class SlidingSplineGroup;
 
 class LevelRegistries : public engine::Component {
   public:
     using Chain = std::shared_ptr<std::vector<engine::Ref<Piece>>>;
 
+    // The level's pieces, its ring's object and its groups, as level building made them.
+    virtual const std::vector<engine::Ref<Piece>>& CurrentPieces() const = 0;
+    virtual engine::Object* CurrentRing() const = 0;
+    virtual const std::vector<engine::Ref<RotatableSplineGroup>>& CurrentRotationPivots() const = 0;
+    virtual const std::vector<engine::Ref<SlidingSplineGroup>>& CurrentSlideablePivots() const = 0;
     virtual std::vector<Chain>& BeadChains() = 0;
     virtual std::vector<engine::Ref<BeadLinkSpline>>& BeadLinks() = 0;
     virtual std::vector<engine::Ref<engine::Object>>& Locators() = 0;

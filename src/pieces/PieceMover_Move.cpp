@@ -15,6 +15,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
+#include "pieces/SplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/DirectionUtils.h"
 #include "track/SplineObject.h"
@@ -107,6 +108,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
 void PieceMover::BeginMove() {
     isMoving = true;
     StartSlideSound();
+    if (LevelRegistries* ld = Designer()) SplineGroup::StopShakes(*ld);
     // A piece swiped while still nudged by a bump leaves from its rest.
     FinishNudge();
     for (const engine::Ref<Piece>& b : *beadChain) {

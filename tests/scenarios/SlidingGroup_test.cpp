@@ -97,6 +97,31 @@ TEST_F(SlidingGroup, StopsShortOfAForeignPieceAndShakesItWhenPushed) {
     }
 }
 
+// Regression test: the search for the nearest blocker compared a blocker's step with the fewest
+// steps found so far, not with the cells before it, so a later cell of a piece meeting a blocker
+// one step nearer than an earlier cell did left the limit one cell too far: the box was dragged
+// onto the blocker and then glided all the way back.
+TEST_F(SlidingGroup, ALaterCellMeetingANearerBlockerSetsTheLimit) {
+    // A wide piece on the box; a foreign piece waits three cells beyond its right-hand cell.
+    const glm::vec2 home(5, 0);
+    Open(LevelJson({Track({4, 0}, {6, 0}, "slideable"), Track({8, 0}, {9, 0}), kRingTrack},
+                   {{{"loc", {4, 0, -0.08}}, {"size", {2, 1}}}, PieceAt({8, 0})},
+                   {Slider(home, {3, 1}, true, 0, 4)}, kRing, kGoal));
+    PressAt(home);
+    for (float dx = 0.25f; dx <= 4.0f; dx += 0.25f) {
+        DragTo(home, dx);
+        EXPECT_LE(X(), 7.0f + 1e-4f) << dx;
+    }
+    EXPECT_NEAR(X(), 7, 1e-4f);
+    Step(2);
+    EXPECT_GT(Shake(1), 0.0f);
+    Pointer("up", home + kGrip + glm::vec2(4, 0));
+    Settle();
+    EXPECT_NEAR(X(), 7, 1e-4f);
+    EXPECT_NEAR(glm::distance(PiecePos(0), glm::vec2(6, 0)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(PiecePos(1), glm::vec2(8, 0)), 0.0f, 1e-3f);
+}
+
 TEST_F(SlidingGroup, PushingOnSoundsAtMostOnceIn0_7Seconds) {
     Open(BoxLevel({Track({0, 0}, {2, 0})}, {PieceAt({2, 0})}));
     const glm::vec2 home(5, 0);
