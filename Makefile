@@ -5,7 +5,8 @@ BUILD_TYPE ?= Release
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build game play test bench format-check layer-check clean
+.PHONY: all deps configure build game play test bench format-check layer-check length-check \
+	clean
 
 all: build
 
@@ -45,6 +46,12 @@ format-check:
 layer-check:
 	@python3 scripts/test_check_layers.py -q
 	@python3 scripts/check_layers.py
+
+# No function in src/ over 80 lines but those scripts/long_functions.txt still lists; the check's
+# own tests first.
+length-check:
+	@python3 scripts/test_check_function_lengths.py -q
+	@python3 scripts/check_function_lengths.py
 
 clean:
 	rm -rf $(BUILD) build-asan

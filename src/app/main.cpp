@@ -2,6 +2,7 @@
 // back end (see engine/platform/Application.h and `torvy --help`).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
 #include "frontend/StartUpManager.h"
 #include "game/AuthoringPanel.h"
@@ -67,6 +69,16 @@ int main(int argc, char** argv) {
         SceneContent::UseFolder(content);
     }
     if (!game.contentFolder.empty()) SceneContent::UseFolder(game.contentFolder);
+    if (game.author) {
+        // A play-test saves progress like a game does: into authoring's own save folder, beside
+        // the player's, so that authoring never changes what the player has reached.
+        std::filesystem::path own = engine::PerUserSubfolder("authoring");
+        if (own.empty()) {
+            std::fprintf(stderr, "torvy: no save folder for authoring; see the log above\n");
+            return 1;
+        }
+        engine::SetDataFolder(own);
+    }
     // The sounds render on a worker while the window opens and the logo shows; a run that plays
     // nowhere reads only their lengths.
     engine::SoundBankWorker::Begin(

@@ -245,7 +245,17 @@ void GameManager::Update() {
     }
 }
 
+void GameManager::StopLevelChange() {
+    StopLevelBegin();
+    timerActive = false;
+    resetTimerActive = false;
+    timer = 0.0f;
+    // The celebration runs on the ring, which the caller clears with the level.
+    celebrating_ = false;
+}
+
 void GameManager::IncrementLevel(int dir, float fadeSpeed, bool fromButton) {
+    if (holdLevel) return;
     if (fromButton) {
         CanvasFadeUtility* overlay = overlayFadeUtility.Get();
         if (overlay != nullptr && !overlay->canvasOn) overlay->TurnOnCanvas(fadeSpeed, 0.0f);
@@ -367,14 +377,8 @@ void GameManager::HomeButton() {
 
 engine::Color GameManager::LevelColor() const {
     LevelDesigner* ld = levelDesigner.Get();
-    if (ld == nullptr || ld->colorSets == nullptr || ld->colorSets->empty() ||
-        levelColorsInts.empty()) {
-        return engine::Color(1.0f);
-    }
-    const auto& list = ld->colorSets->front().colorList;
-    int index = levelColorsInts.front();
-    if (index < 0 || index >= static_cast<int>(list.size())) return engine::Color(1.0f);
-    return list[static_cast<size_t>(index)];
+    if (ld == nullptr || levelColorsInts.empty()) return engine::Color(1.0f);
+    return ld->LevelPaletteColor(levelColorsInts.front());
 }
 
 void GameManager::AskForFrameRate() {

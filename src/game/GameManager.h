@@ -33,6 +33,7 @@ class CanvasFadeUtility;
 class LevelDesigner;
 class AudioFader;
 class SFXPool;
+class Piece;
 class PieceMover;
 class PopUp;
 
@@ -83,6 +84,10 @@ class GameManager : public BoardController {
     engine::Ref<engine::Image> musicButton;
     engine::AudioClipPtr ac_win, ac_spinningticks;
     engine::Prefab tutorialDot;
+    // Set by the authoring tools while they play-test the level being edited: the level keeps
+    // its place. A win is celebrated and then saves no progress and steps nowhere, and the step
+    // buttons move nothing.
+    bool holdLevel = false;
 
     // --- Level flow
     void SetCurrentWorldAndLevel();
@@ -143,6 +148,10 @@ class GameManager : public BoardController {
     const engine::RoutineHandle& LevelBeginRoutine() const { return levelBegin_; }
     // A level-change countdown runs (not a reset lock-out).
     bool LevelChangePending() const { return timerActive && !resetTimerActive; }
+    // Ends what would move the board on: a level-change countdown or reset lock-out and a level
+    // begin in progress; a celebration counts as over (the authoring tools take the board back
+    // and clear the level it runs on).
+    void StopLevelChange();
     // The level on the board is on its way out: a level begin runs or a level change counts
     // down. A move or group motion that ends meanwhile hands nothing back to play, and a ring
     // that comes to rest on the goal then wins nothing: the press that replaces the level came
@@ -163,6 +172,7 @@ class GameManager : public BoardController {
     }
     const std::vector<int>& LevelColorOrder() const override { return levelColorsInts; }
     const World* CurrentWorld() const override { return currentWorld; }
+    bool HoldsLevel() const override { return holdLevel; }
 
   protected:
     void Awake() override;
@@ -180,6 +190,15 @@ class GameManager : public BoardController {
     engine::Routine SpawnTutorialDot();
     // Gives every drawn track a shadow in m_trackSpline, which the level begin fades in.
     void AddTrackShadows();
+    // The steps of ReColorScene, in the order it paints: the board's parts, then the screen's.
+    void ReColorTracks(LevelDesigner& ld, engine::Color colorA, engine::Color colorD,
+                       engine::Color levelColor);
+    void ReColorPiece(Piece& piece, engine::Color colorC, engine::Color levelColor);
+    void ReColorRing(LevelDesigner& ld, engine::Color colorC);
+    void ReColorGoal(LevelDesigner& ld, engine::Color colorA, engine::Color colorC);
+    void ReColorBeadLinks(LevelDesigner& ld);
+    void ReColorScreen(LevelDesigner* ld, engine::Color colorA, engine::Color colorD,
+                       engine::Color levelColor);
 
     engine::RoutineHandle levelBegin_;
     // The routines the running level begin started, stopped with it.

@@ -20,6 +20,7 @@
 namespace {
 
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+constexpr int kBonusWorldIndex = 99;
 
 bool IsCardinal(Direction d) {
     return d == Direction::North || d == Direction::East || d == Direction::South ||
@@ -48,8 +49,25 @@ Level::AMoveable MoveableRecordOf(const SplineGroup& group, SplineGroupType type
 
 }  // namespace
 
+Level* LevelDesigner::EditableLevel(int worldIndex, int levelIndex) const {
+    if (!editedWorlds || levelIndex < 0) return nullptr;
+    if (worldIndex == kBonusWorldIndex) {
+        if (!editedWorlds->hasBonusWorld ||
+            levelIndex >= static_cast<int>(editedWorlds->bonusWorld.levels.size())) {
+            return nullptr;
+        }
+        return &editedWorlds->bonusWorld.levels[static_cast<size_t>(levelIndex)];
+    }
+    if (worldIndex < 0 || worldIndex >= static_cast<int>(editedWorlds->worlds.size())) {
+        return nullptr;
+    }
+    World& world = editedWorlds->worlds[static_cast<size_t>(worldIndex)];
+    if (levelIndex >= static_cast<int>(world.levels.size())) return nullptr;
+    return &world.levels[static_cast<size_t>(levelIndex)];
+}
+
 Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) const {
-    if (currentLevel == nullptr) return nullptr;
+    if (currentLevel == nullptr || !editedWorlds) return nullptr;
     auto find = [&](World& world, int w) -> Level* {
         for (size_t l = 0; l < world.levels.size(); ++l) {
             if (&world.levels[l] != currentLevel) continue;
@@ -59,13 +77,50 @@ Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) con
         }
         return nullptr;
     };
-    if (worlds != nullptr) {
-        for (size_t w = 0; w < worlds->size(); ++w) {
-            if (Level* found = find((*worlds)[w], static_cast<int>(w))) return found;
-        }
+    for (size_t w = 0; w < editedWorlds->worlds.size(); ++w) {
+        if (Level* found = find(editedWorlds->worlds[w], static_cast<int>(w))) return found;
     }
-    if (bonusWorld != nullptr) return find(*bonusWorld, 99);
+    if (editedWorlds->hasBonusWorld) return find(editedWorlds->bonusWorld, kBonusWorldIndex);
     return nullptr;
+}
+
+void LevelDesigner::BeginAuthoring() {
+    if (editedWorlds) return;
+    auto edited = std::make_unique<EditedWorlds>();
+    if (worlds != nullptr) edited->worlds = *worlds;
+    if (bonusWorld != nullptr) {
+        edited->bonusWorld = *bonusWorld;
+        edited->hasBonusWorld = true;
+    }
+    // A record pointed at is found by its place in the worlds read so far; its copy stands at
+    // the same place.
+    auto world = [&](const World* w) -> const World* {
+        if (w != nullptr && w == bonusWorld) return &edited->bonusWorld;
+        for (size_t i = 0; worlds != nullptr && i < worlds->size(); ++i) {
+            if (w == &(*worlds)[i]) return &edited->worlds[i];
+        }
+        return w;
+    };
+    auto level = [&](const Level* l) -> const Level* {
+        for (size_t i = 0; bonusWorld != nullptr && i < bonusWorld->levels.size(); ++i) {
+            if (l == &bonusWorld->levels[i]) return &edited->bonusWorld.levels[i];
+        }
+        for (size_t w = 0; worlds != nullptr && w < worlds->size(); ++w) {
+            for (size_t i = 0; i < (*worlds)[w].levels.size(); ++i) {
+                if (l == &(*worlds)[w].levels[i]) return &edited->worlds[w].levels[i];
+            }
+        }
+        return l;
+    };
+    currentWorld = world(currentWorld);
+    currentLevel = level(currentLevel);
+    if (GameManager* gm = gameManager.Get()) {
+        gm->currentWorld = world(gm->currentWorld);
+        gm->currentLevel = level(gm->currentLevel);
+    }
+    worlds = &edited->worlds;
+    bonusWorld = edited->hasBonusWorld ? &edited->bonusWorld : nullptr;
+    editedWorlds = std::move(edited);
 }
 
 void LevelDesigner::ReloadDropdowns(engine::DropdownField& worldDropdown,
@@ -278,20 +333,23 @@ void LevelDesigner::ClearJunctionsButton() {
     _currentJunctions.clear();
 }
 
-bool LevelDesigner::SaveLevel() {
-    if (_currentSplineObjects.empty()) return false;
+bool LevelDesigner::SaveLevel(std::string* refusal) {
+    // Every refusal says why, in the log and to the caller (the panel shows it).
+    auto refuse = [&](const std::string& why) {
+        engine::Log::Error("SaveLevel: {0}; nothing was saved", why);
+        if (refusal != nullptr) *refusal = why;
+        return false;
+    };
+    if (_currentSplineObjects.empty()) return refuse("the level has no tracks");
     Level* record = EditableCurrentLevel();
     if (record == nullptr) {
-        engine::Log::Error("SaveLevel: no level of the worlds is chosen; nothing was saved");
-        return false;
+        return refuse(editedWorlds ? "no level of the worlds is chosen"
+                                   : "the worlds are not open for authoring");
     }
     engine::Object* ring = _currentRing.Get();
     engine::Object* goal = _currentGoal.Get();
-    if (ring == nullptr || goal == nullptr) {
-        engine::Log::Error("SaveLevel: the level has no {0}; nothing was saved",
-                           ring == nullptr ? "ring" : "goal");
-        return false;
-    }
+    if (ring == nullptr) return refuse("the level has no ring");
+    if (goal == nullptr) return refuse("the level has no goal");
 
     // Built aside and written at the end, so that a refused save leaves the record whole.
     Level saved = *record;
@@ -341,11 +399,18 @@ bool LevelDesigner::SaveLevel() {
         Piece* piece = ref.Get();
         if (piece == nullptr) continue;
         Level::APiece p;
-        p.loc = piece->GetTransform().Position();
+        // Where the piece stands on the board, at the depth its record gave it: play moves pieces
+        // towards the camera (the level start's entry offset, a turning group's layer), and
+        // that is no edit. An empty slot is locked by its own set-up whatever its record says,
+        // so its record's flag is kept.
+        std::optional<AuthoredPiece> authored = Authored(*piece);
+        glm::vec3 at = piece->GetTransform().Position();
+        p.loc = glm::vec3(at.x, at.y, authored ? authored->depth : at.z);
         p.size = piece->size;
         p.pieceType = piece->pieceType;
         p.pieceShape = piece->pieceShape;
-        p.isLocked = piece->isLocked;
+        p.isLocked =
+            authored && piece->pieceType == PieceType::slot ? authored->isLocked : piece->isLocked;
         saved.piecesList.push_back(p);
     }
 

@@ -32,8 +32,16 @@ inline constexpr const char* kLastReviewPrompt = "review_last_prompt_utc_ticks";
 // have left them.
 inline constexpr int kNothingPassed = -1;
 
+// The most "HighestLevelPassed" the game ever writes: the bonus world's win, world 99 level 0 as
+// world * 6 + level (unlock-all writes 99, a level of the worlds less).
+inline constexpr int kMostLevelPassed = 99 * 6;
+
+// The stored value, brought within what the game can write: a store edited or damaged to hold
+// 2147483647 would overflow the grid's arithmetic, and one below -1 means nothing passed.
 inline int HighestLevelPassed() {
-    return engine::SaveStore::LoadInt(kHighestLevelPassed, kNothingPassed);
+    int stored = engine::SaveStore::LoadInt(kHighestLevelPassed, kNothingPassed);
+    return stored < kNothingPassed ? kNothingPassed
+                                   : (stored > kMostLevelPassed ? kMostLevelPassed : stored);
 }
 inline int CurrentLevel() {
     return engine::SaveStore::LoadInt(kCurrentLevel, 0);

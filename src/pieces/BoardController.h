@@ -47,6 +47,8 @@ class BoardController : public engine::Component {
 
     // --- The win hand-off, which the winning move runs in this order
     virtual engine::Routine Celebrate(engine::Ref<PieceMover> ring_pm) = 0;
+    // A play-test of the level being edited holds it: its win is celebrated and no more.
+    virtual bool HoldsLevel() const = 0;
     virtual void SaveProgress() = 0;
     virtual const World* CurrentWorld() const = 0;
     virtual void HomeButton() = 0;

@@ -306,7 +306,8 @@ engine::Routine PieceMover::HandOffWin() {
     SetBoardStateText(designer, "Pause");
     co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
     gm = gameManager.Get();
-    if (gm == nullptr) co_return;
+    // A play-test's win is only seen: the level being edited keeps its place and the progress.
+    if (gm == nullptr || gm->HoldsLevel()) co_return;
     designer = Designer();
     gm->SaveProgress();
 

@@ -57,10 +57,8 @@ engine::Button& AddButton(engine::Object& o, engine::Graphic& target,
 }  // namespace
 
 Color Palettes::Ui(int index) const {
-    if (ui == nullptr || index < 0 || index >= static_cast<int>(ui->colorList.size())) {
-        return Color(1.0f);
-    }
-    return ui->colorList[static_cast<size_t>(index)];
+    const Color* entry = PaletteEntry(ui, index);
+    return entry != nullptr ? *entry : Color(1.0f);
 }
 
 Color Palettes::Accent(int index) const {

@@ -183,8 +183,15 @@ TEST_F(GameManagerTest, SaveProgress_RaisesTheHighestOnlyWhenNotBelow) {
         int stored;  // -2: key missing
         int world, level;
         int highest, current;
-    } cases[] = {{-1, 0, 0, 0, 1}, {10, 1, 0, 10, 7},      {4, 1, 0, 6, 7},     {6, 1, 0, 6, 7},
-                 {-2, 0, 2, 2, 3}, {600, 99, 0, 600, 595}, {3, 99, 0, 594, 595}};
+    } cases[] = {{-1, 0, 0, 0, 1},
+                 {10, 1, 0, 10, 7},
+                 {4, 1, 0, 6, 7},
+                 {6, 1, 0, 6, 7},
+                 {-2, 0, 2, 2, 3},
+                 {3, 99, 0, 594, 595},
+                 // Beyond anything the game writes, the stored value reads as the most it
+                 // writes, the bonus world's 594, which the bonus win then stores.
+                 {600, 99, 0, 594, 595}};
     for (const Case& c : cases) {
         std::optional<FreshStores> fresh;
         if (c.stored == -2) {

@@ -200,6 +200,33 @@ TEST_F(Menu, Grid_MissingHighestLevelPassed_IsNothingPassedAndIsWritten) {
     EXPECT_NE(LogText().find("HighestLevelPassed"), std::string::npos);
 }
 
+// Regression: "HighestLevelPassed" = 2147483647 overflowed in the grid (the sanitizer build
+// aborted, the plain build showed every level locked). A stored value beyond what the game
+// writes reads as the nearest it does write.
+TEST_F(Menu, Grid_StoredHighestLevelPassedBeyondWhatTheGameWrites_IsClampedToIt) {
+    const struct {
+        int stored;
+        bool allOpen;
+    } cases[] = {{2147483647, true}, {595, true}, {-2147483647 - 1, false}, {-7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UseContent(ContentWith(45));
+        engine::SaveStore::Save("HighestLevelPassed", c.stored);
+        OpenMenu();
+        json state = State();
+        ASSERT_EQ(state["grid"].size(), 45u);
+        for (const json& b : state["grid"]) {
+            bool open = c.allOpen || b["index"].get<int>() == 0;
+            EXPECT_EQ(b["locked"].get<bool>(), !open) << b["index"];
+            EXPECT_EQ(b["interactable"].get<bool>(), open) << b["index"];
+        }
+        EXPECT_EQ(BarsOf(state),
+                  c.allOpen ? Join(FullRows(0, 5, "unlocked"), {{"unlocked", 42, 44}})
+                            : Join(FullRows(1, 5, "locked"),
+                                   {{"unlocked", 0, 0}, {"locked", 0, 6}, {"locked", 42, 44}}));
+    }
+}
+
 TEST_F(Menu, LevelButton_OpensItsLevelThroughTheFlatOrder_LockedOnesDoNothing) {
     engine::SaveStore::Save("HighestLevelPassed", 7);
     OpenMenu();

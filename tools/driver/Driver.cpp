@@ -122,9 +122,29 @@ bool ParseInt(const char* text, long& out) {
 
 }  // namespace
 
+std::string DriverUsage(const std::string& program) {
+    return "usage: " + program +
+           " [--content DIR] [--stores DIR] [--seed N] [--fps N] [--screen WxH]\n"
+           "  --content DIR   the content folder (default: the repo's content/)\n"
+           "  --stores DIR    the save folder (default: a fresh temporary one, removed at exit)\n"
+           "  --seed N        the random seed (default 1)\n"
+           "  --fps N         frames per second of game time (default 60)\n"
+           "  --screen WxH    the screen's size in pixels (default 1080x2340)\n"
+           "  --help          show this text and exit\n"
+           "Reads one JSON command a line on standard input and answers each with one line.\n";
+}
+
 std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return std::nullopt;
+        }
+        if (a != "--content" && a != "--stores" && a != "--seed" && a != "--fps" &&
+            a != "--screen") {
+            return "unknown option " + a;
+        }
         if (i + 1 >= argc) return "option " + a + " needs a value";
         const char* v = argv[++i];
         long n = 0;

@@ -27,10 +27,13 @@ struct DriverOptions {
     int fps = 60;
     int screenWidth = 1080;
     int screenHeight = 2340;
+    bool help = false;  // --help was given: print DriverUsage and stop
 };
 
-// Parses the driver's options; returns an error text for a bad one.
+// Parses the driver's options; returns an error text for a bad or unknown one.
 std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& options);
+// The options' usage lines, for `program`.
+std::string DriverUsage(const std::string& program);
 
 class Driver {
   public:

@@ -122,6 +122,8 @@ std::string SettleWatch::WaitingFor(engine::Runtime& rt) {
     for (const auto& p : popUps_) {
         if (Active(p) && PopUpWaits(*p)) return {};
     }
+    // A play-test's win leads nowhere: once celebrated, the board waits for the author.
+    if (gm->win && gm->holdLevel) return {};
     // The win road leads on through waits of its own to the next level, home or the end card.
     if (gm->win) return "the win";
     if (gm->currentBoardState != BoardState::play) return BoardStateText(gm->currentBoardState);

@@ -136,6 +136,34 @@ struct GpuTexture {
     GLuint id = 0;
 };
 
+void ScissorTo(const ClipRect& r) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));
+}
+
+// Where a frame draws: all of it, or only the part that changed.
+struct FrameArea {
+    int width = 1;
+    int height = 1;
+    // Null for a whole frame.
+    const ClipRect* damage = nullptr;
+    ClipRect part;
+
+    // Clears and draws keep inside the part; a whole frame has no scissor but the overlay's.
+    void ScissorToPart() const {
+        if (damage != nullptr) {
+            ScissorTo(part);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    // In a part, only the items that reach into it are drawn: the others leave its pixels as
+    // they are, and each item is placed the same whichever run it is joined into.
+    bool Reaches(const DrawItem& item, const glm::mat4& viewProjection) const {
+        return damage == nullptr || ScreenRect(item, viewProjection, width, height).Overlaps(part);
+    }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -388,6 +416,91 @@ struct GlRenderer::Impl {
         runs.resize(slot);
     }
 
+    // The steps of a frame, in the order it is drawn.
+    void BeginFrame(const FrameArea& area) {
+        glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : msFbo);
+        glViewport(0, 0, area.width, area.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        area.ScissorToPart();
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        glUseProgram(program);
+        glUniform2f(uViewport, static_cast<float>(area.width), static_cast<float>(area.height));
+        glUniform1f(uFringe, GlRenderer::kFringePixels);
+        glUniform1i(uTexture, 0);
+        glBindSampler(0, sampler);
+    }
+
+    // Joins the items the frame draws into runs, the cameras' passes in order and then the
+    // overlay, and uploads the joined ones.
+    void JoinRuns(const DrawFrame& frame, const glm::mat4& screen, const FrameArea& area) {
+        batcher.enabled = frame.joinDraws;
+        batcher.Clear();
+        passEnds.clear();
+        for (const CameraPass& pass : frame.cameras) {
+            for (uint32_t index : pass.order) {
+                if (index < frame.items.size() &&
+                    area.Reaches(frame.items[index], pass.viewProjection)) {
+                    batcher.Add(frame.items[index]);
+                }
+            }
+            batcher.Break();
+            passEnds.push_back(batcher.Runs().size());
+        }
+        for (const engine::DrawItem& item : frame.overlay) {
+            if (area.Reaches(item, screen)) batcher.Add(item);
+        }
+        joined = area.damage != nullptr ? &partRuns : &wholeRuns;
+        UploadRuns();
+    }
+
+    // Draws every camera's runs over its clear; the index of the first overlay run.
+    size_t DrawCameraPasses(const DrawFrame& frame, size_t& slot) {
+        const std::vector<DrawRun>& runs = batcher.Runs();
+        size_t r = 0;
+        for (size_t p = 0; p < frame.cameras.size(); ++p) {
+            const CameraPass& pass = frame.cameras[p];
+            if (pass.clear) {
+                glClearColor(pass.background.x, pass.background.y, pass.background.z, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            for (; r < passEnds[p]; ++r) Draw(runs[r], pass.viewProjection, slot);
+        }
+        return r;
+    }
+
+    // Draws the overlay's runs from `first` on, each clipped as its items ask.
+    void DrawOverlay(size_t first, const glm::mat4& screen, const FrameArea& area, size_t& slot) {
+        const std::vector<DrawRun>& runs = batcher.Runs();
+        for (size_t r = first; r < runs.size(); ++r) {
+            const engine::DrawItem& item = *batcher.ItemsOf(runs[r]).front();
+            if (item.clip) {
+                ScissorTo(area.damage != nullptr ? item.clipRect.Intersected(area.part)
+                                                 : item.clipRect);
+            } else {
+                area.ScissorToPart();
+            }
+            Draw(runs[r], screen, slot);
+        }
+    }
+
+    // Resolves the multisampled picture, the part drawn or all of it, into the one read.
+    void Resolve(const FrameArea& area) {
+        if (direct) return;
+        const ClipRect copy =
+            area.damage != nullptr ? area.part : ClipRect{0, 0, area.width, area.height};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+        ForeignAllocations foreign;
+        glBlitFramebuffer(copy.x, copy.y, copy.x + copy.width, copy.y + copy.height, copy.x, copy.y,
+                          copy.x + copy.width, copy.y + copy.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+
     // Draws the run; `slot` counts the joined runs drawn before it.
     void Draw(const DrawRun& run, const glm::mat4& viewProjection, size_t& slot) {
         if (!run.joined) {
@@ -500,94 +613,19 @@ void GlRenderer::RenderFrame(const DrawFrame& frame, const ClipRect* damage) {
     if (!s.EnsureTargets(w, h)) return;
     // A part needs the rest of the picture under it.
     if (!hadFrame || !KeepsLastFrame()) damage = nullptr;
-    const ClipRect part = damage != nullptr ? damage->Intersected({0, 0, w, h}) : ClipRect{};
-
-    glBindFramebuffer(GL_FRAMEBUFFER, s.direct ? 0 : s.msFbo);
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    // Clears and draws keep inside the part; a whole frame has no scissor but the overlay's.
-    auto scissorTo = [](const ClipRect& r) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));
-    };
-    if (damage != nullptr) {
-        scissorTo(part);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    glUseProgram(s.program);
-    glUniform2f(s.uViewport, static_cast<float>(w), static_cast<float>(h));
-    glUniform1f(s.uFringe, kFringePixels);
-    glUniform1i(s.uTexture, 0);
-    glBindSampler(0, s.sampler);
-
-    glm::mat4 screen =
+    const FrameArea area{w, h, damage,
+                         damage != nullptr ? damage->Intersected({0, 0, w, h}) : ClipRect{}};
+    const glm::mat4 screen =
         glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
-    // In a part, only the items that reach into it are drawn: the others leave its pixels as
-    // they are, and each item is placed the same whichever run it is joined into.
-    auto reaches = [&](const DrawItem& item, const glm::mat4& viewProjection) {
-        return damage == nullptr || ScreenRect(item, viewProjection, w, h).Overlaps(part);
-    };
-    DrawBatcher& batcher = s.batcher;
-    batcher.enabled = frame.joinDraws;
-    batcher.Clear();
-    s.passEnds.clear();
-    for (const CameraPass& pass : frame.cameras) {
-        for (uint32_t index : pass.order) {
-            if (index < frame.items.size() && reaches(frame.items[index], pass.viewProjection)) {
-                batcher.Add(frame.items[index]);
-            }
-        }
-        batcher.Break();
-        s.passEnds.push_back(batcher.Runs().size());
-    }
-    for (const engine::DrawItem& item : frame.overlay) {
-        if (reaches(item, screen)) batcher.Add(item);
-    }
-    s.joined = damage != nullptr ? &s.partRuns : &s.wholeRuns;
-    s.UploadRuns();
 
-    const std::vector<DrawRun>& runs = batcher.Runs();
-    size_t r = 0;
+    s.BeginFrame(area);
+    s.JoinRuns(frame, screen, area);
     size_t slot = 0;
-    for (size_t p = 0; p < frame.cameras.size(); ++p) {
-        const CameraPass& pass = frame.cameras[p];
-        if (pass.clear) {
-            glClearColor(pass.background.x, pass.background.y, pass.background.z, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        for (; r < s.passEnds[p]; ++r) s.Draw(runs[r], pass.viewProjection, slot);
-    }
-
-    for (; r < runs.size(); ++r) {
-        const engine::DrawItem& item = *batcher.ItemsOf(runs[r]).front();
-        if (item.clip) {
-            scissorTo(damage != nullptr ? item.clipRect.Intersected(part) : item.clipRect);
-        } else if (damage != nullptr) {
-            scissorTo(part);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        s.Draw(runs[r], screen, slot);
-    }
+    const size_t overlay = s.DrawCameraPasses(frame, slot);
+    s.DrawOverlay(overlay, screen, area, slot);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-
-    if (!s.direct) {
-        const ClipRect copy = damage != nullptr ? part : ClipRect{0, 0, w, h};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-        ForeignAllocations foreign;
-        glBlitFramebuffer(copy.x, copy.y, copy.x + copy.width, copy.y + copy.height, copy.x, copy.y,
-                          copy.x + copy.width, copy.y + copy.height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
+    s.Resolve(area);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.rendered = true;
     s.Collect();

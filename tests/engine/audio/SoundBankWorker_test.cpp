@@ -71,5 +71,40 @@ TEST_F(SoundBankWorkerTest, WithoutAWorkerOrOnASecondTakeTheBankLoadsInPlace) {
     EXPECT_EQ(again.Clips()[0]->Name(), "only");
 }
 
+// Regression test: a recipe whose length was 1e6 threw on the worker, and the exception left its
+// thread and aborted the game at start. The worker hands back every sound it could make and
+// one line for each it refused.
+TEST_F(SoundBankWorkerTest, HostileRecipes_AreRefusedOnTheWorkerAndNothingItThrowsLeavesIt) {
+    std::ofstream(path) << R"({"sounds": [
+        {"name": "tone", "layers": [{"wave": "sine", "freq": 440}]},
+        {"name": "long", "length": 1e6, "layers": [{"wave": "sine", "freq": 440}]},
+        {"name": "endless", "length": 1e300, "layers": [{"wave": "noise"}]},
+        {"name": "ticks", "repeat": {"count": 3e6}, "layers": [{"wave": "sine"}]}]})";
+    LogCapture log;
+    SoundBankWorker::Begin(path, SoundSamples::Now);
+    SoundBank taken;
+    EXPECT_NO_THROW(taken = SoundBankWorker::Take(path));
+    ASSERT_EQ(taken.Clips().size(), 1u);
+    EXPECT_GT(taken.Clips()[0]->Samples()->size(), 0u);
+    for (const char* name : {"(long) length", "(endless) length", "(ticks) repeat.count"}) {
+        EXPECT_TRUE(log.Contains(LogLevel::Error, name)) << name;
+    }
+}
+
+// The program may end by exit() from anywhere while the worker still renders: the worker is
+// waited for before the statics it uses are torn down, and the program ends as it asked.
+TEST_F(SoundBankWorkerTest, ExitWhileTheWorkerRenders_WaitsForItAndEndsCleanly) {
+    std::ofstream(path) << R"({"sounds": [{"name": "bed", "length": 60, "layers": [
+        {"wave": "saw", "freq": 110, "hold": 59, "harmonics": [[2, 0.5], [3, 0.25]],
+         "filter": {"type": "lowpass", "cutoff": 300, "cutoffEnd": 3000}}]}]})";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SoundBankWorker::Begin(path, SoundSamples::Now);
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
 }  // namespace
 }  // namespace engine
