@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "track/Enums.h"
+#include "track/PieceHandle.h"
 
 namespace engine {
 class Animator;
@@ -24,7 +25,7 @@ class BeadLinkSpline;
 
 using SpritePtr = std::shared_ptr<const engine::Sprite>;
 
-class Piece : public engine::Component {
+class Piece : public Occupant {
   public:
     int myMask = 0;
     glm::vec2 size{1.0f};
@@ -66,6 +67,10 @@ class Piece : public engine::Component {
     engine::Prefab beadConnector;
     std::vector<engine::Ref<BeadLinkSpline>> beadLinkSpline;
     bool isMovePerpendicular = false;
+
+    // What the waypoint registry asks of the piece on a waypoint.
+    PieceType OccupantType() const override { return pieceType; }
+    PieceShape OccupantShape() const override { return pieceShape; }
 
     virtual void SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool islocked);
     void CreateCornerCirlces(glm::vec2 dimensions, bool coupled);

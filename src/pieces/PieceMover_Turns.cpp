@@ -192,7 +192,8 @@ WaypointPtr PieceMover::FindNextWaypoint(const WaypointPtr& wp, int currentDirec
             return target;
         }
         Piece* occupant = target->piece.Get();
-        bumpedPiece = IsOctogonSlot(occupant) ? occupant->octogonSlotPiece : target->piece;
+        bumpedPiece = IsOctogonSlot(occupant) ? occupant->octogonSlotPiece
+                                              : engine::Ref<Piece>(target->piece);
         return nullptr;
     }
 
