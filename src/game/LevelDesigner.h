@@ -206,5 +206,10 @@ class LevelDesigner : public LevelRegistries {
     void Start() override;
 
   private:
+    // The board as it stands, in the record's terms, for the save.
+    std::vector<Level::SplineInfo> SavedTracks() const;
+    std::vector<Level::AMoveable> SavedMoveables() const;
+    std::vector<Level::APiece> SavedPieces() const;
+
     std::vector<std::pair<engine::Ref<Piece>, AuthoredPiece>> authored_;
 };

@@ -333,6 +333,77 @@ void LevelDesigner::ClearJunctionsButton() {
     _currentJunctions.clear();
 }
 
+std::vector<Level::SplineInfo> LevelDesigner::SavedTracks() const {
+    std::vector<Level::SplineInfo> tracks;
+    for (const engine::Ref<SplineObject>& ref : _currentSplineObjects) {
+        SplineObject* track = ref.Get();
+        if (track == nullptr) continue;
+        Level::SplineInfo info;
+        if (track->splineContainer) {
+            const engine::Transform& at = track->splineContainer->GetTransform();
+            for (const engine::BezierKnot& knot : track->splineContainer->GetSpline().Knots()) {
+                info.knots.push_back(WorldKnot(at, knot));
+            }
+        }
+        info.splineType = track->splineType;
+        info.curveSize = track->curveSize;
+        info.turnDirection = track->turnDirection;
+        info.splineFunction = track->splineFunction;
+        info.pivotIndex = track->pivotIndex;
+        info.moveableSplineType = track->splineGroupType;
+        tracks.push_back(std::move(info));
+    }
+    return tracks;
+}
+
+// Turning groups first, then sliding ones, as the level files list them.
+std::vector<Level::AMoveable> LevelDesigner::SavedMoveables() const {
+    std::vector<Level::AMoveable> moveables;
+    for (const engine::Ref<RotatableSplineGroup>& ref : _currentRotationPivots) {
+        RotatableSplineGroup* group = ref.Get();
+        if (group == nullptr) continue;
+        Level::AMoveable m = MoveableRecordOf(*group, SplineGroupType::rotatable);
+        m.size = group->recordSize;
+        m.isBolted = group->isBolted;
+        moveables.push_back(std::move(m));
+    }
+    for (const engine::Ref<SlidingSplineGroup>& ref : _currentSlideablePivots) {
+        SlidingSplineGroup* group = ref.Get();
+        if (group == nullptr) continue;
+        Level::AMoveable m = MoveableRecordOf(*group, SplineGroupType::slideable);
+        m.size = group->size;
+        m.decal = group->_decal;
+        m.isHorizontal = group->isHorizontal;
+        m.slideDistanceNegative = group->slideDistanceNegative;
+        m.slideDistancePositive = group->slideDistancePositive;
+        moveables.push_back(std::move(m));
+    }
+    return moveables;
+}
+
+std::vector<Level::APiece> LevelDesigner::SavedPieces() const {
+    std::vector<Level::APiece> pieces;
+    for (const engine::Ref<Piece>& ref : _currentPieces) {
+        Piece* piece = ref.Get();
+        if (piece == nullptr) continue;
+        Level::APiece p;
+        // Where the piece stands on the board, at the depth its record gave it: play moves pieces
+        // towards the camera (the level start's entry offset, a turning group's layer), and
+        // that is no edit. An empty slot is locked by its own set-up whatever its record says,
+        // so its record's flag is kept.
+        std::optional<AuthoredPiece> authored = Authored(*piece);
+        glm::vec3 at = piece->GetTransform().Position();
+        p.loc = glm::vec3(at.x, at.y, authored ? authored->depth : at.z);
+        p.size = piece->size;
+        p.pieceType = piece->pieceType;
+        p.pieceShape = piece->pieceShape;
+        p.isLocked =
+            authored && piece->pieceType == PieceType::slot ? authored->isLocked : piece->isLocked;
+        pieces.push_back(p);
+    }
+    return pieces;
+}
+
 bool LevelDesigner::SaveLevel(std::string* refusal) {
     // Every refusal says why, in the log and to the caller (the panel shows it).
     auto refuse = [&](const std::string& why) {
@@ -353,67 +424,9 @@ bool LevelDesigner::SaveLevel(std::string* refusal) {
 
     // Built aside and written at the end, so that a refused save leaves the record whole.
     Level saved = *record;
-    saved.splineInfoList.clear();
-    for (const engine::Ref<SplineObject>& ref : _currentSplineObjects) {
-        SplineObject* track = ref.Get();
-        if (track == nullptr) continue;
-        Level::SplineInfo info;
-        if (track->splineContainer) {
-            const engine::Transform& at = track->splineContainer->GetTransform();
-            for (const engine::BezierKnot& knot : track->splineContainer->GetSpline().Knots()) {
-                info.knots.push_back(WorldKnot(at, knot));
-            }
-        }
-        info.splineType = track->splineType;
-        info.curveSize = track->curveSize;
-        info.turnDirection = track->turnDirection;
-        info.splineFunction = track->splineFunction;
-        info.pivotIndex = track->pivotIndex;
-        info.moveableSplineType = track->splineGroupType;
-        saved.splineInfoList.push_back(std::move(info));
-    }
-
-    saved.moveablesList.clear();
-    for (const engine::Ref<RotatableSplineGroup>& ref : _currentRotationPivots) {
-        RotatableSplineGroup* group = ref.Get();
-        if (group == nullptr) continue;
-        Level::AMoveable m = MoveableRecordOf(*group, SplineGroupType::rotatable);
-        m.size = group->recordSize;
-        m.isBolted = group->isBolted;
-        saved.moveablesList.push_back(std::move(m));
-    }
-    for (const engine::Ref<SlidingSplineGroup>& ref : _currentSlideablePivots) {
-        SlidingSplineGroup* group = ref.Get();
-        if (group == nullptr) continue;
-        Level::AMoveable m = MoveableRecordOf(*group, SplineGroupType::slideable);
-        m.size = group->size;
-        m.decal = group->_decal;
-        m.isHorizontal = group->isHorizontal;
-        m.slideDistanceNegative = group->slideDistanceNegative;
-        m.slideDistancePositive = group->slideDistancePositive;
-        saved.moveablesList.push_back(std::move(m));
-    }
-
-    saved.piecesList.clear();
-    for (const engine::Ref<Piece>& ref : _currentPieces) {
-        Piece* piece = ref.Get();
-        if (piece == nullptr) continue;
-        Level::APiece p;
-        // Where the piece stands on the board, at the depth its record gave it: play moves pieces
-        // towards the camera (the level start's entry offset, a turning group's layer), and
-        // that is no edit. An empty slot is locked by its own set-up whatever its record says,
-        // so its record's flag is kept.
-        std::optional<AuthoredPiece> authored = Authored(*piece);
-        glm::vec3 at = piece->GetTransform().Position();
-        p.loc = glm::vec3(at.x, at.y, authored ? authored->depth : at.z);
-        p.size = piece->size;
-        p.pieceType = piece->pieceType;
-        p.pieceShape = piece->pieceShape;
-        p.isLocked =
-            authored && piece->pieceType == PieceType::slot ? authored->isLocked : piece->isLocked;
-        saved.piecesList.push_back(p);
-    }
-
+    saved.splineInfoList = SavedTracks();
+    saved.moveablesList = SavedMoveables();
+    saved.piecesList = SavedPieces();
     saved.ringLoc = ring->GetTransform().Position();
     saved.goalLoc = goal->GetTransform().Position();
     *record = std::move(saved);

@@ -390,78 +390,70 @@ struct Recipe {
     int SampleCount() const { return static_cast<int>(std::lround(length * rate)); }
 };
 
-Recipe ParseRecipe(const json& r, int rate) {
-    if (!r.is_object()) throw RecipeError("expected an object");
-    if (!r.contains("name") || !r.at("name").is_string()) throw RecipeError("name: missing");
-    Recipe recipe;
-    recipe.name = r.at("name").get<std::string>();
-    recipe.rate = rate;
-    if (!r.contains("layers") || !r.at("layers").is_array() || r.at("layers").empty()) {
-        throw RecipeError("layers: expected a non-empty list");
-    }
-    recipe.loop = r.value("loop", "");
-    if (!recipe.loop.empty() && recipe.loop != "wrap" && recipe.loop != "crossfade") {
-        throw RecipeError("loop: expected \"wrap\" or \"crossfade\"");
-    }
-
-    // Copies of the whole layer set, for repeated strikes such as ticks.
-    std::vector<Strike>& strikes = recipe.strikes;
-    strikes = {{0.0, 1.0, 1.0}};
-    if (r.contains("repeat")) {
-        const json& rep = r.at("repeat");
-        double count = Number(rep, "count", 1);
-        if (count < 1.0) throw RecipeError("repeat.count: at least 1");
-        if (count > kMaxRepeats) {
-            throw RecipeError(
-                fmt::format("repeat.count: {0} repeats, more than {1}", count, kMaxRepeats));
-        }
-        int n = static_cast<int>(count);
-        double interval = Seconds(rep, "interval", 0.1);
-        double intervalEnd = Seconds(rep, "intervalEnd", interval);
-        double gainEnd = Bounded(rep, "gainEnd", 1.0, -kMaxGain, kMaxGain);
-        double pitchEnd = Bounded(rep, "pitchEnd", 1.0, 0.0, kMaxGain);
-        strikes.clear();
-        double at = 0.0;
-        for (int k = 0; k < n; ++k) {
-            double u = n > 1 ? static_cast<double>(k) / (n - 1) : 0.0;
-            strikes.push_back({at, 1.0 + (gainEnd - 1.0) * u, std::pow(pitchEnd, u)});
-            at += interval + (intervalEnd - interval) * u;
-        }
-    }
-
-    std::vector<Placed>& placed = recipe.placed;
-    if (r.at("layers").size() > kMaxLayers) {
+// Copies of the whole layer set, for repeated strikes such as ticks; one strike without a
+// "repeat".
+std::vector<Strike> ParseStrikes(const json& r) {
+    if (!r.contains("repeat")) return {{0.0, 1.0, 1.0}};
+    const json& rep = r.at("repeat");
+    double count = Number(rep, "count", 1);
+    if (count < 1.0) throw RecipeError("repeat.count: at least 1");
+    if (count > kMaxRepeats) {
         throw RecipeError(
-            fmt::format("layers: {0} layers, more than {1}", r.at("layers").size(), kMaxLayers));
+            fmt::format("repeat.count: {0} repeats, more than {1}", count, kMaxRepeats));
     }
+    int n = static_cast<int>(count);
+    double interval = Seconds(rep, "interval", 0.1);
+    double intervalEnd = Seconds(rep, "intervalEnd", interval);
+    double gainEnd = Bounded(rep, "gainEnd", 1.0, -kMaxGain, kMaxGain);
+    double pitchEnd = Bounded(rep, "pitchEnd", 1.0, 0.0, kMaxGain);
+    std::vector<Strike> strikes;
+    double at = 0.0;
+    for (int k = 0; k < n; ++k) {
+        double u = n > 1 ? static_cast<double>(k) / (n - 1) : 0.0;
+        strikes.push_back({at, 1.0 + (gainEnd - 1.0) * u, std::pow(pitchEnd, u)});
+        at += interval + (intervalEnd - interval) * u;
+    }
+    return strikes;
+}
+
+// One layer's voices: the layer itself, or one voice a note of its "notes".
+void PlaceLayer(const json& layer, std::vector<Placed>& placed) {
+    Voice base = ParseVoice(layer);
+    double start = Bounded(layer, "start", 0.0, -kMaxLengthSeconds, kMaxLengthSeconds);
+    if (!layer.contains("notes")) {
+        placed.push_back({base, start, 1.0});
+        return;
+    }
+    const json& notes = layer.at("notes");
+    if (!notes.is_array()) throw RecipeError("notes: expected a list");
+    if (notes.size() > kMaxNotesPerLayer) {
+        throw RecipeError(
+            fmt::format("notes: {0} notes, more than {1}", notes.size(), kMaxNotesPerLayer));
+    }
+    for (const json& note : notes) {
+        if (!note.is_object()) throw RecipeError("notes: expected objects");
+        Voice v = base;
+        double f = Frequency(note, "freq", "note", base.freq);
+        v.freqEnd =
+            base.freq > 1e-6 ? std::clamp(f * base.freqEnd / base.freq, 0.0, kMaxFrequency) : f;
+        v.freq = f;
+        if (note.contains("len")) v.env.hold = Seconds(note, "len", 0.0);
+        placed.push_back({v,
+                          start + Bounded(note, "at", 0.0, -kMaxLengthSeconds, kMaxLengthSeconds),
+                          Bounded(note, "amp", 1.0, -kMaxGain, kMaxGain)});
+    }
+}
+
+std::vector<Placed> ParseLayers(const json& layers) {
+    if (layers.size() > kMaxLayers) {
+        throw RecipeError(
+            fmt::format("layers: {0} layers, more than {1}", layers.size(), kMaxLayers));
+    }
+    std::vector<Placed> placed;
     int index = 0;
-    for (const json& layer : r.at("layers")) {
+    for (const json& layer : layers) {
         try {
-            Voice base = ParseVoice(layer);
-            double start = Bounded(layer, "start", 0.0, -kMaxLengthSeconds, kMaxLengthSeconds);
-            if (layer.contains("notes")) {
-                const json& notes = layer.at("notes");
-                if (!notes.is_array()) throw RecipeError("notes: expected a list");
-                if (notes.size() > kMaxNotesPerLayer) {
-                    throw RecipeError(fmt::format("notes: {0} notes, more than {1}", notes.size(),
-                                                  kMaxNotesPerLayer));
-                }
-                for (const json& note : notes) {
-                    if (!note.is_object()) throw RecipeError("notes: expected objects");
-                    Voice v = base;
-                    double f = Frequency(note, "freq", "note", base.freq);
-                    v.freqEnd = base.freq > 1e-6
-                                    ? std::clamp(f * base.freqEnd / base.freq, 0.0, kMaxFrequency)
-                                    : f;
-                    v.freq = f;
-                    if (note.contains("len")) v.env.hold = Seconds(note, "len", 0.0);
-                    placed.push_back(
-                        {v, start + Bounded(note, "at", 0.0, -kMaxLengthSeconds, kMaxLengthSeconds),
-                         Bounded(note, "amp", 1.0, -kMaxGain, kMaxGain)});
-                }
-            } else {
-                placed.push_back({base, start, 1.0});
-            }
+            PlaceLayer(layer, placed);
         } catch (const RecipeError& e) {
             throw RecipeError("layers[" + std::to_string(index) + "]." + e.what());
         }
@@ -470,7 +462,11 @@ Recipe ParseRecipe(const json& r, int rate) {
             throw RecipeError(fmt::format("notes: more than {0} notes in all", kMaxVoices));
         }
     }
+    return placed;
+}
 
+// Every note sounds once a strike: the render's work grows with both counts together.
+void CheckRenderWork(const std::vector<Strike>& strikes, const std::vector<Placed>& placed) {
     const size_t voices = strikes.size() * placed.size();
     double voiceSeconds = 0.0;
     for (const Placed& p : placed) voiceSeconds += p.voice.env.Length();
@@ -487,19 +483,43 @@ Recipe ParseRecipe(const json& r, int rate) {
                         "once per repeat), more than {1:.0f} s",
                         voiceSeconds, kMaxVoiceSeconds));
     }
+}
 
+// The recipe's "length", or where its last note ends.
+double RecipeLength(const json& r, const std::vector<Strike>& strikes,
+                    const std::vector<Placed>& placed) {
     double natural = 0.0;
     for (const Strike& s : strikes) {
         for (const Placed& p : placed)
             natural = std::max(natural, s.at + p.start + p.voice.env.Length());
     }
-    recipe.length = Number(r, "length", natural);
-    if (recipe.length <= 0.0) throw RecipeError("length: must be above 0");
-    if (recipe.length > kMaxLengthSeconds) {
-        throw RecipeError(fmt::format("length: {0} s{1}, longer than {2} s", recipe.length,
+    double length = Number(r, "length", natural);
+    if (length <= 0.0) throw RecipeError("length: must be above 0");
+    if (length > kMaxLengthSeconds) {
+        throw RecipeError(fmt::format("length: {0} s{1}, longer than {2} s", length,
                                       r.contains("length") ? "" : " (where its last note ends)",
                                       kMaxLengthSeconds));
     }
+    return length;
+}
+
+Recipe ParseRecipe(const json& r, int rate) {
+    if (!r.is_object()) throw RecipeError("expected an object");
+    if (!r.contains("name") || !r.at("name").is_string()) throw RecipeError("name: missing");
+    Recipe recipe;
+    recipe.name = r.at("name").get<std::string>();
+    recipe.rate = rate;
+    if (!r.contains("layers") || !r.at("layers").is_array() || r.at("layers").empty()) {
+        throw RecipeError("layers: expected a non-empty list");
+    }
+    recipe.loop = r.value("loop", "");
+    if (!recipe.loop.empty() && recipe.loop != "wrap" && recipe.loop != "crossfade") {
+        throw RecipeError("loop: expected \"wrap\" or \"crossfade\"");
+    }
+    recipe.strikes = ParseStrikes(r);
+    recipe.placed = ParseLayers(r.at("layers"));
+    CheckRenderWork(recipe.strikes, recipe.placed);
+    recipe.length = RecipeLength(r, recipe.strikes, recipe.placed);
     // Above 1 the loudest samples clip, as a recipe may want; far above, the floats overflow.
     recipe.peak = std::clamp(Number(r, "peak", 0.7), 0.0, kMaxGain);
     return recipe;
