@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
                 // The boot scene writes the first-start defaults or reads where to resume, then
                 // hands over to "Game".
                 scenes.LoadSceneImmediate(BootScene::kName);
-                engine::CreateObject("Boot Loader").AddComponent<BootLoader>();
+                auto& loader = engine::CreateObject("Boot Loader").AddComponent<BootLoader>();
+                loader.soundRecipes = SceneContent::Folder() + "/sounds.json";
+                loader.readContent = [] { SceneContent::Shared(); };
                 return;
             }
             // A level designer goes straight to the board, at the saved position.
