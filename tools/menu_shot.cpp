@@ -18,6 +18,7 @@
 #include "game/SaveKeys.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
+#include "shared/GameProduct.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ const char kUsage[] =
     "  --help         show this text and exit\n";
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     using namespace torvy::tools;
     engine::ApplicationOptions options;
     options.backend = engine::PlatformBackend::Offscreen;

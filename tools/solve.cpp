@@ -22,6 +22,7 @@
 #include "driver/Solver.h"
 #include "engine/log/Log.h"
 #include "scenes/Content.h"
+#include "shared/GameProduct.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ int SolveAll(const torvy::drive::DriverOptions& options, size_t maxStates) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     std::string content = SceneContent::Folder();
     size_t maxStates = 200000;
     bool all = false;

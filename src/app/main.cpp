@@ -21,6 +21,7 @@
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
+#include "shared/GameProduct.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ bool TakeGameOptions(std::vector<char*>& args, GameOptions& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     std::vector<char*> args(argv, argv + argc);
     GameOptions game;
     if (!TakeGameOptions(args, game)) return 2;
