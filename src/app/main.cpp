@@ -81,19 +81,20 @@ int main(int argc, char** argv) {
         }
         engine::SetDataFolder(own);
     }
-    // The sounds render on a worker while the window opens and the logo shows; a run that plays
-    // nowhere reads only their lengths.
-    engine::SoundBankWorker::Begin(
-        SceneContent::Folder() + "/sounds.json",
-        engine::Application::PlaysSound(static_cast<int>(args.size()), args.data())
-            ? engine::SoundSamples::Now
-            : engine::SoundSamples::Later);
+    bool playsSound = engine::Application::PlaysSound(static_cast<int>(args.size()), args.data());
     // The window shows the boot screen's colour as soon as it exists; the logo follows once the
     // renderer is ready, and the rest loads while the logos show.
     if (!game.author) engine::Application::SetFirstFrameColor(BootScene::BackgroundColor());
     args.push_back(nullptr);
     int status = engine::Application::Main(
-        static_cast<int>(args.size()) - 1, args.data(), [&game](engine::Runtime& runtime) {
+        static_cast<int>(args.size()) - 1, args.data(),
+        [&game, playsSound](engine::Runtime& runtime) {
+            // The sounds render on a worker while the logo shows, begun once the window shows
+            // its first colour so as not to hold it up; a run that plays nowhere reads only
+            // their lengths.
+            engine::SoundBankWorker::Begin(
+                SceneContent::Folder() + "/sounds.json",
+                playsSound ? engine::SoundSamples::Now : engine::SoundSamples::Later);
             auto& scenes = runtime.Service<engine::SceneManager>();
             Scenes::RegisterAll(scenes);
             if (!game.author) {

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RunStats.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -230,6 +231,8 @@ engine::Routine GameManager::BeginNextLevel() {
     }
     win = false;
     currentBoardState = BoardState::play;
+    // The moment start-up is over for a player: the first level's entry has run its course.
+    engine::RunStats::Mark("board in play");
     ShowText(ld->_boardStateText, "Play");
     SetButtonComponentEnabled(incrementBack, true);
     SetButtonComponentEnabled(incrementForward, true);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -23,7 +24,14 @@ struct Rendered {
 struct Pending {
     std::mutex mutex;
     std::map<std::string, std::future<Rendered>> banks;
+    bool samplesWanted = true;
+    // The clips handed out, so that their samples can go when no device will play them.
+    std::vector<std::weak_ptr<const AudioClip>> taken;
 };
+
+void Release(const SoundBank& bank) {
+    for (const AudioClipPtr& clip : bank.Clips()) clip->ReleaseSamples();
+}
 
 Pending& State() {
     static Pending pending;
@@ -97,7 +105,26 @@ SoundBank Take(const std::string& path) {
     }
     Rendered rendered = pending.valid() ? pending.get() : Render(path, SoundSamples::Later);
     for (const LogLine& line : rendered.lines) Log::Write(line.level, line.text);
+    Pending& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.samplesWanted) {
+        Release(rendered.bank);
+    } else {
+        std::erase_if(state.taken, [](const auto& clip) { return clip.expired(); });
+        for (const AudioClipPtr& clip : rendered.bank.Clips()) state.taken.push_back(clip);
+    }
     return std::move(rendered.bank);
+}
+
+void SetSamplesWanted(bool wanted) {
+    Pending& state = State();
+    std::lock_guard lock(state.mutex);
+    state.samplesWanted = wanted;
+    if (wanted) return;
+    for (const auto& held : state.taken) {
+        if (AudioClipPtr clip = held.lock()) clip->ReleaseSamples();
+    }
+    state.taken.clear();
 }
 
 void Drain() {

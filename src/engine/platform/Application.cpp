@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBankWorker.h"
 #include "engine/core/Product.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
@@ -153,6 +158,7 @@ Application::~Application() {
     window_.reset();
     // Runtimes made after this program (tests) start silent again.
     AudioSystem::SetDefaultBackend(AudioBackendKind::Null);
+    SoundBankWorker::SetSamplesWanted(true);
 }
 
 bool Application::Start() {
@@ -250,8 +256,13 @@ void Application::WaitForNextFrame() {
     double period = std::chrono::duration<double>(FrameLimiter::Period(TargetFrameRate())).count();
     double idle = runtime_->SecondsUntilNextWork();
     if (idle <= period) {
+        resting_ = false;
         limiter_.Wait(TargetFrameRate());
         return;
+    }
+    if (!resting_) {
+        resting_ = true;
+        GiveBackFreedMemory();
     }
     // At rest: sleep until input arrives or the next scheduled work is due. The wait is capped
     // because a component may count time in its update without telling anyone; music plays on
@@ -271,6 +282,14 @@ void Application::WaitForNextFrame() {
     } else {
         std::this_thread::sleep_until(until);
     }
+}
+
+void Application::GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    // Loading a level and animating it free far more than they keep, and the allocator holds on
+    // to those pages; a board at rest hands them back, once each time the loop comes to rest.
+    malloc_trim(0);
+#endif
 }
 
 bool Application::WriteScreenshot() {

@@ -84,6 +84,8 @@ class Application {
     // Paces to the frame-rate target, or, when nothing animates or is due, sleeps until input
     // arrives or the next routine, tween or timer is due.
     void WaitForNextFrame();
+    // Returns the pages the allocator keeps for memory freed since start-up to the system.
+    static void GiveBackFreedMemory();
     bool WriteScreenshot();
 
     ApplicationOptions options_;
@@ -93,6 +95,7 @@ class Application {
     bool appliedVSync_ = false;
     FrameStats frameStats_;
     uint64_t idleWaits_ = 0;
+    bool resting_ = false;  // the loop sleeps between frames: nothing animates or is due
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/GlLibraries.h"
 #include "engine/platform/RunStats.h"
 
 #include <SDL.h>
@@ -61,6 +62,8 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
 #endif
+    // Loads beside the display's start, which needs none of it.
+    GlLibraryPreload glLibraries(offscreen);
     std::shared_ptr<Window> w(new Window());
     if (offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -92,6 +95,7 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // Shown once its context exists (below), so that it is never on screen empty.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    glLibraries.Wait();
     for (bool gles : {false, true}) {
         ForeignAllocations foreign;
         SetContextAttributes(gles);
@@ -115,9 +119,9 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->SetVSync(settings.vsync);
     RunStats::Mark("context");
-    // A context's first clear and swap cost more than all later ones; paid while the window is
-    // hidden, the frame after mapping shows at once.
-    if (settings.firstFrameColor) w->PresentColor(*settings.firstFrameColor);
+    // One clear and swap, right after the mapping: a second one paid while the window was still
+    // hidden would make the colour come later from the spawn, for the few milliseconds it saves
+    // between the mapping and the colour.
     if (RunStats::Enabled()) SDL_AddEventWatch(MarkWindowShown, nullptr);
     SDL_ShowWindow(w->window_);
     if (RunStats::Enabled()) SDL_DelEventWatch(MarkWindowShown, nullptr);

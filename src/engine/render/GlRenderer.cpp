@@ -340,14 +340,16 @@ struct GlRenderer::Impl {
     }
 
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture) {
-        if (!texture || texture->width <= 0 || texture->height <= 0 ||
-            texture->pixels.size() <
-                static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height)) {
-            return white;
+        if (!texture || texture->width <= 0 || texture->height <= 0) return white;
+        if (auto it = textures.find(texture.get()); it != textures.end() &&
+                                                    it->second.source.lock() == texture &&
+                                                    it->second.version == texture->version) {
+            return it->second.id;
         }
+        const uint8_t* pixels = texture->PixelsToUpload();
+        if (pixels == nullptr) return white;
         GpuTexture& g = textures[texture.get()];
         bool fresh = g.id == 0;
-        if (!fresh && g.source.lock() == texture && g.version == texture->version) return g.id;
         if (fresh) {
             glGenTextures(1, &g.id);
             glBindTexture(GL_TEXTURE_2D, g.id);
@@ -356,7 +358,10 @@ struct GlRenderer::Impl {
         }
         g.source = texture;
         g.version = texture->version;
-        UploadCoverageMipmaps(texture->width, texture->height, texture->pixels.data(), mipScratch);
+        UploadCoverageMipmaps(texture->width, texture->height, pixels, mipScratch);
+        // The GL keeps its own copy: ours, and the mip levels made for it, can go.
+        texture->Uploaded();
+        std::vector<uint8_t>().swap(mipScratch);
         return g.id;
     }
 

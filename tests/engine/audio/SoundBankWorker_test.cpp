@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "TempDir.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBankWorker.h"
+#include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -104,6 +110,53 @@ TEST_F(SoundBankWorkerTest, ExitWhileTheWorkerRenders_WaitsForItAndEndsCleanly) 
             std::exit(7);
         },
         ::testing::ExitedWithCode(7), "");
+}
+
+// A run whose output device never opened keeps the clips' lengths and lets their samples go,
+// those of a bank taken before it knew and of one taken after; a clip played after all (here
+// through the loopback device) sounds as the one that kept its samples.
+TEST_F(SoundBankWorkerTest, WithNoDeviceToPlayThemTheRenderedSamplesAreLetGo) {
+    SoundBank kept = LoadSoundBank(path);
+    SoundBankWorker::Begin(path);
+    SoundBank before = SoundBankWorker::Take(path);
+    SoundBankWorker::Begin(path);
+    SoundBankWorker::SetSamplesWanted(false);
+    SoundBank after = SoundBankWorker::Take(path);
+    SoundBankWorker::SetSamplesWanted(true);
+    for (const SoundBank* bank : {&before, &after}) {
+        ASSERT_EQ(bank->Clips().size(), 2u);
+        for (size_t i = 0; i < bank->Clips().size(); ++i) {
+            const AudioClip& clip = *bank->Clips()[i];
+            EXPECT_FALSE(clip.HasSamples()) << clip.Name();
+            EXPECT_EQ(clip.SampleCount(), kept.Clips()[i]->SampleCount()) << clip.Name();
+        }
+    }
+
+    Runtime rt;
+    auto backend = LoopbackAudioBackend::Create(48000);
+    if (!backend) GTEST_SKIP() << "OpenAL has no loopback device here";
+    LoopbackAudioBackend* loop = backend.get();
+    rt.Service<AudioSystem>().UseBackend(std::move(backend));
+    auto mixer = std::make_shared<AudioMixer>();
+    auto& source = rt.CreateObject("sfx").AddComponent<AudioSource>();
+    source.outputAudioMixerGroup = mixer->Master();
+    auto mix = [&](const AudioClipPtr& clip) {
+        loop->TakeCapture();
+        source.PlayOneShot(clip);
+        rt.Step(20);
+        return loop->TakeCapture();
+    };
+    std::vector<float> fromKept = mix(kept.Find("tone"));
+    std::vector<float> fromDropped = mix(before.Find("tone"));
+    ASSERT_EQ(fromDropped.size(), fromKept.size());
+    float loudest = 0.0f;
+    float worst = 0.0f;
+    for (size_t i = 0; i < fromKept.size(); ++i) {
+        loudest = std::max(loudest, std::abs(fromKept[i]));
+        worst = std::max(worst, std::abs(fromDropped[i] - fromKept[i]));
+    }
+    EXPECT_GT(loudest, 0.1f) << "the tone did not sound";
+    EXPECT_LT(worst, 1e-5f);
 }
 
 }  // namespace
