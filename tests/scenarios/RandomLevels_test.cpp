@@ -747,29 +747,33 @@ class RandomLevels : public ::testing::TestWithParam<unsigned> {
         return "";
     }
 
+    // Plays every level of the test's seed range; every broken level is reported, a few in full.
+    void PlayRange(bool withGroups) {
+        CurveWaypoints();  // laid before the driver's scenes take the waypoint registry
+        const unsigned first = FromEnvironment("TORVY_SOAK_SEED", 0) + GetParam();
+        const int levels = LevelsPerRange();
+        constexpr int kShown = 3;
+        std::vector<unsigned> broken;
+        for (int n = 0; n < levels; ++n) {
+            const unsigned seed = first + static_cast<unsigned>(n);
+            const std::string fault = PlayLevel(seed, withGroups);
+            if (fault.empty()) continue;
+            if (static_cast<int>(broken.size()) < kShown) ADD_FAILURE() << fault;
+            broken.push_back(seed);
+        }
+        std::string seeds;
+        for (unsigned s : broken) seeds += " " + std::to_string(s);
+        EXPECT_TRUE(broken.empty()) << broken.size() << " of " << levels << " levels from seed "
+                                    << first << " broke:" << seeds;
+    }
+
     torvy::drive::Driver driver{Options()};
     std::string replay_;
     int pieceCount_ = 0;
 };
 
 TEST_P(RandomLevels, EverySwipeEndsAtRestWithTheBoardSound) {
-    CurveWaypoints();  // laid before the driver's scenes take the waypoint registry
-    const unsigned first = FromEnvironment("TORVY_SOAK_SEED", 0) + GetParam();
-    const int levels = LevelsPerRange();
-    // Every broken level of the range is reported, a few in full.
-    constexpr int kShown = 3;
-    std::vector<unsigned> broken;
-    for (int n = 0; n < levels; ++n) {
-        const unsigned seed = first + static_cast<unsigned>(n);
-        const std::string fault = PlayLevel(seed);
-        if (fault.empty()) continue;
-        if (static_cast<int>(broken.size()) < kShown) ADD_FAILURE() << fault;
-        broken.push_back(seed);
-    }
-    std::string seeds;
-    for (unsigned s : broken) seeds += " " + std::to_string(s);
-    EXPECT_TRUE(broken.empty()) << broken.size() << " of " << levels << " levels from seed "
-                                << first << " broke:" << seeds;
+    PlayRange(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(SeedRanges, RandomLevels, ::testing::ValuesIn(kSeedRanges),
@@ -783,22 +787,7 @@ INSTANTIATE_TEST_SUITE_P(SeedRanges, RandomLevels, ::testing::ValuesIn(kSeedRang
 class RandomGroupLevels : public RandomLevels {};
 
 TEST_P(RandomGroupLevels, EveryMoveEndsAtRestWithTheBoardSound) {
-    CurveWaypoints();
-    const unsigned first = FromEnvironment("TORVY_SOAK_SEED", 0) + GetParam();
-    const int levels = LevelsPerRange();
-    constexpr int kShown = 3;
-    std::vector<unsigned> broken;
-    for (int n = 0; n < levels; ++n) {
-        const unsigned seed = first + static_cast<unsigned>(n);
-        const std::string fault = PlayLevel(seed, true);
-        if (fault.empty()) continue;
-        if (static_cast<int>(broken.size()) < kShown) ADD_FAILURE() << fault;
-        broken.push_back(seed);
-    }
-    std::string seeds;
-    for (unsigned s : broken) seeds += " " + std::to_string(s);
-    EXPECT_TRUE(broken.empty()) << broken.size() << " of " << levels << " levels from seed "
-                                << first << " broke:" << seeds;
+    PlayRange(true);
 }
 
 constexpr unsigned kGroupSeedRanges[] = {81001, 90001};

@@ -33,23 +33,28 @@ ClipRect ClipRect::Intersected(const ClipRect& other) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-ClipRect ScreenRect(const DrawItem& item, const glm::mat4& viewProjection, int width, int height) {
-    const ClipRect frame{0, 0, width, height};
-    if (!item.meshDraws) return {};
-    const Bounds& b = item.meshBounds;
-    const glm::mat4 mvp = viewProjection * item.model;
-    glm::vec2 lo(std::numeric_limits<float>::max());
-    glm::vec2 hi(std::numeric_limits<float>::lowest());
+bool NdcExtent(const Bounds& box, const glm::mat4& mvp, glm::vec2& lo, glm::vec2& hi) {
+    lo = glm::vec2(std::numeric_limits<float>::max());
+    hi = glm::vec2(std::numeric_limits<float>::lowest());
     for (int c = 0; c < 8; ++c) {
-        glm::vec4 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
-                         (c & 4) ? b.max.z : b.min.z, 1.0f);
+        glm::vec4 corner((c & 1) ? box.max.x : box.min.x, (c & 2) ? box.max.y : box.min.y,
+                         (c & 4) ? box.max.z : box.min.z, 1.0f);
         glm::vec4 clip = mvp * corner;
-        if (!(clip.w > 0.0f)) return item.clip ? frame.Intersected(item.clipRect) : frame;
+        if (!(clip.w > 0.0f)) return false;
         glm::vec2 ndc = glm::vec2(clip) / clip.w;
         lo = glm::min(lo, ndc);
         hi = glm::max(hi, ndc);
     }
+    return true;
+}
+
+ClipRect ScreenRect(const DrawItem& item, const glm::mat4& viewProjection, int width, int height) {
+    const ClipRect frame{0, 0, width, height};
+    if (!item.meshDraws) return {};
     const ClipRect whole = item.clip ? frame.Intersected(item.clipRect) : frame;
+    glm::vec2 lo;
+    glm::vec2 hi;
+    if (!NdcExtent(item.meshBounds, viewProjection * item.model, lo, hi)) return whole;
     // Positions that are not numbers: no telling where they land.
     if (!(lo.x <= hi.x) || !(lo.y <= hi.y)) return whole;
     const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));

@@ -64,6 +64,11 @@ struct SortKey {
     float depth = 0.0f;  // distance from the camera along its view
 };
 
+// The box's corners under the matrix, in normalised device coordinates: the lowest and highest
+// of each axis. False when a corner lies behind a perspective camera, where the box may reach
+// anywhere.
+bool NdcExtent(const Bounds& box, const glm::mat4& mvp, glm::vec2& lo, glm::vec2& hi);
+
 // The pixels of a width x height frame that the item, its mesh as stamped, can touch when drawn
 // under this matrix (the pass's view-projection for world items, the screen's for overlay items),
 // its antialiasing fringe and an overlay item's clip included; empty when it touches none. An item

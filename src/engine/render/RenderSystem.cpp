@@ -16,19 +16,9 @@ namespace {
 // False only when the item's mesh, as placed, lies wholly outside the view widened by the
 // margin (in clip units). Corners behind a perspective camera leave the item in.
 bool InView(const DrawItem& item, const glm::mat4& viewProjection, glm::vec2 margin) {
-    const Bounds& b = item.mesh->VertexBounds();
-    const glm::mat4 mvp = viewProjection * item.model;
-    glm::vec2 lo(std::numeric_limits<float>::max());
-    glm::vec2 hi(std::numeric_limits<float>::lowest());
-    for (int c = 0; c < 8; ++c) {
-        glm::vec4 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
-                         (c & 4) ? b.max.z : b.min.z, 1.0f);
-        glm::vec4 clip = mvp * corner;
-        if (!(clip.w > 0.0f)) return true;
-        glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        lo = glm::min(lo, ndc);
-        hi = glm::max(hi, ndc);
-    }
+    glm::vec2 lo;
+    glm::vec2 hi;
+    if (!NdcExtent(item.mesh->VertexBounds(), viewProjection * item.model, lo, hi)) return true;
     const glm::vec2 edge = glm::vec2(1.0f) + margin;
     return hi.x >= -edge.x && lo.x <= edge.x && hi.y >= -edge.y && lo.y <= edge.y;
 }
