@@ -15,10 +15,10 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/SaveStore.h"
 #include "frontend/MenuManager.h"
-#include "game/SaveKeys.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 #include "shared/GameProduct.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 

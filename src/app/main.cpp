@@ -15,13 +15,13 @@
 #include "engine/store/Preferences.h"
 #include "frontend/StartUpManager.h"
 #include "game/AuthoringPanel.h"
-#include "game/SaveKeys.h"
 #include "scenes/BootLoader.h"
 #include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 #include "shared/GameProduct.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <unordered_set>
 
 #include "engine/log/Log.h"
-#include "game/DestroyUtils.h"
 #include "pieces/BoardController.h"
 #include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceFactoryWithPivot.h"
 #include "pieces/PieceMover.h"
+#include "shared/DestroyUtils.h"
 #include "track/DirectionUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
