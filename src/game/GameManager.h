@@ -12,8 +12,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
-#include "game/BoardState.h"
 #include "pieces/BoardController.h"
+#include "pieces/BoardState.h"
 #include "track/ColorSet.h"
 #include "track/Level.h"
 

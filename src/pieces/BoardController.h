@@ -10,7 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
-#include "game/BoardState.h"
+#include "pieces/BoardState.h"
 #include "track/Level.h"
 
 class LevelRegistries;
