@@ -12,9 +12,9 @@
 #include "engine/tween/Tween.h"
 #include "pieces/BoardController.h"
 #include "pieces/LevelRegistries.h"
-#include "pieces/PieceUtils.h"
 #include "pieces/RotatableSplineGroup.h"
 #include "pieces/SplineGroup.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 
 namespace {

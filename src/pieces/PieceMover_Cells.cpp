@@ -5,8 +5,8 @@
 #include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
-#include "pieces/PieceUtils.h"
 #include "pieces/SplineGroup.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 

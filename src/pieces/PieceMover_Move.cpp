@@ -13,11 +13,11 @@
 #include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
-#include "pieces/PieceUtils.h"
 #include "pieces/SplineGroup.h"
 #include "shared/SaveKeys.h"
 #include "track/BeadLinkSpline.h"
 #include "track/DirectionUtils.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
