@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
+#include "frontend/DisplaySettings.h"
 #include "frontend/StartUpManager.h"
 #include "game/AuthoringPanel.h"
 #include "scenes/BootLoader.h"
@@ -113,6 +114,17 @@ int main(int argc, char** argv) {
             scenes.LoadSceneImmediate(GameScene::kName);
             auto& panel = engine::CreateObject("Authoring Panel").AddComponent<AuthoringPanel>();
             panel.contentFolder = SceneContent::Folder();
+        },
+        [](engine::ApplicationOptions& options) {
+            // The window opens as the player chose in the settings; a size on the command line
+            // (a developer's, a test's) is taken as given.
+            if (options.sizeGiven) return;
+            std::optional<DisplaySettings::Choice> chosen = DisplaySettings::Saved();
+            if (!chosen) return;
+            options.width = chosen->width;
+            options.height = chosen->height;
+            options.fullScreen = chosen->fullScreen;
+            options.fitToDisplay = true;
         });
     // A run that had no world to play failed, however its window was closed.
     if (status == 0 && SceneContent::Get().records.worlds.worlds.empty()) status = 1;

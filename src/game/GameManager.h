@@ -178,6 +178,9 @@ class GameManager : public BoardController {
     void Awake() override;
     void Start() override;
     void Update() override;
+    // The camera fit follows the screen: after a size change the board is fitted again to the
+    // new shape (once a win's camera punch, which scales the fitted size, has ended).
+    void LateUpdate() override;
 
   private:
     void LoadSound();
@@ -212,6 +215,9 @@ class GameManager : public BoardController {
     float pieceSize = 0.9f;
     float miniPieceSize = 0.67f;
     glm::vec2 minBoard{0.0f}, maxBoard{0.0f};
+    // The screen the camera was last fitted for; zero before the first fit.
+    int fittedWidth_ = 0;
+    int fittedHeight_ = 0;
 
   public:
     // Filled in the scene.

@@ -17,6 +17,10 @@ inline constexpr const char* kSound = "Sound";
 inline constexpr const char* kMusic = "Music";
 inline constexpr const char* kScreenRes = "ScreenRes";
 inline constexpr const char* kFullScreen = "FullScreen";
+// The window size the player chose, written with "FullScreen" when the settings are applied;
+// their presence marks that the player has chosen (frontend/DisplaySettings.h).
+inline constexpr const char* kScreenWidth = "ScreenWidth";
+inline constexpr const char* kScreenHeight = "ScreenHeight";
 inline constexpr const char* kLanguage = "Language";
 
 // --- Preference store

@@ -14,6 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/log/Log.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/HeadlessDisplay.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -79,6 +81,9 @@ int IntArg(const json& args, const char* name) {
 // Steps and waits longer than this are refused: no scenario needs more, and a typo must not
 // hold the driver for hours.
 constexpr int kMaxSeconds = 600;
+
+// No screen is larger on either side; a typo must not ask for a screen of billions of pixels.
+constexpr int kMaxScreenSide = 16384;
 
 const char* BoardStateName(BoardState state) {
     switch (state) {
@@ -181,7 +186,8 @@ Driver::Driver(DriverOptions options)
       previousDataFolder_(engine::DataFolder()),
       previousScreenWidth_(engine::Screen::Width()),
       previousScreenHeight_(engine::Screen::Height()),
-      previousFullScreen_(engine::Screen::FullScreen()) {
+      previousFullScreen_(engine::Screen::FullScreen()),
+      previousScreenDriver_(engine::Screen::Driver()) {
     logCapture_ = std::make_unique<engine::LogCapture>();
     if (options_.storesDir.empty()) {
         std::string dir = (std::filesystem::temp_directory_path() / "torvy-drive-XXXXXX").string();
@@ -281,6 +287,19 @@ Driver::Driver(DriverOptions options)
         }
         return Ok({{"frames", frames}, {"board_state", answer["board_state"]}});
     });
+    Register("resize", [this](const json& a) {
+        int width = IntArg(a, "width");
+        int height = IntArg(a, "height");
+        if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
+            throw ArgumentError("\"width\" and \"height\" want 1.." +
+                                std::to_string(kMaxScreenSide) + " pixels");
+        }
+        Runtime();
+        // The event a window sends when its size changed, delivered before the next frame.
+        engine::EventPump::PostSizeChanged(width, height);
+        StepFrames(1);
+        return Ok({{"frames", 1}});
+    });
     Register("state", [this](const json&) { return Ok(State()); });
     Register("waypoints", [this](const json&) { return Ok(Waypoints()); });
     Register("sounds", [this](const json&) {
@@ -333,6 +352,10 @@ Driver::Driver(DriverOptions options)
 
 Driver::~Driver() {
     runtime_.reset();
+    // Events its display posted and never delivered go with it, and so does the display.
+    engine::EventPump::DiscardPosted();
+    display_.reset();
+    engine::Screen::SetDriver(previousScreenDriver_);
     InstallDriverReviewBackend(false);
     engine::Preferences::Save();
     engine::SetDataFolder(previousDataFolder_);
@@ -353,7 +376,14 @@ engine::Runtime& Driver::Runtime() {
 }
 
 void Driver::StepFrames(int frames) {
-    Runtime().Step(frames, 1.0f / static_cast<float>(options_.fps));
+    engine::Runtime& rt = Runtime();
+    float dt = 1.0f / static_cast<float>(options_.fps);
+    for (int i = 0; i < frames; ++i) {
+        // Platform events (a resize, the window's answer to a request) reach the game before
+        // the frame that follows them, as in the game's own loop.
+        engine::EventPump::Pump(rt);
+        rt.Step(1, dt);
+    }
 }
 
 json Driver::OpenGame(int world, int level) {

@@ -8,11 +8,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Screen.h"
+
 namespace engine {
+class HeadlessDisplay;
 class Object;
 class Runtime;
 class LogCapture;
@@ -25,8 +29,11 @@ struct DriverOptions {
     std::string storesDir;  // empty: a fresh temporary folder, removed at exit
     unsigned seed = 1;
     int fps = 60;
+    // The display, which the window fills at each launch unless the player chose otherwise.
     int screenWidth = 1080;
     int screenHeight = 2340;
+    // The display's modes beside its own size (in-process tests of the display settings).
+    std::vector<engine::Resolution> displayModes;
     bool help = false;  // --help was given: print DriverUsage and stop
 };
 
@@ -99,7 +106,10 @@ class Driver {
     int previousScreenWidth_ = 0;
     int previousScreenHeight_ = 0;
     bool previousFullScreen_ = false;
+    engine::ScreenDriver* previousScreenDriver_ = nullptr;
     std::unique_ptr<engine::LogCapture> logCapture_;
+    // The screen's driver: a display whose window answers requests as a real one does.
+    std::unique_ptr<engine::HeadlessDisplay> display_;
     std::unique_ptr<engine::Runtime> runtime_;
 };
 

@@ -22,9 +22,8 @@
 #include "engine/core/Product.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
-#include "engine/input/SdlInput.h"
 #include "engine/log/Log.h"
-#include "engine/platform/Events.h"
+#include "engine/platform/EventPump.h"
 #include "engine/platform/InstanceLock.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/render/RenderSystem.h"
@@ -78,7 +77,8 @@ std::string ApplicationUsage() {
            "  --offscreen        draw with real GL into an offscreen buffer, no display needed\n"
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last frame to FILE as PNG (not with --headless)\n"
-           "  --size WxH         the window's size in pixels (540x960 unless given)\n"
+           "  --size WxH         the window's size in pixels (unless given: as the game\n"
+           "                     chooses, else 540x960)\n"
            "  --stats            log start-up phases, then frame times and CPU once a second\n";
 }
 
@@ -132,6 +132,7 @@ bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptio
             }
             out.width = w;
             out.height = h;
+            out.sizeGiven = true;
         } else {
             error = fmt::format("unknown option \"{0}\"", arg);
             return false;
@@ -169,6 +170,8 @@ bool Application::Start() {
         settings.backend = options_.backend;
         settings.width = options_.width;
         settings.height = options_.height;
+        settings.fullScreen = options_.fullScreen;
+        settings.fitToDisplay = options_.fitToDisplay;
         settings.vsync = Global().vsync;
         settings.title = CurrentProduct().title;
         settings.firstFrameColor = Global().firstFrameColor;
@@ -181,7 +184,7 @@ bool Application::Start() {
         appliedVSync_ = Global().vsync;
     } else {
         Screen::ReportSize(options_.width, options_.height);
-        Screen::ReportFullScreen(false);
+        Screen::ReportFullScreen(options_.fullScreen);
     }
     // Sound goes to the device only with a window a player sits at; offscreen and headless runs
     // stay silent (and a machine with no sound card falls back to silence, saying so once).
@@ -202,17 +205,8 @@ bool Application::Start() {
 }
 
 void Application::PumpEvents() {
-    if (!window_) return;
-    RenderSystem& renderer = runtime_->Service<RenderSystem>();
-    InputSystem& input = runtime_->Service<InputSystem>();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) Quit();
-        if (window_->HandleEvent(event)) renderer.Invalidate();
-        // Window and drawable sizes agree: the window is made without high-DPI scaling.
-        FeedSdlEvent(input, event, {Screen::Width(), Screen::Height()});
-        PlatformEvents::Dispatch(event);
-    }
+    EventPump::Pump(*runtime_);
+    if (window_ && window_->FollowSize()) runtime_->Service<RenderSystem>().Invalidate();
 }
 
 int Application::Run() {
@@ -304,7 +298,8 @@ bool Application::WriteScreenshot() {
     return true;
 }
 
-int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>& boot) {
+int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>& boot,
+                      const std::function<void(ApplicationOptions&)>& prepare) {
     ApplicationOptions options;
     std::string error;
     if (!ParseApplicationOptions(argc, argv, options, error)) {
@@ -324,6 +319,7 @@ int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>
                      ProgramName(options), dataFolder.c_str());
         return 1;
     }
+    if (prepare) prepare(options);
     Application app(std::move(options));
     if (!app.Start()) return 1;
     if (boot) boot(app.GetRuntime());

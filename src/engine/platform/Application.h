@@ -30,6 +30,11 @@ struct ApplicationOptions {
     std::string screenshotPath;
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
+    bool sizeGiven = false;  // --size was on the command line
+    bool fullScreen = false;
+    // A window larger than the display is shrunk to fit it, keeping its shape (a size kept from
+    // an earlier run on another display); a size from the command line is taken as it is.
+    bool fitToDisplay = false;
     bool help = false;   // print the usage and stop
     bool stats = false;  // log start-up phases and, once a second, frame times and CPU
 };
@@ -54,8 +59,10 @@ class Application {
     // Runs frames until quit (or the frame count), then writes the screenshot. The exit code.
     int Run();
 
-    // Parses the arguments, starts, lets `boot` build the first scene, and runs.
-    static int Main(int argc, char** argv, const std::function<void(Runtime&)>& boot);
+    // Parses the arguments, lets `prepare` choose the window (the data folder is the run's by
+    // then), starts, lets `boot` build the first scene, and runs.
+    static int Main(int argc, char** argv, const std::function<void(Runtime&)>& boot,
+                    const std::function<void(ApplicationOptions&)>& prepare = {});
     // Whether a run with these arguments would play through the sound device (a real window);
     // headless, offscreen and malformed runs and --help play nowhere. Known before Main, so
     // work done only for the device (rendering samples) can start or be skipped first thing.

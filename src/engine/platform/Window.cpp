@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/DrawableSize.h"
 #include "engine/render/ForeignAllocations.h"
 
 namespace engine {
@@ -36,6 +37,10 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
+
+// How long after a request or a window event the size is read again each frame: window managers
+// answer within a frame or two; a second is generous.
+constexpr uint64_t kWatchMilliseconds = 1500;
 
 // SDL sends the shown event from inside SDL_ShowWindow, once the display has mapped the window.
 int MarkWindowShown(void* /*userdata*/, SDL_Event* event) {
@@ -86,12 +91,24 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     w->videoInitialised_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string_view driverName = driver != nullptr ? driver : "";
+    w->videoDriver_ = std::string(driverName);
     // With no display SDL quietly picks its offscreen driver, and the game would run unseen.
     if (!offscreen && IsDisplaylessDriver(driverName)) {
         error = kNoDisplay;
         return nullptr;
     }
 
+    int width = settings.width;
+    int height = settings.height;
+    SDL_Rect usable{};
+    if (settings.fitToDisplay && !settings.fullScreen &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        double scale =
+            std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+        width = std::max(1, static_cast<int>(width * scale));
+        height = std::max(1, static_cast<int>(height * scale));
+    }
     // Shown once its context exists (below), so that it is never on screen empty.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -99,9 +116,8 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     for (bool gles : {false, true}) {
         ForeignAllocations foreign;
         SetContextAttributes(gles);
-        w->window_ =
-            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, flags);
+        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (w->window_ == nullptr) continue;
         RunStats::Mark("window");
         w->context_ = SDL_GL_CreateContext(w->window_);
@@ -141,8 +157,8 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
               w->gl_->Multisampled() ? "multisampled" : "drawn straight into the window");
     Screen::SetDriver(w.get());
     w->drivesScreen_ = true;
-    Screen::ReportFullScreen(settings.fullScreen);
     w->ReportSize();
+    w->WatchSize();
     return w;
 }
 
@@ -156,12 +172,40 @@ Window::~Window() {
     if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::ReportSize() {
+void Window::DrawableSize(int& width, int& height) const {
+    if (QueryDrawableSize(videoDriver_, width, height)) return;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) SDL_GetWindowSize(window_, &width, &height);
+}
+
+bool Window::ReportSize() {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    DrawableSize(w, h);
+    // Full screen is what the window is, not what was asked: SDL keeps its full-screen flag when
+    // no window manager carried the request out, and the window then does not fill the display.
+    bool fullScreen = false;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_Rect bounds{};
+        int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        fullScreen = SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w == w && bounds.h == h;
+    }
+    bool changed =
+        w != drawableWidth_ || h != drawableHeight_ || fullScreen != Screen::FullScreen();
+    drawableWidth_ = w;
+    drawableHeight_ = h;
     Screen::ReportSize(w, h);
+    Screen::ReportFullScreen(fullScreen);
+    return changed;
+}
+
+void Window::WatchSize() {
+    watchUntil_ = SDL_GetTicks64() + kWatchMilliseconds;
+}
+
+bool Window::FollowSize() {
+    if (SDL_GetTicks64() >= watchUntil_) return false;
+    return ReportSize();
 }
 
 void Window::Render(const DrawFrame& frame) {
@@ -173,10 +217,7 @@ void Window::RenderPart(const DrawFrame& frame, const ClipRect& damage) {
 }
 
 void Window::Present() {
-    int w = 0;
-    int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    gl_->BlitToWindow(w, h);
+    gl_->BlitToWindow(drawableWidth_, drawableHeight_);
     ForeignAllocations foreign;
     SDL_GL_SwapWindow(window_);
     RunStats::Mark("first frame");
@@ -186,7 +227,7 @@ void Window::Present() {
 void Window::PresentColor(const Color& color) {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    DrawableSize(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
@@ -201,9 +242,8 @@ bool Window::ReadPixels(PixelImage& out) {
 }
 
 bool Window::ReadWindowPixels(PixelImage& out) {
-    int w = 0;
-    int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    int w = drawableWidth_;
+    int h = drawableHeight_;
     if (w <= 0 || h <= 0) return false;
     // Earlier errors are not this read's; a lost context would report one for ever.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
@@ -225,8 +265,10 @@ void Window::ApplyResolution(int width, int height, bool fullScreen) {
         SDL_SetWindowSize(window_, width, height);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    Screen::ReportFullScreen(fullScreen);
+    // What the window has now, which may still be the old size: the platform answers in its own
+    // time, and the answer is read as it comes.
     ReportSize();
+    WatchSize();
 }
 
 std::vector<Resolution> Window::AvailableResolutions() const {
@@ -254,16 +296,20 @@ bool Window::HandleEvent(const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) {
         return false;
     }
+    // SDL's own size in a window event can differ from the window's (see DrawableSize.h):
+    // every window event is a reason to read the size again, now and for a while.
+    bool changed = ReportSize();
+    WatchSize();
     switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            ReportSize();
-            return true;
+        case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
             return true;
         default:
-            return false;
+            return changed;
     }
 }
 
