@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
+#include "frontend/BackTarget.h"
 #include "pieces/BoardController.h"
 #include "pieces/BoardState.h"
 #include "track/ColorSet.h"
@@ -37,7 +38,7 @@ class Piece;
 class PieceMover;
 class PopUp;
 
-class GameManager : public BoardController {
+class GameManager : public BoardController, public BackTarget {
   public:
     BoardState currentBoardState = BoardState::initialize;
     bool win = false;
@@ -113,6 +114,8 @@ class GameManager : public BoardController {
     void ToggleSound();
     void ToggleMusic();
     void HomeButton() override;
+    // The back input in the game goes home, as the home button does.
+    void OnBack() override { HomeButton(); }
 
     // --- Board rebuild and camera fit
     void InitializeGame();
