@@ -1,4 +1,4 @@
-#include "scenes/BootLoader.h"
+#include "frontend/BootLoader.h"
 
 #include <iterator>
 
