@@ -7,16 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/AuthoringPanel.h"
 #include "engine/audio/SoundBankWorker.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
+#include "frontend/BootLoader.h"
 #include "frontend/DisplaySettings.h"
 #include "frontend/StartUpManager.h"
-#include "game/AuthoringPanel.h"
-#include "scenes/BootLoader.h"
 #include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
