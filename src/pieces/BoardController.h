@@ -4,6 +4,7 @@
 // scene's sound pool, read the theme, rebuild the board after a group motion and hand a win
 // over. GameManager implements it under its own names; a piece, a mover and a group hold it
 // through their `gameManager` field, set when the level is built or found in the scene.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -50,7 +51,7 @@ class BoardController : public engine::Component {
     // A play-test of the level being edited holds it: its win is celebrated and no more.
     virtual bool HoldsLevel() const = 0;
     virtual void SaveProgress() = 0;
-    virtual const World* CurrentWorld() const = 0;
+    virtual const std::shared_ptr<const World>& CurrentWorld() const = 0;
     virtual void HomeButton() = 0;
     virtual int CalculateLinearIndex() const = 0;
     virtual int CalculateLevelTotal() const = 0;

@@ -36,9 +36,9 @@ class LevelRegistries : public engine::Component {
     virtual engine::Object* PiecesGroup() const = 0;
     virtual engine::Object* BeadLinksGroup() const = 0;
     virtual engine::Text* BoardStateText() const = 0;
-    virtual const World* BonusWorld() const = 0;
+    virtual const std::shared_ptr<const World>& BonusWorld() const = 0;
     // The level's palettes; null before the content is handed over.
-    virtual const std::vector<ColorSet>* ColorSets() const = 0;
+    virtual const std::shared_ptr<const std::vector<ColorSet>>& ColorSets() const = 0;
     virtual const std::shared_ptr<engine::Material>& SplineMaterial() const = 0;
     virtual const std::shared_ptr<engine::Material>& MovingSplineMaterial() const = 0;
 };
