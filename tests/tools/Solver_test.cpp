@@ -94,11 +94,12 @@ TEST(Solver, FindsTheShortestSolutionAndHonoursItsBounds) {
     torvy::drive::DriverOptions options;
     options.contentDir = kContent;
     torvy::drive::Solver solver(options);
-    // The first level: the crossing piece swipes out of the ring's way, then the ring goes east.
+    // The first level: the ring goes east until the square stops it at the crossing, then north.
     torvy::drive::SolveResult r = solver.Solve(0, 0, 1000);
     ASSERT_TRUE(r.solved) << r.error;
     ASSERT_EQ(r.moves.size(), 2u) << Moves(r);
-    EXPECT_EQ(r.moves[1].Command().dump(), R"({"cmd":"swipe","dir":"E","piece":"ring"})");
+    EXPECT_EQ(r.moves[0].Command().dump(), R"({"cmd":"swipe","dir":"E","piece":"ring"})");
+    EXPECT_EQ(r.moves[1].Command().dump(), R"({"cmd":"swipe","dir":"N","piece":"ring"})");
 
     torvy::drive::SolveResult shallow = solver.Solve(0, 0, 1000, 1);
     EXPECT_FALSE(shallow.solved);
@@ -114,7 +115,7 @@ TEST(Solver, FindsTheShortestSolutionAndHonoursItsBounds) {
 // The search's shortcuts must find the boards the plain search finds: the same number of boards,
 // the same solution, the same bound reached at the same depth. Its coarse pace against a player's
 // sixty frames a second, on a level of each mechanism; and a search spread over processes against
-// one, on a level whose boards change structure (a bolt sent home, so boards are replayed from
+// one, on a level whose boards change structure (a slot filled, so boards are replayed from
 // the start), and on levels cut off by the bound.
 TEST(Solver, ShortcutsFindTheBoardsThePlainSearchFinds) {
     using torvy::drive::Solver;
@@ -128,7 +129,7 @@ TEST(Solver, ShortcutsFindTheBoardsThePlainSearchFinds) {
     const Case cases[] = {
 #if defined(__SANITIZE_ADDRESS__)
         // A crossing, a slot filled, a chain, a turning group.
-        {0, 3, kMaxStates, kPlayer, 1},
+        {0, 4, kMaxStates, kPlayer, 1},
         {2, 0, kMaxStates, kPlayer, 1},
         {3, 1, kMaxStates, kPlayer, 1},
         {4, 0, kMaxStates, kPlayer, 1},
@@ -138,11 +139,11 @@ TEST(Solver, ShortcutsFindTheBoardsThePlainSearchFinds) {
         {0, 4, kMaxStates, kPlayer, 1},
         {1, 3, kMaxStates, kPlayer, 1},
         {2, 4, kMaxStates, kPlayer, 1},
-        {3, 5, kMaxStates, kPlayer, 1},
-        {4, 3, kMaxStates, kPlayer, 1},
-        {5, 4, kMaxStates, kPlayer, 1},
-        {4, 5, kMaxStates, kSearch, 4},
-        {0, 5, 400, kSearch, 4},
+        {3, 4, kMaxStates, kPlayer, 1},
+        {4, 2, kMaxStates, kPlayer, 1},
+        {5, 3, kMaxStates, kPlayer, 1},
+        {3, 5, kMaxStates, kSearch, 4},
+        {1, 5, 400, kSearch, 4},
         {2, 5, 300, kSearch, 4},
 #endif
     };
