@@ -1,5 +1,5 @@
-// The solver's speed: boards searched a second on a mid-sized level, 0-5 "All together" (four
-// pieces and the ring on seven tracks, 3,885 boards to its shortest solution), each move played
+// The solver's speed: boards searched a second on a mid-sized level, 1-5 "Nose to tail" (seven
+// pieces and the ring on twelve tracks, 1,811 boards to its shortest solution), each move played
 // through the real game headless and each board put back from its snapshot, in one process and
 // in one a core; and the restore of one snapshot on its own.
 #include <algorithm>
@@ -22,7 +22,7 @@ void BM_SolverStatesPerSecond(benchmark::State& state) {
     size_t states = 0;
     double seconds = 0.0;
     for (auto _ : state) {
-        torvy::drive::SolveResult r = solver.Solve(0, 5, static_cast<size_t>(state.range(0)));
+        torvy::drive::SolveResult r = solver.Solve(1, 5, static_cast<size_t>(state.range(0)));
         states += r.states;
         seconds += r.seconds;
         benchmark::DoNotOptimize(r.states);
@@ -32,7 +32,7 @@ void BM_SolverStatesPerSecond(benchmark::State& state) {
         static_cast<double>(states) / static_cast<double>(state.iterations());
     state.counters["states_per_second"] =
         seconds > 0.0 ? static_cast<double>(states) / seconds : 0.0;
-    state.SetLabel("level 0-5 \"All together\"");
+    state.SetLabel("level 1-5 \"Nose to tail\"");
 }
 BENCHMARK(BM_SolverStatesPerSecond)
     ->ArgNames({"max_states", "workers"})
