@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play test bench format-check clean
+.PHONY: all deps configure build game play test bench format-check length-check clean
 
 all: build
 
@@ -20,7 +20,12 @@ build: configure
 	@echo "building $(BUILD) ($(BUILD_TYPE))"
 	@cmake --build $(BUILD) -j $(JOBS) -- --quiet
 
-play: build
+# The game alone, without the tests, tools and benchmarks: what a player needs to play.
+game: configure
+	@echo "building the game in $(BUILD) ($(BUILD_TYPE))"
+	@cmake --build $(BUILD) -j $(JOBS) --target torvy -- --quiet
+
+play: game
 	./$(BUILD)/torvy
 
 # One line per failing test and CTest's summary; a passing test prints nothing.
@@ -35,6 +40,12 @@ bench: build
 # Every tracked source file as the repo's .clang-format lays it out.
 format-check:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# No function in src/ over 80 lines but those scripts/long_functions.txt still lists; the check's
+# own tests first.
+length-check:
+	@python3 scripts/test_check_function_lengths.py -q
+	@python3 scripts/check_function_lengths.py
 
 clean:
 	rm -rf $(BUILD) build-asan

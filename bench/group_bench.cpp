@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -42,12 +43,8 @@ json Track(float ax, float ay, float bx, float by, const char* group = "none") {
 // The game scene on one level, in play, as a launch would open it.
 struct GameOnLevel {
     explicit GameOnLevel(const Level& level) {
-        static const std::filesystem::path stores = [] {
-            auto dir = std::filesystem::temp_directory_path() / "torvy-group-bench";
-            std::filesystem::create_directories(dir);
-            return dir;
-        }();
-        engine::SetDataFolder(stores);
+        static const TempDir stores("torvy-group-bench");
+        engine::SetDataFolder(stores.Path());
         engine::Random::Seed(1);
         engine::Screen::ReportSize(1080, 2340);
         engine::Preferences::SetInt("Current World", 0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "TempDir.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
@@ -30,21 +31,13 @@ constexpr float kStep = 1.0f / 60.0f;
 // Stores in a folder of their own, removed when the bench is done with them.
 class StoresFolder {
   public:
-    StoresFolder() {
-        std::string dir = (std::filesystem::temp_directory_path() / "torvy-bench-XXXXXX").string();
-        if (mkdtemp(dir.data()) != nullptr) path_ = dir;
-        engine::SetDataFolder(path_);
-    }
-    ~StoresFolder() {
-        engine::SetDataFolder({});
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
+    StoresFolder() { engine::SetDataFolder(path_.Path()); }
+    ~StoresFolder() { engine::SetDataFolder({}); }
     StoresFolder(const StoresFolder&) = delete;
     StoresFolder& operator=(const StoresFolder&) = delete;
 
   private:
-    std::filesystem::path path_;
+    TempDir path_{"torvy-level-bench"};
 };
 
 struct Position {

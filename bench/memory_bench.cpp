@@ -1,6 +1,7 @@
 // Private memory (RssAnon in /proc/PID/status) of the game once it is up: `torvy --headless`
-// started as a fresh process, read when its first level has begun (so content, every font and
-// every clip are ready) and a second later, then asked to quit. Aim: at most 8 MiB.
+// started as a fresh process, read a second after its first level's entry is over (`--stats`
+// says "board in play": content, every font and every clip are ready, and the board rests),
+// then asked to quit. Aim: at most 8 MiB.
 // Run alone: torvy_bench --benchmark_filter=PrivateMemory
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ long StatusKib(pid_t pid, const std::string& key) {
 }
 
 // Starts the game headless with its output on a pipe; waits for the line that says the first
-// level began. The pid, or -1.
+// level's entry is over. The pid, or -1.
 pid_t StartHeadless(const std::string& program, const std::string& data) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -48,7 +51,8 @@ pid_t StartHeadless(const std::string& program, const std::string& data) {
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
         unsetenv("DISPLAY");
-        execl(program.c_str(), program.c_str(), "--headless", static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "--headless", "--stats",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -56,7 +60,7 @@ pid_t StartHeadless(const std::string& program, const std::string& data) {
     char line[512];
     bool begun = false;
     while (!begun && std::fgets(line, sizeof line, out) != nullptr) {
-        begun = std::string(line).find(" begins") != std::string::npos;
+        begun = std::string(line).find("stats: board in play") != std::string::npos;
     }
     // The rest of the output is read by nobody; a closed pipe must not stop the game.
     std::thread([out] {
@@ -78,9 +82,8 @@ void BM_HeadlessPrivateMemory(benchmark::State& state) {
         state.SkipWithError("torvy is not built beside the bench");
         return;
     }
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("torvy-memory-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(data);
+    TempDir made("torvy-memory-bench");
+    const std::filesystem::path& data = made.Path();
     double anonSum = 0.0;
     double peakSum = 0.0;
     int runs = 0;
@@ -90,7 +93,7 @@ void BM_HeadlessPrivateMemory(benchmark::State& state) {
             state.SkipWithError("torvy did not begin a level");
             break;
         }
-        // The level's entry runs its course; nothing is loaded after it.
+        // The loop comes to rest and gives back what the entry freed.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         anonSum += static_cast<double>(StatusKib(pid, "RssAnon")) / 1024.0;
         peakSum += static_cast<double>(StatusKib(pid, "VmHWM")) / 1024.0;
@@ -103,7 +106,6 @@ void BM_HeadlessPrivateMemory(benchmark::State& state) {
         state.counters["peak_rss_mib"] = peakSum / runs;
     }
     state.SetLabel("aim: rss_anon_mib at most 8");
-    std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_HeadlessPrivateMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -23,18 +24,12 @@ namespace {
 
 // The stores of the benchmark, away from the player's own.
 struct BenchStores {
-    std::filesystem::path dir;
+    TempDir dir{"torvy-menu-bench"};
     BenchStores() {
-        std::string d = (std::filesystem::temp_directory_path() / "torvy-bench-XXXXXX").string();
-        if (mkdtemp(d.data()) != nullptr) dir = d;
-        engine::SetDataFolder(dir);
+        engine::SetDataFolder(dir.Path());
         engine::SaveStore::Save("HighestLevelPassed", 9);
     }
-    ~BenchStores() {
-        engine::SetDataFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~BenchStores() { engine::SetDataFolder({}); }
 };
 
 void OpenMenu(engine::Runtime& rt) {

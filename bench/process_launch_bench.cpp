@@ -1,9 +1,10 @@
 // Launch as a player feels it: `torvy --offscreen --frames 1` started as a fresh process, timed
 // from the spawn to its exit, with the moments of its start-up (what `--stats` logs, from the
-// program's own start) as counters beside it, each the median of the runs: the window mapped,
-// the first frame presented (the boot screen's colour) and how long after the mapping it came,
-// the first frame the renderer drew (the logo), and when the sound bank was ready on its worker:
-// it renders beside the window's start, and the first frame does not wait for it.
+// program's own start) as counters beside it, each the median of the runs: the GL libraries
+// loaded (on a worker, beside the display's start), the window mapped, the first frame presented
+// (the boot screen's colour) and how long after the mapping it came, the first frame the
+// renderer drew (the logo), and when the sound bank was ready on its worker: it begins once the
+// first colour shows, so the first frame never waits for it.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -47,15 +50,14 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         state.SkipWithError("torvy is not built beside the bench");
         return;
     }
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("torvy-launch-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(data);
+    TempDir made("torvy-launch-bench");
+    const std::filesystem::path& data = made.Path();
     std::string command =
         "env -u DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
         "XDG_DATA_HOME=" +
         data.string() + " " + program + " --offscreen --frames 1 --stats 2>&1";
-    const char* const phases[] = {"context", "window mapped", "first frame", "first drawn frame",
-                                  "sounds ready"};
+    const char* const phases[] = {"GL libraries", "context",           "window mapped",
+                                  "first frame",  "first drawn frame", "sounds ready"};
     std::map<std::string, std::vector<double>> at;
     std::vector<double> mappedToFirst;
     for (auto _ : state) {
@@ -77,6 +79,7 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         mappedToFirst.push_back(first - PhaseAt(output, "window mapped"));
     }
     if (!mappedToFirst.empty()) {
+        state.counters["gl_libraries_ms"] = Median(at["GL libraries"]);
         state.counters["context_ms"] = Median(at["context"]);
         state.counters["window_mapped_ms"] = Median(at["window mapped"]);
         state.counters["first_frame_ms"] = Median(at["first frame"]);
@@ -84,7 +87,6 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         state.counters["first_drawn_frame_ms"] = Median(at["first drawn frame"]);
         state.counters["sounds_ready_ms"] = Median(at["sounds ready"]);
     }
-    std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ProcessLaunchToFirstFrame)
     ->Unit(benchmark::kMillisecond)

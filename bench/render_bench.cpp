@@ -61,4 +61,29 @@ void BM_IdleFrame300Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame300Sprites)->Unit(benchmark::kMicrosecond);
 
+// One sprite of the 300 moves a little every frame, as a hint's dot does: build the frame, find
+// the rectangle that changed, keep the frame for the next comparison.
+void BM_DamageOneMovingSprite300Sprites(benchmark::State& state) {
+    Runtime rt;
+    BuildBoard(rt);
+    RenderSystem& renderer = rt.Service<RenderSystem>();
+    Object& dot = rt.CreateObject("Dot");
+    auto& sr = dot.AddComponent<SpriteRenderer>();
+    sr.sprite = SpriteLibrary::Get("circle");
+    sr.sortingLayerName = "Pieces";
+    DrawFrame before, after;
+    renderer.BuildFrame(before);
+    ClipRect damage;
+    float x = 0.0f;
+    for (auto _ : state) {
+        x = x > 5.0f ? 0.0f : x + 0.01f;
+        dot.GetTransform().SetPosition({x, 0, -1});
+        renderer.BuildFrame(after);
+        benchmark::DoNotOptimize(RenderSystem::FindDamage(before, after, damage));
+        std::swap(before, after);
+    }
+    state.counters["damage_px"] = static_cast<double>(damage.Area());
+}
+BENCHMARK(BM_DamageOneMovingSprite300Sprites)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -1,12 +1,16 @@
 // The solver's speed: boards searched a second on a mid-sized level, 1-5 "Nose to tail" (seven
-// pieces and the ring on twelve tracks, 1,811 boards to its shortest solution), each move played
-// through the real game headless and each board put back from its snapshot, in one process and
-// in one a core; and the restore of one snapshot on its own.
+// pieces and the ring on twelve tracks), each move played through the real game headless and each
+// board put back from its snapshot, in one process and in one a core; the restore of one snapshot
+// on its own; and the memory a search of a board far too large to finish takes, which the bound on
+// states holds.
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/tools/FixtureContent.h"
 #include "driver/BoardSnapshot.h"
 #include "driver/Driver.h"
 #include "driver/Solver.h"
@@ -58,5 +62,47 @@ void BM_RestoreSnapshot(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMicrosecond);
+
+// The peak resident memory of this process since the last reset, in megabytes.
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_SolverMemoryOnALargeBoard(benchmark::State& state) {
+    engine::LogCapture quiet;
+    fixture::Content content(std::vector<nlohmann::json>{fixture::LargeGrid()});
+    if (!content.Made()) {
+        state.SkipWithError("no temporary folder for the level");
+        return;
+    }
+    torvy::drive::DriverOptions options;
+    options.contentDir = content.Folder();
+    torvy::drive::Solver solver(options);
+    double peak = 0.0;
+    size_t states = 0;
+    for (auto _ : state) {
+        ResetPeakMemory();
+        torvy::drive::SolveResult r = solver.Solve(0, 0, static_cast<size_t>(state.range(0)));
+        states = r.states;
+        peak = std::max(peak, PeakMegabytes());
+    }
+    state.counters["states"] = static_cast<double>(states);
+    state.counters["peak_MB"] = peak;
+    state.SetLabel("15x15 grid, 60 pieces");
+}
+BENCHMARK(BM_SolverMemoryOnALargeBoard)
+    ->ArgNames({"max_states"})
+    ->Arg(250)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -9,8 +9,13 @@ int main(int argc, char** argv) {
     torvy::drive::DriverOptions options;
     options.contentDir = TORVY_CONTENT_DIR;
     if (auto error = torvy::drive::ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "drive: %s\n", error->c_str());
+        std::fprintf(stderr, "drive: %s\n%s", error->c_str(),
+                     torvy::drive::DriverUsage("drive").c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(torvy::drive::DriverUsage("drive").c_str(), stdout);
+        return 0;
     }
     torvy::drive::Driver driver(options);
     std::string line;

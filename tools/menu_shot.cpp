@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/ToolArgs.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
@@ -44,16 +45,23 @@ class Director : public engine::Component {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: menu_shot OUT.png [--size WxH] [--lang N] [--dark] [--panel NAME] [--passed H]\n"
+    "                 [--popup] [--frames N]\n"
+    "  OUT.png        the picture to write\n"
+    "  --size WxH     the screen in pixels (default 1080x2340)\n"
+    "  --lang N       the language's number (default 0)\n"
+    "  --dark         the dark theme\n"
+    "  --panel NAME   main, levels, settings or credits (default main)\n"
+    "  --passed H     the highest level passed, as saved (default 9)\n"
+    "  --popup        with the quit confirmation open\n"
+    "  --frames N     frames to run before the picture (default 40)\n"
+    "  --help         show this text and exit\n";
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: menu_shot out.png [--size WxH] [--lang N] [--dark] "
-                     "[--panel NAME] [--passed H] [--popup] [--frames N]\n");
-        return 2;
-    }
+    using namespace torvy::tools;
     engine::ApplicationOptions options;
     options.backend = engine::PlatformBackend::Offscreen;
-    options.screenshotPath = argv[1];
     options.width = 1080;
     options.height = 2340;
     options.frames = 40;
@@ -62,29 +70,51 @@ int main(int argc, char** argv) {
     bool dark = false;
     bool popup = false;
     std::string panel = "main";
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (IsHelp(a)) return Help(kUsage);
+        bool takesValue =
+            a == "--size" || a == "--lang" || a == "--panel" || a == "--passed" || a == "--frames";
+        if (takesValue && i + 1 >= argc) return Refuse("menu_shot", a + " needs a value", kUsage);
+        std::string v = takesValue ? argv[++i] : "";
+        long n = 0;
         if (a == "--size") {
-            std::string s = next();
-            std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height);
-        } else if (a == "--lang") {
-            language = std::atoi(next().c_str());
+            if (!ParseSize(v, options.width, options.height)) {
+                return Refuse("menu_shot", "--size wants WxH, such as 1080x2340", kUsage);
+            }
+        } else if (a == "--lang" || a == "--passed" || a == "--frames") {
+            if (!ParseWhole(v, n) || n < (a == "--passed" ? -1 : 0) || n > 100000) {
+                return Refuse("menu_shot", a + " wants a whole number, not \"" + v + "\"", kUsage);
+            }
+            (a == "--lang"     ? language
+             : a == "--passed" ? passed
+                               : options.frames) = static_cast<int>(n);
+        } else if (a == "--panel") {
+            if (v != "main" && v != "levels" && v != "settings" && v != "credits") {
+                return Refuse("menu_shot", "--panel wants main, levels, settings or credits",
+                              kUsage);
+            }
+            panel = v;
         } else if (a == "--dark") {
             dark = true;
-        } else if (a == "--panel") {
-            panel = next();
-        } else if (a == "--passed") {
-            passed = std::atoi(next().c_str());
         } else if (a == "--popup") {
             popup = true;
-        } else if (a == "--frames") {
-            options.frames = std::atoi(next().c_str());
+        } else if (IsOption(a)) {
+            return Refuse("menu_shot", "unknown option " + a, kUsage);
+        } else if (!options.screenshotPath.empty()) {
+            return Refuse("menu_shot", "one picture at a time (" + a + ")", kUsage);
+        } else {
+            options.screenshotPath = a;
         }
     }
-    std::filesystem::path stores =
-        std::filesystem::temp_directory_path() / ("menu_shot_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(stores);
+    if (options.screenshotPath.empty()) return Refuse("menu_shot", "no picture named", kUsage);
+    // A save folder of the run's own, made fresh: never the player's, never one planted.
+    std::string pattern = (std::filesystem::temp_directory_path() / "menu_shot-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "menu_shot: no temporary folder for the stores\n");
+        return 1;
+    }
+    const std::filesystem::path stores = pattern;
     engine::SetDataFolder(stores);
     engine::SaveStore::Save(SaveKeys::kLanguage, language);
     engine::SaveStore::Save(SaveKeys::kDarkMode, dark);

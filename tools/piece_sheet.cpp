@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/ToolArgs.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
@@ -240,8 +241,35 @@ void FillPanel(const Panel& panel) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: piece_sheet [OUT.png [X Y HEIGHT]]\n"
+    "  OUT.png         the picture to write (default piece_sheet.png)\n"
+    "  X Y HEIGHT      the part of the sheet to frame, in world units (default: all of it)\n"
+    "  --help          show this text and exit\n";
+
 int main(int argc, char** argv) {
-    const std::string out = argc > 1 ? argv[1] : "piece_sheet.png";
+    using namespace torvy::tools;
+    std::string out = "piece_sheet.png";
+    glm::vec3 view(9.5f, -0.75f, kViewHeight);
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (IsHelp(a)) return Help(kUsage);
+        if (IsOption(a)) return Refuse("piece_sheet", "unknown option " + a, kUsage);
+        positional.push_back(a);
+    }
+    if (positional.size() == 2 || positional.size() == 3 || positional.size() > 4) {
+        return Refuse("piece_sheet", "give the picture alone, or with X, Y and HEIGHT", kUsage);
+    }
+    if (!positional.empty()) out = positional[0];
+    if (positional.size() == 4) {
+        for (int k = 0; k < 3; ++k) {
+            if (!ParseNumber(positional[static_cast<size_t>(k) + 1], view[k])) {
+                return Refuse("piece_sheet", "X, Y and HEIGHT are numbers", kUsage);
+            }
+        }
+        if (view.z <= 0.0f) return Refuse("piece_sheet", "HEIGHT is above 0", kUsage);
+    }
     std::string error;
     std::shared_ptr<engine::Window> window = engine::Window::OpenOffscreen(kWidth, kHeight, error);
     if (!window) {
@@ -255,8 +283,6 @@ int main(int argc, char** argv) {
 
     engine::Object& camObject = rt.CreateObject("Main Camera");
     camObject.tag = "MainCamera";
-    glm::vec3 view(9.5f, -0.75f, kViewHeight);
-    if (argc > 4) view = {std::stof(argv[2]), std::stof(argv[3]), std::stof(argv[4])};
     camObject.GetTransform().SetPosition({view.x, view.y, -10.0f});
     auto& camera = camObject.AddComponent<engine::Camera>();
     camera.orthographicSize = view.z * 0.5f;

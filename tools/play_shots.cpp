@@ -25,8 +25,13 @@ int main(int argc, char** argv) {
     options.screenWidth = 540;
     options.screenHeight = 960;
     if (auto error = torvy::drive::ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "play_shots: %s\n", error->c_str());
+        std::fprintf(stderr, "play_shots: %s\n%s", error->c_str(),
+                     torvy::drive::DriverUsage("play_shots").c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(torvy::drive::DriverUsage("play_shots").c_str(), stdout);
+        return 0;
     }
     std::string error;
     std::shared_ptr<engine::Window> window =

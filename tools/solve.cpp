@@ -4,7 +4,8 @@
 //        the solution as driver command lines, searched in N processes (all cores)
 //   solve --all [--climb] [--max-states N] [--time-limit S] [--content DIR]
 //        every shipped level, as a table with its grade (the levels searched side by side, one
-//        process each); with --climb, then the campaign's climb checked against the table
+//        process each); with --climb, then the campaign's climb checked against the table. Exits
+//        with 1 when a level fails, else 3 when only the climb is broken
 //   solve --lint [--content DIR]
 //        the level checks, with the campaign's counts
 // World "B" (or 99) is the bonus world. A search stops at N boards (200,000) or after S seconds
@@ -92,7 +93,7 @@ std::string Stopped(const torvy::drive::SolveResult& r, const Limits& limits) {
     return text;
 }
 
-constexpr const char* kHeader = "%-6s %-24s %8s %8s %9s %9s %6s %5s %6s %7s %7s\n";
+constexpr const char* kHeader = "%-6s %-24s %8s %8s %9s %9s %6s %5s %5s %6s %7s %7s\n";
 
 // One row of the --all table as a JSON object: the text of the row and what the climb reads. The
 // level is searched in a process of its own, since the game's engine keeps one runtime a process.
@@ -115,15 +116,17 @@ json SolveRow(const torvy::drive::DriverOptions& options, const ShippedLevel& le
                                : r.ranOut   ? "bound"
                                             : "none";
         const int recorded = RecordedMoves(options.contentDir, level);
-        char dead[16], grade[16];
+        char dead[16], odds[16], grade[16];
         std::snprintf(dead, sizeof dead, "%.0f%%", 100.0 * g.deadEnds);
+        std::snprintf(odds, sizeof odds, "%.1f", g.odds);
         std::snprintf(grade, sizeof grade, "%.1f", g.grade);
         char line[320];
-        std::snprintf(line, sizeof line, "%-6s %-24s %8s %8d %9zu %9s %6s %5s %6s %7zu %7.2f\n",
+        std::snprintf(line, sizeof line, "%-6s %-24s %8s %8d %9zu %9s %6s %5s %5s %6s %7zu %7.2f\n",
                       level.File().c_str(), level.name.substr(0, 24).c_str(), shortest.c_str(),
-                      recorded, r.states, g.graded ? Solutions(g.solutions).c_str() : "-",
+                      recorded, g.graded ? g.boards : r.states,
+                      g.graded ? Solutions(g.solutions).c_str() : "-",
                       g.graded ? std::to_string(g.forcedSteps).c_str() : "-", g.graded ? dead : "-",
-                      g.graded ? grade : "-", r.replays, r.seconds);
+                      g.graded ? odds : "-", g.graded ? grade : "-", r.replays, r.seconds);
         row = line;
         if (!r.error.empty()) row += "    solve: " + r.error + "\n";
         if (!r.solved) row += "    " + Stopped(r, limits) + "\n";
@@ -179,7 +182,7 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
         return recordedMoves[a] > recordedMoves[b];
     });
     std::printf(kHeader, "level", "name", "shortest", "recorded", "boards", "solutions", "forced",
-                "dead", "grade", "replays", "seconds");
+                "dead", "odds", "grade", "replays", "seconds");
     std::fflush(stdout);
     struct Job {
         pid_t pid;
@@ -204,10 +207,11 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
     };
     while ((launching && next < levels.size()) || !running.empty()) {
         while (launching && next < levels.size() && running.size() < jobs) {
+            // Where no pipe or process can be made, the next search waits for one under way to
+            // end; with none under way, no more start.
             int fds[2];
             if (::pipe(fds) != 0) {
-                // No more searches start; those under way end and are waited for.
-                launching = false;
+                launching = !running.empty();
                 break;
             }
             const size_t index = order[next];
@@ -225,7 +229,7 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
             ::close(fds[1]);
             if (pid < 0) {
                 ::close(fds[0]);
-                launching = false;
+                launching = !running.empty();
                 break;
             }
             running.push_back({pid, fds[0], index, {}});
@@ -284,9 +288,9 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
     for (size_t i = printed; i < levels.size(); ++i) {
         std::fputs(rows[i].value("row", std::string()).c_str(), stdout);
     }
-    int code = failures == 0 ? 0 : 1;
-    if (climb) code = std::max(code, PrintClimb(levels, rows));
-    return code;
+    // A level that fails outweighs the climb: 1, and 3 when only the climb is broken.
+    if (climb && PrintClimb(levels, rows) != 0 && failures == 0) return 3;
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -368,9 +372,9 @@ int main(int argc, char** argv) {
         const torvy::drive::SolveGrade& g = r.grade;
         if (g.graded) {
             std::fprintf(stderr,
-                         "; grade %.1f (%s shortest solutions, %d forced steps, %.0f%% of the "
-                         "moves on them lead nowhere)",
-                         g.grade, Solutions(g.solutions).c_str(), g.forcedSteps,
+                         "; grade %.1f (%zu boards within it, odds %.1f: %s shortest solutions, "
+                         "%d forced steps, %.0f%% of the moves on them lead nowhere)",
+                         g.grade, g.boards, g.odds, Solutions(g.solutions).c_str(), g.forcedSteps,
                          100.0 * g.deadEnds);
         } else {
             std::fprintf(stderr, "; not graded, %s within the shortest length",

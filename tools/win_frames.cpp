@@ -3,12 +3,14 @@
 // pop-up.
 //   win_frames OUTDIR
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "driver/Driver.h"
+#include "driver/ToolArgs.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderBackend.h"
@@ -33,8 +35,27 @@ json PieceAt(int x, int y, const char* type, const char* shape) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: win_frames [OUTDIR]\n"
+    "  OUTDIR   the folder the pictures go to (default: the current one)\n"
+    "  --help   show this text and exit\n";
+
 int main(int argc, char** argv) {
-    const std::string dir = argc > 1 ? argv[1] : ".";
+    using namespace torvy::tools;
+    std::string dir = ".";
+    bool named = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (IsHelp(a)) return Help(kUsage);
+        if (IsOption(a)) return Refuse("win_frames", "unknown option " + a, kUsage);
+        if (named) return Refuse("win_frames", "one folder at a time (" + a + ")", kUsage);
+        dir = a;
+        named = true;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        return Refuse("win_frames", "no folder " + dir + " to write to", kUsage);
+    }
     std::string error;
     std::shared_ptr<engine::Window> window = engine::Window::OpenOffscreen(kWidth, kHeight, error);
     if (!window) {

@@ -2,6 +2,7 @@
 // back end (see engine/platform/Application.h and `torvy --help`).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
+#include "frontend/DisplaySettings.h"
 #include "frontend/StartUpManager.h"
 #include "game/AuthoringPanel.h"
 #include "game/SaveKeys.h"
@@ -67,19 +70,30 @@ int main(int argc, char** argv) {
         SceneContent::UseFolder(content);
     }
     if (!game.contentFolder.empty()) SceneContent::UseFolder(game.contentFolder);
-    // The sounds render on a worker while the window opens and the logo shows; a run that plays
-    // nowhere reads only their lengths.
-    engine::SoundBankWorker::Begin(
-        SceneContent::Folder() + "/sounds.json",
-        engine::Application::PlaysSound(static_cast<int>(args.size()), args.data())
-            ? engine::SoundSamples::Now
-            : engine::SoundSamples::Later);
+    if (game.author) {
+        // A play-test saves progress like a game does: into authoring's own save folder, beside
+        // the player's, so that authoring never changes what the player has reached.
+        std::filesystem::path own = engine::PerUserSubfolder("authoring");
+        if (own.empty()) {
+            std::fprintf(stderr, "torvy: no save folder for authoring; see the log above\n");
+            return 1;
+        }
+        engine::SetDataFolder(own);
+    }
+    bool playsSound = engine::Application::PlaysSound(static_cast<int>(args.size()), args.data());
     // The window shows the boot screen's colour as soon as it exists; the logo follows once the
     // renderer is ready, and the rest loads while the logos show.
     if (!game.author) engine::Application::SetFirstFrameColor(BootScene::BackgroundColor());
     args.push_back(nullptr);
     int status = engine::Application::Main(
-        static_cast<int>(args.size()) - 1, args.data(), [&game](engine::Runtime& runtime) {
+        static_cast<int>(args.size()) - 1, args.data(),
+        [&game, playsSound](engine::Runtime& runtime) {
+            // The sounds render on a worker while the logo shows, begun once the window shows
+            // its first colour so as not to hold it up; a run that plays nowhere reads only
+            // their lengths.
+            engine::SoundBankWorker::Begin(
+                SceneContent::Folder() + "/sounds.json",
+                playsSound ? engine::SoundSamples::Now : engine::SoundSamples::Later);
             auto& scenes = runtime.Service<engine::SceneManager>();
             Scenes::RegisterAll(scenes);
             if (!game.author) {
@@ -96,6 +110,17 @@ int main(int argc, char** argv) {
             scenes.LoadSceneImmediate(GameScene::kName);
             auto& panel = engine::CreateObject("Authoring Panel").AddComponent<AuthoringPanel>();
             panel.contentFolder = SceneContent::Folder();
+        },
+        [](engine::ApplicationOptions& options) {
+            // The window opens as the player chose in the settings; a size on the command line
+            // (a developer's, a test's) is taken as given.
+            if (options.sizeGiven) return;
+            std::optional<DisplaySettings::Choice> chosen = DisplaySettings::Saved();
+            if (!chosen) return;
+            options.width = chosen->width;
+            options.height = chosen->height;
+            options.fullScreen = chosen->fullScreen;
+            options.fitToDisplay = true;
         });
     // A run that had no world to play failed, however its window was closed.
     if (status == 0 && SceneContent::Get().records.worlds.worlds.empty()) status = 1;

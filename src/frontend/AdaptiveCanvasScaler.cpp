@@ -4,7 +4,15 @@
 
 #include "engine/platform/Screen.h"
 
+void AdaptiveCanvasScaler::Update() {
+    if (engine::Screen::Width() != appliedWidth_ || engine::Screen::Height() != appliedHeight_) {
+        Apply();
+    }
+}
+
 void AdaptiveCanvasScaler::Apply() {
+    appliedWidth_ = engine::Screen::Width();
+    appliedHeight_ = engine::Screen::Height();
     float height = static_cast<float>(std::max(1, engine::Screen::Height()));
     float aspect = static_cast<float>(engine::Screen::Width()) / height;
     float a = 0.0f;
@@ -18,8 +26,16 @@ void AdaptiveCanvasScaler::Apply() {
     if (engine::Object* logo = horizontalLogo.Get()) logo->SetActive(horizontal);
     if (engine::Object* logo = verticalLogo.Get()) logo->SetActive(!horizontal);
     float match = minMatch + a * (maxMatch - minMatch);
+    float width = static_cast<float>(std::max(1, engine::Screen::Width()));
     for (const auto& scaler : canvasScalers) {
-        if (engine::CanvasScaler* s = scaler.Get())
-            s->matchWidthOrHeight = match > 0.5f + kSlack ? 1.0f : 0.0f;
+        engine::CanvasScaler* s = scaler.Get();
+        if (s == nullptr) continue;
+        bool byHeight = match > 0.5f + kSlack;
+        // Scaled by width, the canvas is the reference's width and the screen's shape tall.
+        if (!byHeight && s->referenceResolution.x > 0.0f &&
+            height * s->referenceResolution.x / width < minCanvasHeight) {
+            byHeight = true;
+        }
+        s->matchWidthOrHeight = byHeight ? 1.0f : 0.0f;
     }
 }

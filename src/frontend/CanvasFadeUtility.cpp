@@ -33,7 +33,14 @@ void CanvasFadeUtility::TweenFade(const std::string& fadeFunction, int from, int
         return;
     }
     // Runs beside any fade still going: each delivers its updates until it ends.
-    StartRoutine(Fade(static_cast<float>(from), static_cast<float>(to), speed, delay));
+    std::erase_if(fades_, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
+    fades_.push_back(
+        StartRoutine(Fade(static_cast<float>(from), static_cast<float>(to), speed, delay)));
+}
+
+bool CanvasFadeUtility::Fading() const {
+    return std::any_of(fades_.begin(), fades_.end(),
+                       [](const engine::RoutineHandle& h) { return h.IsRunning(); });
 }
 
 // The fade as a routine on unscaled frame time, with the behaviour of a value tween: the first

@@ -1,11 +1,9 @@
 #include "frontend/Credits.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/store/SafeFile.h"
 
 namespace {
 
@@ -73,14 +71,14 @@ CreditsContent CreditsContent::Parse(std::string_view text, const std::string& f
 }
 
 CreditsContent CreditsContent::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string why;
+    if (engine::ReadRegularFile(path, engine::kMaxContentFileBytes, text, why) !=
+        engine::ReadResult::Read) {
         CreditsContent out;
-        out.errors.push_back(path + ": cannot be read");
+        out.errors.push_back(path + ": cannot be read" + (why.empty() ? "" : " (" + why + ")"));
         engine::Log::Error("{0}", out.errors.back());
         return out;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path);
+    return Parse(text, path);
 }

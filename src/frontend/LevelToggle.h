@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/text/Text.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "track/ColorSet.h"
@@ -15,6 +16,8 @@ class LevelToggle : public engine::Component,
     engine::Ref<engine::Image> inner;
     engine::Ref<engine::Image> outer;
     engine::Ref<engine::Image> thickness;
+    // The level's number, read on the fill.
+    engine::Ref<engine::Text> number;
     // The sprite every tenth button takes.
     std::string square;
     engine::Ref<engine::Button> button;
@@ -24,6 +27,9 @@ class LevelToggle : public engine::Component,
     bool locked = false;
 
     void ToggleDarkMode(bool darkMode);
+
+    static constexpr float kNumberAlpha = 0.85f;
+    static constexpr float kLockedNumberAlpha = 0.55f;
 
     void OnPointerDown(engine::PointerEventData& data) override;
     void OnPointerUp(engine::PointerEventData& data) override;

@@ -12,6 +12,7 @@
 #include "frontend/AutoScroll.h"
 #include "frontend/BooleanToggle.h"
 #include "frontend/CanvasFadeUtility.h"
+#include "frontend/DisplaySettings.h"
 #include "frontend/LanguageManager.h"
 #include "frontend/LevelToggle.h"
 #include "frontend/PieceButton.h"
@@ -41,20 +42,14 @@ void PaintAll(const ColorSet* palette, int entry, const std::vector<engine::Ref<
     for (const auto& item : list) UiPalette::PaintRef(palette, entry, item);
 }
 
-// Whether the display can show this size: full screen only in one of its modes, a window no
-// bigger than its largest mode. Without a display (headless runs) the numbers are just kept.
+// Whether the display can show this size: a window no bigger than its largest mode. Full screen
+// always can: the window then takes the display's own size, whatever was asked. Without a
+// display (no window) the numbers are just kept.
 bool DisplayCanShow(int width, int height, bool fullScreen) {
-    if (!engine::Screen::HasDriver()) return true;
+    if (!engine::Screen::HasDriver() || fullScreen) return true;
     std::vector<engine::Resolution> modes = engine::Screen::Resolutions();
     if (modes.empty()) {
         engine::Log::Warning("The display lists no modes; the resolution is left as it is");
-        return false;
-    }
-    engine::Resolution wanted{width, height};
-    if (fullScreen) {
-        if (std::find(modes.begin(), modes.end(), wanted) != modes.end()) return true;
-        engine::Log::Warning("The display has no {0}x{1} mode; the resolution is left as it is",
-                             width, height);
         return false;
     }
     int maxW = 0, maxH = 0;
@@ -181,7 +176,10 @@ void MenuManager::CloseOverlay() {
         engine::Object& object = child->GetObject();
         if (object.IsDestroyed()) continue;
         // The slide-in may still run; the slide-out takes over from where the pop-up stands.
-        if (PopUp* p = object.GetComponent<PopUp>()) p->StopAllRoutines();
+        if (PopUp* p = object.GetComponent<PopUp>()) {
+            p->StopAllRoutines();
+            PopUpManager::StopAnswering(*p);
+        }
         engine::Tweens::LocalMove(*child, {0.0f, -1500.0f, 0.0f}, 0.25f).SetTarget(*child);
         engine::Destroy(&object, 0.3f);
     }
@@ -277,34 +275,43 @@ void MenuManager::ApplyChanges() {
     UI_Tab* resolution = tab_Resolution.Get();
     int o = display ? display->optionNum : -1;
     if (o == 1 || o == 2) {
-        engine::Screen::SetFullScreen(false);
         fullScreenIsOn = false;
     } else if (o == 0) {
-        engine::Screen::SetFullScreen(true);
         fullScreenIsOn = true;
     }
     engine::SaveStore::Save(SaveKeys::kFullScreen, fullScreenIsOn);
+    DisplaySettings::Choice choice{fullScreenIsOn, engine::Screen::Width(),
+                                   engine::Screen::Height()};
 
     int option = resolution ? resolution->optionNum : 0;
-    if (resolutionsList.empty()) {
+    int last = static_cast<int>(resolutionsList.size()) - 1;
+    if (last < 0) {
         engine::SaveStore::Save(SaveKeys::kScreenRes, option);
         engine::Log::Warning("No resolutions to choose from; the resolution is left as it is");
-        return;
+        engine::Screen::SetFullScreen(fullScreenIsOn);
+    } else {
+        // The tab is meant to offer one option per entry; one beyond the list takes its last.
+        if (option < 0 || option > last) {
+            engine::Log::Warning("Resolution option {0} is beyond the {1} resolutions; using {2}",
+                                 option, last + 1, std::clamp(option, 0, last));
+            option = std::clamp(option, 0, last);
+        }
+        engine::SaveStore::Save(SaveKeys::kScreenRes, option);
+        glm::vec2 size = resolutionsList[static_cast<size_t>(option)];
+        int width = static_cast<int>(size.x);
+        int height = static_cast<int>(size.y);
+        if (DisplayCanShow(width, height, fullScreenIsOn)) {
+            engine::Screen::SetResolution(width, height, fullScreenIsOn);
+            choice.width = width;
+            choice.height = height;
+        } else {
+            engine::Screen::SetFullScreen(fullScreenIsOn);
+        }
     }
-    // The tab is meant to offer one option per entry; one beyond the list takes its last entry.
-    int last = static_cast<int>(resolutionsList.size()) - 1;
-    if (option < 0 || option > last) {
-        engine::Log::Warning("Resolution option {0} is beyond the {1} resolutions; using {2}",
-                             option, last + 1, std::clamp(option, 0, last));
-        option = std::clamp(option, 0, last);
-    }
-    engine::SaveStore::Save(SaveKeys::kScreenRes, option);
-    glm::vec2 size = resolutionsList[static_cast<size_t>(option)];
-    int width = static_cast<int>(size.x);
-    int height = static_cast<int>(size.y);
-    if (DisplayCanShow(width, height, fullScreenIsOn)) {
-        engine::Screen::SetResolution(width, height, fullScreenIsOn);
-    }
+    DisplaySettings::Save(choice);
+    // The window answers in its own time (LateUpdate follows it); until then the tabs show it
+    // as it still is, and a request it cannot carry out never shows as done.
+    ShowDisplay();
 }
 
 void MenuManager::LoadSoundToggle() {
@@ -315,17 +322,51 @@ void MenuManager::LoadSoundToggle() {
 }
 
 void MenuManager::LoadTabs() {
-    bool fullScreen = true;
-    if (!engine::SaveStore::Exists(SaveKeys::kFullScreen)) {
-        engine::SaveStore::Save(SaveKeys::kFullScreen, true);
-    } else {
-        fullScreen = engine::SaveStore::LoadBool(SaveKeys::kFullScreen, true);
+    // The tabs show the window as it is: the player's choice, once made, was applied at launch,
+    // and a window the platform kept otherwise is shown as it is, not as it was asked to be.
+    ShowDisplay();
+    if (!engine::SaveStore::Exists(SaveKeys::kFullScreen))
+        engine::SaveStore::Save(SaveKeys::kFullScreen, fullScreenIsOn);
+    if (!engine::SaveStore::Exists(SaveKeys::kScreenRes)) {
+        engine::SaveStore::Save(SaveKeys::kScreenRes,
+                                tab_Resolution ? tab_Resolution->optionNum : 0);
     }
-    if (UI_Tab* t = tab_Display.Get()) t->UpdateOption(fullScreen ? 0 : 1);
-    if (!engine::SaveStore::Exists(SaveKeys::kScreenRes))
-        engine::SaveStore::Save(SaveKeys::kScreenRes, 0);
-    if (UI_Tab* t = tab_Resolution.Get())
-        t->UpdateOption(engine::SaveStore::LoadInt(SaveKeys::kScreenRes, 0));
+}
+
+void MenuManager::ShowDisplay() {
+    engine::Resolution current{engine::Screen::Width(), engine::Screen::Height()};
+    bool fullScreen = engine::Screen::FullScreen();
+    std::vector<engine::Resolution> sizes =
+        DisplaySettings::SizesToOffer(current, engine::Screen::Resolutions());
+    resolutionsList.clear();
+    std::vector<std::string> labels;
+    int shown = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        resolutionsList.emplace_back(static_cast<float>(sizes[i].width),
+                                     static_cast<float>(sizes[i].height));
+        labels.push_back(DisplaySettings::Label(sizes[i]));
+        if (sizes[i] == current) shown = static_cast<int>(i);
+    }
+    if (UI_Tab* t = tab_Resolution.Get()) {
+        t->optionsList = labels;
+        t->optionNum = shown;
+        t->UpdateOption(0);
+    }
+    if (UI_Tab* t = tab_Display.Get()) {
+        t->optionNum = fullScreen ? 0 : 1;
+        t->UpdateOption(0);
+    }
+    fullScreenIsOn = fullScreen;
+    shownWidth_ = current.width;
+    shownHeight_ = current.height;
+    shownFullScreen_ = fullScreen;
+}
+
+void MenuManager::LateUpdate() {
+    if (engine::Screen::Width() != shownWidth_ || engine::Screen::Height() != shownHeight_ ||
+        engine::Screen::FullScreen() != shownFullScreen_) {
+        ShowDisplay();
+    }
 }
 
 void MenuManager::LoadDarkModeToggle() {

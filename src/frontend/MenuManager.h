@@ -100,6 +100,9 @@ class MenuManager : public engine::Component {
     void LoadSoundToggle();
     void LoadTabs();
     void LoadDarkModeToggle();
+    // The display and resolution tabs show the window as it is, the resolutions offered being
+    // the current window's size and the display's own.
+    void ShowDisplay();
 
     // --- The level grid
     void PlaceToggles();
@@ -116,6 +119,8 @@ class MenuManager : public engine::Component {
   protected:
     void Awake() override;
     void Start() override;
+    // Follows the screen: when its size or mode changed, the tabs show it as it now is.
+    void LateUpdate() override;
 
   private:
     void LevelAction(LevelRef level);
@@ -125,4 +130,9 @@ class MenuManager : public engine::Component {
     // The saved "HighestLevelPassed", written -1 first when missing.
     static int HighestLevelPassed();
     void Confirm(const std::string& question, void (MenuManager::*action)());
+
+    // The screen the tabs last showed.
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    bool shownFullScreen_ = false;
 };

@@ -35,7 +35,7 @@ int MenuManager::HighestLevelPassed() {
         engine::Log::Warning("No \"HighestLevelPassed\" saved; taking -1 (nothing passed)");
         engine::SaveStore::Save(SaveKeys::kHighestLevelPassed, -1);
     }
-    return engine::SaveStore::LoadInt(SaveKeys::kHighestLevelPassed, -1);
+    return SaveKeys::HighestLevelPassed();
 }
 
 std::vector<MenuManager::LevelRef> MenuManager::LevelRefs() const {

@@ -70,9 +70,7 @@ PopUp* PopUpManager::GeneratePopUp(const std::string& message, const std::string
     // reaches nobody.
     engine::Ref<PopUp> self(newPopUp);
     auto answerOnce = [self] {
-        if (!self) return;
-        if (engine::Button* b = self->yesButton.Get()) b->interactable = false;
-        if (engine::Button* b = self->noButton.Get()) b->interactable = false;
+        if (self) StopAnswering(*self);
     };
     if (engine::Button* b = newPopUp->yesButton.Get()) b->onClick.AddListener(answerOnce);
     if (engine::Button* b = newPopUp->noButton.Get()) b->onClick.AddListener(answerOnce);
@@ -80,10 +78,35 @@ PopUp* PopUpManager::GeneratePopUp(const std::string& message, const std::string
 }
 
 void PopUpManager::ClosePopUp(engine::Object* newPopUp) {
-    if (CanvasFadeUtility* overlay = overlayCanvasFade.Get()) overlay->TurnOffCanvas(0.05f, 0.1f);
-    if (newPopUp == nullptr || newPopUp->IsDestroyed()) return;
-    if (PopUp* p = newPopUp->GetComponent<PopUp>()) {
-        Slide(*p, {0.0f, -kSlideDistance, 0.0f});
+    PopUp* closing =
+        newPopUp != nullptr && !newPopUp->IsDestroyed() ? newPopUp->GetComponent<PopUp>() : nullptr;
+    if (closing != nullptr) StopAnswering(*closing);
+    // The dark overlay stands behind every pop-up still asking: it goes with the last of them.
+    if (CanvasFadeUtility* overlay = overlayCanvasFade.Get(); overlay != nullptr && !AnyAsking()) {
+        overlay->TurnOffCanvas(0.05f, 0.1f);
     }
+    if (closing == nullptr) return;
+    Slide(*closing, {0.0f, -kSlideDistance, 0.0f});
     engine::Runtime::Current().Destroy(newPopUp, 0.3f);
+}
+
+void PopUpManager::StopAnswering(PopUp& popUp) {
+    if (engine::Button* b = popUp.yesButton.Get()) b->interactable = false;
+    if (engine::Button* b = popUp.noButton.Get()) b->interactable = false;
+}
+
+bool PopUpManager::AnyAsking() const {
+    engine::RectTransform* holder = t_popUp.Get();
+    if (holder == nullptr) return false;
+    for (engine::Transform* child : holder->GetTransform().Children()) {
+        engine::Object& o = child->GetObject();
+        PopUp* p = o.IsDestroyed() ? nullptr : o.GetComponent<PopUp>();
+        if (p == nullptr) continue;
+        const engine::Button* yes = p->yesButton.Get();
+        const engine::Button* no = p->noButton.Get();
+        if ((yes != nullptr && yes->interactable) || (no != nullptr && no->interactable)) {
+            return true;
+        }
+    }
+    return false;
 }

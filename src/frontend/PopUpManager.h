@@ -17,4 +17,9 @@ class PopUpManager : public engine::Component {
 
     PopUp* GeneratePopUp(const std::string& message, const std::string& yes, const std::string& no);
     void ClosePopUp(engine::Object* newPopUp);
+
+    // A pop-up answers once: its buttons stop reacting, as it leaves.
+    static void StopAnswering(PopUp& popUp);
+    // A pop-up under the holder still takes an answer.
+    bool AnyAsking() const;
 };

@@ -6,13 +6,9 @@
 
 namespace UiPalette {
 
-inline bool Has(const ColorSet* set, int index) {
-    return set != nullptr && index >= 0 && index < static_cast<int>(set->colorList.size());
-}
-
 // Writes entry `index` of `set` into `target`, keeping `target` when there is no such entry.
 inline void Paint(const ColorSet* set, int index, engine::Color& target) {
-    if (Has(set, index)) target = set->colorList[static_cast<size_t>(index)];
+    if (const engine::Color* entry = PaletteEntry(set, index)) target = *entry;
 }
 
 // The same for anything with a `color` field behind a handle.

@@ -46,6 +46,9 @@ void AuthoringPanel::Start() {
     if (!managers.empty()) gameManager_ = managers.front();
     debugger_ = &GetObject().AddComponent<PieceDebugger>();
     if (LevelDesigner* ld = Designer()) {
+        // From here the designer and the controller build from authoring's own copy of the
+        // worlds: what is edited reaches no other scene until it is saved to the file.
+        ld->BeginAuthoring();
         ld->ReloadDropdowns(worldDropdown, levelDropdown);
         levelDropdown.RegisterValueChangedCallback([this] {
             if (LevelDesigner* d = Designer()) d->LevelDropdownSelected(levelDropdown);
@@ -63,6 +66,7 @@ void AuthoringPanel::Start() {
 }
 
 void AuthoringPanel::OnDestroy() {
+    if (GameManager* gm = gameManager_.Get(); gm != nullptr && playTesting) gm->holdLevel = false;
     if (auto* layer = engine::Runtime::Current().FindService<engine::ImGuiLayer>())
         layer->RemovePanel(panelId_);
 }
@@ -72,17 +76,28 @@ bool AuthoringPanel::SaveToFile() {
     if (ld == nullptr) return false;
     int world = 0;
     int level = 0;
+    std::string why;
     Level* record = ld->EditableCurrentLevel(&world, &level);
-    if (record == nullptr || !ld->SaveLevel()) {
-        status = "Not saved: see the log";
-        return false;
+    if (record == nullptr) {
+        why = "no level of the worlds is chosen";
+        engine::Log::Error("Not saved: {0}", why);
+    } else if (ld->SaveLevel(&why) &&
+               ContentWriter::SaveLevel(contentFolder, world, level, *record, &why)) {
+        status = "Saved world " + std::to_string(world) + " level " + std::to_string(level);
+        return true;
     }
-    if (!ContentWriter::SaveLevel(contentFolder, world, level, *record)) {
-        status = "Not saved: see the log";
-        return false;
-    }
-    status = "Saved world " + std::to_string(world) + " level " + std::to_string(level);
-    return true;
+    status = "Not saved: " + why;
+    return false;
+}
+
+void AuthoringPanel::LoadLevel() {
+    LevelDesigner* ld = Designer();
+    if (ld == nullptr || playTesting) return;
+    Drop();
+    // The chosen level in place of what the board holds, not beside it.
+    ld->ClearEditor();
+    ld->LoadLevelButton();
+    status = "Loaded";
 }
 
 void AuthoringPanel::StartPlayTest() {
@@ -90,12 +105,20 @@ void AuthoringPanel::StartPlayTest() {
     GameManager* gm = gameManager_.Get();
     if (ld == nullptr || gm == nullptr || playTesting) return;
     Drop();
-    Level* record = ld->EditableCurrentLevel();
-    if (record == nullptr || !ld->SaveLevel()) {
-        status = "Cannot play-test: see the log";
+    std::string why;
+    Level* record = ld->EditableCurrentLevel(&editedWorld_, &editedLevel_);
+    if (record == nullptr) {
+        why = "no level of the worlds is chosen";
+        engine::Log::Error("Cannot play-test: {0}", why);
+    }
+    if (record == nullptr || !ld->SaveLevel(&why)) {
+        status = "Cannot play-test: " + why;
         return;
     }
     playTestSnapshot_ = *record;
+    // The play-test keeps the edited level's place: its win saves no progress and steps
+    // nowhere, and the step buttons move nothing until editing resumes.
+    gm->holdLevel = true;
     gm->InitializeGame();
     gm->win = false;
     gm->currentBoardState = BoardState::play;
@@ -108,15 +131,27 @@ void AuthoringPanel::BackToEditing() {
     GameManager* gm = gameManager_.Get();
     if (ld == nullptr || gm == nullptr || !playTesting) return;
     playTesting = false;
-    // The play may have moved pieces or stepped to another level: rebuild what was edited.
-    if (Level* record = ld->EditableCurrentLevel(); record != nullptr && playTestSnapshot_) {
-        *record = *playTestSnapshot_;
+    gm->StopLevelChange();
+    // The play moved pieces, perhaps won: the edited level comes back as it was edited, at its
+    // own place, whatever the board and the controller point at now.
+    Level* record = ld->EditableLevel(editedWorld_, editedLevel_);
+    if (record != nullptr && playTestSnapshot_) *record = *playTestSnapshot_;
+    if (record != nullptr) {
+        gm->currentWorldInt = editedWorld_;
+        gm->currentLevelInt = editedLevel_;
+        const World* world = editedWorld_ == ContentWriter::kBonusWorldIndex
+                                 ? ld->bonusWorld
+                                 : &(*ld->worlds)[static_cast<size_t>(editedWorld_)];
+        gm->currentWorld = ld->currentWorld = world;
+        gm->currentLevel = ld->currentLevel = record;
     }
     ld->ClearEditor();
     ld->LoadLevel();
     // The board as the level begin left it: laid, with the pieces on their waypoints.
     gm->InitializeGame();
+    gm->win = false;
     gm->currentBoardState = BoardState::pause;
+    gm->holdLevel = false;
     status = "Editing";
 }
 
@@ -239,7 +274,7 @@ void AuthoringPanel::Draw() {
     engine::ImGuiLayer::Combo("World", worldDropdown);
     ImGui::SameLine();
     engine::ImGuiLayer::Combo("Level", levelDropdown);
-    if (Button("Load level")) ld->LoadLevelButton();
+    if (Button("Load level")) LoadLevel();
     ImGui::SameLine();
     if (Button("Save to file")) SaveToFile();
     ImGui::SameLine();

@@ -28,8 +28,10 @@ class AuthoringPanel : public engine::Component {
     // The last outcome shown on the panel ("Saved world 0 level 2", ...).
     std::string status;
 
-    // The panel's actions, as its buttons call them.
+    // The panel's actions, as its buttons call them. A refusal shows its reason in `status`
+    // and in the log.
     bool SaveToFile();
+    void LoadLevel();
     void StartPlayTest();
     void BackToEditing();
 
@@ -61,6 +63,9 @@ class AuthoringPanel : public engine::Component {
     glm::vec3 dragStart_{0.0f};
     glm::vec2 pointerStart_{0.0f};
     std::optional<Level> playTestSnapshot_;
+    // The place of the level being play-tested.
+    int editedWorld_ = 0;
+    int editedLevel_ = 0;
     int pieceSize_[2] = {1, 1};
     std::map<std::string, glm::vec4> controls_;
 };

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RunStats.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -136,6 +137,8 @@ void GameManager::SetCurrentWorldAndLevel() {
     }
     engine::Preferences::SetInt(SaveKeys::kCurrentWorldPref, currentWorldInt);
     engine::Preferences::SetInt(SaveKeys::kCurrentLevelPref, currentLevelInt);
+    // A level starts with the menu bar shut, as the player left the last one's screen.
+    CloseMenuBar();
     SetButtonComponentEnabled(incrementBack, false);
     SetButtonComponentEnabled(incrementForward, false);
     if (currentWorldInt == 5 && currentLevelInt == 0)
@@ -224,6 +227,8 @@ engine::Routine GameManager::BeginNextLevel() {
     }
     win = false;
     currentBoardState = BoardState::play;
+    // The moment start-up is over for a player: the first level's entry has run its course.
+    engine::RunStats::Mark("board in play");
     ShowText(ld->_boardStateText, "Play");
     SetButtonComponentEnabled(incrementBack, true);
     SetButtonComponentEnabled(incrementForward, true);
@@ -239,7 +244,17 @@ void GameManager::Update() {
     }
 }
 
+void GameManager::StopLevelChange() {
+    StopLevelBegin();
+    timerActive = false;
+    resetTimerActive = false;
+    timer = 0.0f;
+    // The celebration runs on the ring, which the caller clears with the level.
+    celebrating_ = false;
+}
+
 void GameManager::IncrementLevel(int dir, float fadeSpeed, bool fromButton) {
+    if (holdLevel) return;
     if (fromButton) {
         CanvasFadeUtility* overlay = overlayFadeUtility.Get();
         if (overlay != nullptr && !overlay->canvasOn) overlay->TurnOnCanvas(fadeSpeed, 0.0f);
@@ -313,6 +328,28 @@ void GameManager::MenuButton() {
     if (engine::Object* bar = menuBar.Get()) bar->SetActive(true);
 }
 
+void GameManager::CloseMenuBar() {
+    if (engine::Object* bar = menuBar.Get()) bar->SetActive(false);
+    if (engine::Object* b = menuButton.Get()) b->SetActive(true);
+}
+
+bool GameManager::MenuBarOpen() const {
+    const engine::Object* bar = menuBar.Get();
+    return bar != nullptr && bar->ActiveSelf();
+}
+
+void GameManager::ResetButton() {
+    if (!win) Reset();
+}
+
+void GameManager::NextButton() {
+    if (!win) IncrementLevelForward();
+}
+
+void GameManager::PreviousButton() {
+    if (!win) IncrementLevelBack();
+}
+
 void GameManager::ToggleSound() {
     sound = !sound;
     engine::SaveStore::Save(SaveKeys::kSound, sound);
@@ -339,14 +376,8 @@ void GameManager::HomeButton() {
 
 engine::Color GameManager::LevelColor() const {
     LevelDesigner* ld = levelDesigner.Get();
-    if (ld == nullptr || ld->colorSets == nullptr || ld->colorSets->empty() ||
-        levelColorsInts.empty()) {
-        return engine::Color(1.0f);
-    }
-    const auto& list = ld->colorSets->front().colorList;
-    int index = levelColorsInts.front();
-    if (index < 0 || index >= static_cast<int>(list.size())) return engine::Color(1.0f);
-    return list[static_cast<size_t>(index)];
+    if (ld == nullptr || levelColorsInts.empty()) return engine::Color(1.0f);
+    return ld->LevelPaletteColor(levelColorsInts.front());
 }
 
 void GameManager::AskForFrameRate() {

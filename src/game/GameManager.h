@@ -32,6 +32,7 @@ class CanvasFadeUtility;
 class LevelDesigner;
 class AudioFader;
 class SFXPool;
+class Piece;
 class PieceMover;
 class PopUp;
 
@@ -82,6 +83,10 @@ class GameManager : public engine::Component {
     engine::Ref<engine::Image> musicButton;
     engine::AudioClipPtr ac_win, ac_spinningticks;
     engine::Prefab tutorialDot;
+    // Set by the authoring tools while they play-test the level being edited: the level keeps
+    // its place. A win is celebrated and then saves no progress and steps nowhere, and the step
+    // buttons move nothing.
+    bool holdLevel = false;
 
     // --- Level flow
     void SetCurrentWorldAndLevel();
@@ -94,6 +99,16 @@ class GameManager : public engine::Component {
     int CalculateLinearIndex() const;
     void SaveProgress();
     void MenuButton();
+    // The bar the menu button opened goes, and the menu button shows again.
+    void CloseMenuBar();
+    bool MenuBarOpen() const;
+    // The reset, next and previous buttons. A win under way (from the winning move's end until
+    // the next level is in play, or the road home or through the end card) is left to run:
+    // these presses do nothing then, so the board shown, the position and what is saved stay
+    // those of the road the win takes.
+    void ResetButton();
+    void NextButton();
+    void PreviousButton();
     void ToggleSound();
     void ToggleMusic();
     void HomeButton();
@@ -132,11 +147,23 @@ class GameManager : public engine::Component {
     const engine::RoutineHandle& LevelBeginRoutine() const { return levelBegin_; }
     // A level-change countdown runs (not a reset lock-out).
     bool LevelChangePending() const { return timerActive && !resetTimerActive; }
+    // Ends what would move the board on: a level-change countdown or reset lock-out and a level
+    // begin in progress; a celebration counts as over (the authoring tools take the board back
+    // and clear the level it runs on).
+    void StopLevelChange();
+    // The level on the board is on its way out: a level begin runs or a level change counts
+    // down. A move or group motion that ends meanwhile hands nothing back to play, and a ring
+    // that comes to rest on the goal then wins nothing: the press that replaces the level came
+    // first.
+    bool LevelBeingReplaced() const { return levelBegin_.IsRunning() || LevelChangePending(); }
 
   protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // The camera fit follows the screen: after a size change the board is fitted again to the
+    // new shape (once a win's camera punch, which scales the fitted size, has ended).
+    void LateUpdate() override;
 
   private:
     void LoadSound();
@@ -149,6 +176,15 @@ class GameManager : public engine::Component {
     engine::Routine SpawnTutorialDot();
     // Gives every drawn track a shadow in m_trackSpline, which the level begin fades in.
     void AddTrackShadows();
+    // The steps of ReColorScene, in the order it paints: the board's parts, then the screen's.
+    void ReColorTracks(LevelDesigner& ld, engine::Color colorA, engine::Color colorD,
+                       engine::Color levelColor);
+    void ReColorPiece(Piece& piece, engine::Color colorC, engine::Color levelColor);
+    void ReColorRing(LevelDesigner& ld, engine::Color colorC);
+    void ReColorGoal(LevelDesigner& ld, engine::Color colorA, engine::Color colorC);
+    void ReColorBeadLinks(LevelDesigner& ld);
+    void ReColorScreen(LevelDesigner* ld, engine::Color colorA, engine::Color colorD,
+                       engine::Color levelColor);
 
     engine::RoutineHandle levelBegin_;
     // The routines the running level begin started, stopped with it.
@@ -162,6 +198,9 @@ class GameManager : public engine::Component {
     float pieceSize = 0.9f;
     float miniPieceSize = 0.67f;
     glm::vec2 minBoard{0.0f}, maxBoard{0.0f};
+    // The screen the camera was last fitted for; zero before the first fit.
+    int fittedWidth_ = 0;
+    int fittedHeight_ = 0;
 
   public:
     // Filled in the scene.

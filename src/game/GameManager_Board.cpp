@@ -4,10 +4,12 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "frontend/OrthoZoomPunchCurve.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "pieces/SplineGroup.h"
 #include "track/Goal.h"
 #include "track/SplineObject.h"
 #include "track/SplineWaypointManager.h"
@@ -23,6 +25,7 @@ void GameManager::InitializeGame() {
 void GameManager::CalculateBoard() {
     WaypointMaster* master = WaypointMaster::Instance();
     if (master == nullptr) return;
+    if (LevelDesigner* ld = levelDesigner.Get()) SplineGroup::StopShakes(*ld);
     master->ClearAllWaypoints();
 
     for (SplineWaypointManager* manager : engine::FindObjectsOfType<SplineWaypointManager>(true)) {
@@ -151,4 +154,18 @@ void GameManager::AdjustCameraSize() {
     for (engine::Camera* camera : engine::Camera::AllCameras()) {
         if (camera->orthographic) camera->orthographicSize = size;
     }
+    fittedWidth_ = engine::Screen::Width();
+    fittedHeight_ = engine::Screen::Height();
+}
+
+void GameManager::LateUpdate() {
+    if (fittedWidth_ == 0) return;
+    if (engine::Screen::Width() == fittedWidth_ && engine::Screen::Height() == fittedHeight_)
+        return;
+    // The punch returns the cameras to the sizes it started from; the fit waits for its end.
+    if (auto* punch = GetObject().GetComponent<OrthoZoomPunchCurve>(); punch && punch->Punching()) {
+        return;
+    }
+    // The board's bounds are those of the last fit: the centre does not depend on the screen.
+    AdjustCameraSize();
 }

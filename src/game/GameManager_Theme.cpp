@@ -60,22 +60,7 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
         if (engine::Image* image = ref.Get()) image->color = colorA;
     }
     if (ld != nullptr) {
-        for (const engine::Ref<SplineObject>& ref : ld->_currentSplineObjects) {
-            SplineObject* track = ref.Get();
-            if (track == nullptr) continue;
-            engine::Color c = colorA;
-            if (track->splineGroupType == SplineGroupType::rotatable ||
-                track->splineGroupType == SplineGroupType::slideable) {
-                c = colorD;
-            } else if (track->splineGroupType == SplineGroupType::bolted) {
-                if (const SplineGroup* g = track->currentSplineGroup.Get()) {
-                    c = g->LockColor(darkMode, {levelColor, whitePurple, brightPurple, darkPurple});
-                }
-            }
-            for (const auto& cap : track->agletsList) {
-                if (engine::SpriteRenderer* sr = cap.Get()) sr->color = c;
-            }
-        }
+        ReColorTracks(*ld, colorA, colorD, levelColor);
         for (const engine::Ref<RotatableSplineGroup>& g : ld->_currentRotationPivots) {
             if (g) g->ReColor(darkMode, levelColor, colorD, darkPurple);
         }
@@ -83,59 +68,97 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
             if (g) g->ReColor(darkMode, levelColor, darkPurple);
         }
         for (const engine::Ref<Piece>& ref : ld->_currentPieces) {
-            Piece* piece = ref.Get();
-            if (piece == nullptr) continue;
-            if (auto* sr = piece->outer.Get()) sr->color = colorC;
-            if (auto* sr = piece->thickness.Get()) sr->color = colorC;
-            if (auto* sr = piece->shadow.Get()) sr->color = engine::WithAlpha(colorC, 0.25f);
-            if (piece->pieceType == PieceType::slot) {
-                if (auto* sr = piece->shape.Get()) sr->color = darkMode ? darkPurple : levelColor;
-            }
-            if (piece->pieceType == PieceType::slot && piece->pieceShape == PieceShape::octogon) {
-                // The bolt shows whether the group it holds is open; a slot on no group
-                // reads as locked.
-                const SplineGroup* g = piece->currentSplineGroup.Get();
-                const SplineGroup::LockColors palette{levelColor, whitePurple, brightPurple,
-                                                      darkPurple};
-                const engine::Color lock =
-                    SplineGroup::LockColorFor(g != nullptr && g->isUnlocked, darkMode, palette);
-                if (auto* sr = piece->outer.Get()) sr->color = lock;
-                engine::Object* centre = piece->octogonCenter.Get();
-                if (auto* sr = centre ? centre->GetComponent<engine::SpriteRenderer>() : nullptr)
-                    sr->color = lock;
-                if (auto* sr = piece->inner.Get()) sr->color = darkMode ? darkPurple : levelColor;
-            }
-            for (const auto& circle : piece->circlesList) {
-                if (auto* sr = circle.Get()) sr->color = colorC;
+            if (Piece* piece = ref.Get()) ReColorPiece(*piece, colorC, levelColor);
+        }
+        ReColorRing(*ld, colorC);
+        ReColorGoal(*ld, colorA, colorC);
+        ReColorBeadLinks(*ld);
+    }
+    ReColorScreen(ld, colorA, colorD, levelColor);
+}
+
+void GameManager::ReColorTracks(LevelDesigner& ld, engine::Color colorA, engine::Color colorD,
+                                engine::Color levelColor) {
+    for (const engine::Ref<SplineObject>& ref : ld._currentSplineObjects) {
+        SplineObject* track = ref.Get();
+        if (track == nullptr) continue;
+        engine::Color c = colorA;
+        if (track->splineGroupType == SplineGroupType::rotatable ||
+            track->splineGroupType == SplineGroupType::slideable) {
+            c = colorD;
+        } else if (track->splineGroupType == SplineGroupType::bolted) {
+            if (const SplineGroup* g = track->currentSplineGroup.Get()) {
+                c = g->LockColor(darkMode, {levelColor, whitePurple, brightPurple, darkPurple});
             }
         }
-        if (engine::Object* ringPivot = ld->_currentRing.Get();
-            ringPivot != nullptr && ringPivot->GetTransform().ChildCount() > 0) {
-            if (auto* ring =
-                    ringPivot->GetTransform().GetChild(0)->GetObject().GetComponent<Piece>()) {
-                if (auto* sr = ring->outer.Get()) sr->color = colorC;
-                if (auto* sr = ring->thickness.Get()) sr->color = darkestPurple;
-                if (auto* sr = ring->shadow.Get()) sr->color = engine::WithAlpha(colorC, 0.25f);
-            }
-        }
-        // The goal's light look is the one it was made with: a light repaint gives it back, so a
-        // toggle to light does not leave a dark goal on a light board.
-        Goal* goal = ld->_currentGoal ? ld->_currentGoal->GetComponent<Goal>() : nullptr;
-        if (goal != nullptr && darkMode) {
-            if (goal->outer) goal->outer->color = colorC;
-            if (goal->thickness) goal->thickness->color = colorC;
-            if (goal->shadow) goal->shadow->color = engine::WithAlpha(colorC, 0.25f);
-        } else if (goal != nullptr) {
-            goal->RestoreLightColors();
-        }
-        for (const engine::Ref<BeadLinkSpline>& link : ld->beadLinksList) {
-            if (!link || link->isInner) continue;
-            engine::MeshRenderer* renderer = link->meshRenderer.Get();
-            if (renderer != nullptr && renderer->material) {
-                renderer->material->color = darkMode ? darkestPurple : darkPurple;
-            }
+        for (const auto& cap : track->agletsList) {
+            if (engine::SpriteRenderer* sr = cap.Get()) sr->color = c;
         }
     }
+}
+
+void GameManager::ReColorPiece(Piece& piece, engine::Color colorC, engine::Color levelColor) {
+    if (auto* sr = piece.outer.Get()) sr->color = colorC;
+    if (auto* sr = piece.thickness.Get()) sr->color = colorC;
+    if (auto* sr = piece.shadow.Get()) sr->color = engine::WithAlpha(colorC, 0.25f);
+    if (piece.pieceType == PieceType::slot) {
+        if (auto* sr = piece.shape.Get()) sr->color = darkMode ? darkPurple : levelColor;
+    }
+    if (piece.pieceType == PieceType::slot && piece.pieceShape == PieceShape::octogon) {
+        // The bolt shows whether the group it holds is open; a slot on no group reads as locked.
+        const SplineGroup* g = piece.currentSplineGroup.Get();
+        const SplineGroup::LockColors palette{levelColor, whitePurple, brightPurple, darkPurple};
+        const engine::Color lock =
+            SplineGroup::LockColorFor(g != nullptr && g->isUnlocked, darkMode, palette);
+        if (auto* sr = piece.outer.Get()) sr->color = lock;
+        engine::Object* centre = piece.octogonCenter.Get();
+        if (auto* sr = centre ? centre->GetComponent<engine::SpriteRenderer>() : nullptr)
+            sr->color = lock;
+        if (auto* sr = piece.inner.Get()) sr->color = darkMode ? darkPurple : levelColor;
+    }
+    for (const auto& circle : piece.circlesList) {
+        if (auto* sr = circle.Get()) sr->color = colorC;
+    }
+}
+
+void GameManager::ReColorRing(LevelDesigner& ld, engine::Color colorC) {
+    engine::Object* ringPivot = ld._currentRing.Get();
+    if (ringPivot == nullptr || ringPivot->GetTransform().ChildCount() == 0) return;
+    if (auto* ring = ringPivot->GetTransform().GetChild(0)->GetObject().GetComponent<Piece>()) {
+        if (auto* sr = ring->outer.Get()) sr->color = colorC;
+        if (auto* sr = ring->thickness.Get()) sr->color = darkestPurple;
+        if (auto* sr = ring->shadow.Get()) sr->color = engine::WithAlpha(colorC, 0.25f);
+    }
+}
+
+void GameManager::ReColorGoal(LevelDesigner& ld, engine::Color colorA, engine::Color colorC) {
+    // The goal's light look is the one it was made with: a light repaint gives it back, so a
+    // toggle to light does not leave a dark goal on a light board.
+    Goal* goal = ld._currentGoal ? ld._currentGoal->GetComponent<Goal>() : nullptr;
+    if (goal == nullptr) return;
+    if (!darkMode) {
+        goal->RestoreLightColors();
+        return;
+    }
+    if (goal->outer) goal->outer->color = colorC;
+    if (goal->thickness) goal->thickness->color = colorC;
+    if (goal->shadow) goal->shadow->color = engine::WithAlpha(colorC, 0.25f);
+    // The socket is as dark as the board; its rim takes the tracks' light colour.
+    if (goal->outline) goal->outline->color = colorA;
+}
+
+void GameManager::ReColorBeadLinks(LevelDesigner& ld) {
+    for (const engine::Ref<BeadLinkSpline>& link : ld.beadLinksList) {
+        if (!link || link->isInner) continue;
+        engine::MeshRenderer* renderer = link->meshRenderer.Get();
+        if (renderer != nullptr && renderer->material) {
+            renderer->material->color = darkMode ? darkestPurple : darkPurple;
+        }
+    }
+}
+
+void GameManager::ReColorScreen(LevelDesigner* ld, engine::Color colorA, engine::Color colorD,
+                                engine::Color levelColor) {
     if (mSpline) mSpline->color = colorA;
     if (mMoveableSpline) mMoveableSpline->color = colorD;
     if (engine::Text* t = thankYou.Get()) {
@@ -151,6 +174,9 @@ void GameManager::ReColorScene(engine::Color colorA, engine::Color colorC, engin
         }
     }
     if (engine::Text* t = levelNumText.Get()) t->color = darkMode ? whitePurple : darkPurple;
+    // The number a step shows lies on the step overlay, which takes the level colour in the light
+    // theme: a light number would vanish into the pale ones.
+    if (engine::Text* t = gameNum.Get()) t->color = darkMode ? whitePurple : darkPurple;
     // The level's name sits under its number and would vanish into the dark background.
     if (ld != nullptr) {
         if (engine::Text* t = ld->_levelText.Get()) t->color = darkMode ? whitePurple : darkPurple;

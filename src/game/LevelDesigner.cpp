@@ -34,14 +34,6 @@ engine::Transform* TransformOf(const engine::Ref<engine::Object>& object) {
     return o != nullptr ? &o->GetTransform() : nullptr;
 }
 
-// The colour at `index` of the level palette, or white when the palette cannot say.
-engine::Color PaletteColor(const std::vector<ColorSet>* sets, int index) {
-    if (sets == nullptr || sets->empty()) return engine::Color(1.0f);
-    const std::vector<engine::Color>& list = sets->front().colorList;
-    if (index < 0 || index >= static_cast<int>(list.size())) return engine::Color(1.0f);
-    return list[static_cast<size_t>(index)];
-}
-
 }  // namespace
 
 void LevelDesigner::Start() {
@@ -53,7 +45,14 @@ engine::Color LevelDesigner::KindColor(int k) const {
     if (gm == nullptr || k < 0 || k >= static_cast<int>(gm->levelColorsInts.size())) {
         return engine::Color(1.0f);
     }
-    return PaletteColor(colorSets, gm->levelColorsInts[static_cast<size_t>(k)]);
+    return LevelPaletteColor(gm->levelColorsInts[static_cast<size_t>(k)]);
+}
+
+engine::Color LevelDesigner::LevelPaletteColor(int index) const {
+    const ColorSet* level =
+        colorSets != nullptr && !colorSets->empty() ? &colorSets->front() : nullptr;
+    const engine::Color* entry = PaletteEntry(level, index);
+    return entry != nullptr ? *entry : engine::Color(1.0f);
 }
 
 void LevelDesigner::LoadLevel() {
@@ -194,6 +193,8 @@ void LevelDesigner::CreatePiece(const Level::APiece& aPiece, engine::Color col, 
     Piece* piece = copy->GetComponent<Piece>();
     if (piece == nullptr) return;
     _currentPieces.emplace_back(piece);
+    std::erase_if(authored_, [](const auto& entry) { return !entry.first; });
+    authored_.emplace_back(piece, AuthoredPiece{aPiece.loc.z, aPiece.isLocked});
     piece->levelDesigner = this;
     piece->gameManager = gameManager;
     piece->pivot = &pivot;
@@ -238,6 +239,8 @@ void LevelDesigner::CreateRingButton() {
             if (goal->outer) goal->outer->color = gm->darkestPurple;
             if (goal->thickness) goal->thickness->color = gm->darkestPurple;
             if (goal->shadow) goal->shadow->color = engine::WithAlpha(gm->darkestPurple, 0.25f);
+            // The dark socket would vanish into the dark board without its light rim.
+            if (goal->outline) goal->outline->color = gm->whitePurple;
         }
     }
 }
@@ -333,6 +336,14 @@ void LevelDesigner::ClearSplinesButton() {
 void LevelDesigner::ClearPiecesButton() {
     ClearSceneObjects(_piecesGroup.Get());
     _currentPieces.clear();
+    authored_.clear();
+}
+
+std::optional<LevelDesigner::AuthoredPiece> LevelDesigner::Authored(const Piece& piece) const {
+    for (const auto& [ref, record] : authored_) {
+        if (ref.Get() == &piece) return record;
+    }
+    return std::nullopt;
 }
 
 void LevelDesigner::ClearRotationPivots() {

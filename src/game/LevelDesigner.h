@@ -1,6 +1,9 @@
 #pragma once
 // Builds each level from its record and keeps the registries of the current level.
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -34,9 +37,10 @@ class LevelDesigner : public engine::Component {
   public:
     engine::Ref<GameManager> gameManager;
     engine::Ref<DrawOnSplineManager> drawOnSplineManager;
-    // Authored records, shared with the rest of the game and never copied at run time.
-    std::vector<World>* worlds = nullptr;
-    World* bonusWorld = nullptr;
+    // Authored records, shared with the rest of the game and only read: play never changes a
+    // record. While authoring they point into editedWorlds instead.
+    const std::vector<World>* worlds = nullptr;
+    const World* bonusWorld = nullptr;
     std::vector<ColorSet>* colorSets = nullptr;
     const Instrument* xylophone = nullptr;
     // Owns the records the pointers above and currentWorld/currentLevel point into, so that
@@ -86,6 +90,17 @@ class LevelDesigner : public engine::Component {
     glm::vec2 gridSize{0.0f};
     int junctionIncrement = 100;
 
+    // The worlds the authoring tools edit: a copy of their own, so that an edit reaches no other
+    // scene's content, nor the content a later scene reads, until it is saved to a file. Made
+    // by BeginAuthoring; worlds, bonusWorld and the current records (the controller's too)
+    // then point into it. Play builds from it like from any records.
+    struct EditedWorlds {
+        std::vector<World> worlds;
+        World bonusWorld;
+        bool hasBonusWorld = false;
+    };
+    std::unique_ptr<EditedWorlds> editedWorlds;
+
     // --- Level building
     void LoadLevel();
     void ClearEditor();
@@ -109,6 +124,8 @@ class LevelDesigner : public engine::Component {
     void JoinSlidingGroup(SplineObject& track);
     // Level colour (k = 0) or the colour of the k-th piece kind, by the controller's order.
     engine::Color KindColor(int k) const;
+    // Entry `index` of the level palette (colour set 0), or white where it has none.
+    engine::Color LevelPaletteColor(int index) const;
 
     // --- Track draw-on
     void SetSplinesToZero();
@@ -136,14 +153,38 @@ class LevelDesigner : public engine::Component {
     // Tracks are named by their objects: a drawn-only track has id 0 like the first track.
     void CreateJunction(glm::vec3 pos, SplineObject& trackA, SplineObject& trackB);
     void ClearJunctionsButton();
-    // False, logged, and nothing changed, when there is nothing sound to save.
-    bool SaveLevel();
+    // Copies the worlds in force into editedWorlds and points everything that reads them there;
+    // a second call keeps the copy it has.
+    void BeginAuthoring();
+    // False, logged, and nothing changed, when there is nothing sound to save; `refusal`, when
+    // given, then says why.
+    bool SaveLevel(std::string* refusal = nullptr);
     void ClearEditorSquaresButton();
     void DestoryLocators();
     // The record the authoring tools write, with its world (99 for the bonus world) and level
-    // index; null when currentLevel is none of the worlds' records.
+    // index; null when currentLevel is none of the edited worlds' records (before
+    // BeginAuthoring, every record is only read).
     Level* EditableCurrentLevel(int* worldIndex = nullptr, int* levelIndex = nullptr) const;
+    // The edited record of that world (99: the bonus world) and level, or null.
+    Level* EditableLevel(int worldIndex, int levelIndex) const;
+
+    // What a piece's record said where play overrides it (pieces made here alone have one): its
+    // depth, which the level start and the groups change, and its lock flag, which a slot sets
+    // for itself whatever the record says. The authoring save writes these back.
+    struct AuthoredPiece {
+        float depth = 0.0f;
+        bool isLocked = false;
+    };
+    std::optional<AuthoredPiece> Authored(const Piece& piece) const;
 
   protected:
     void Start() override;
+
+  private:
+    // The board as it stands, in the record's terms, for the save.
+    std::vector<Level::SplineInfo> SavedTracks() const;
+    std::vector<Level::AMoveable> SavedMoveables() const;
+    std::vector<Level::APiece> SavedPieces() const;
+
+    std::vector<std::pair<engine::Ref<Piece>, AuthoredPiece>> authored_;
 };

@@ -20,6 +20,7 @@
 namespace {
 
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+constexpr int kBonusWorldIndex = 99;
 
 bool IsCardinal(Direction d) {
     return d == Direction::North || d == Direction::East || d == Direction::South ||
@@ -48,8 +49,25 @@ Level::AMoveable MoveableRecordOf(const SplineGroup& group, SplineGroupType type
 
 }  // namespace
 
+Level* LevelDesigner::EditableLevel(int worldIndex, int levelIndex) const {
+    if (!editedWorlds || levelIndex < 0) return nullptr;
+    if (worldIndex == kBonusWorldIndex) {
+        if (!editedWorlds->hasBonusWorld ||
+            levelIndex >= static_cast<int>(editedWorlds->bonusWorld.levels.size())) {
+            return nullptr;
+        }
+        return &editedWorlds->bonusWorld.levels[static_cast<size_t>(levelIndex)];
+    }
+    if (worldIndex < 0 || worldIndex >= static_cast<int>(editedWorlds->worlds.size())) {
+        return nullptr;
+    }
+    World& world = editedWorlds->worlds[static_cast<size_t>(worldIndex)];
+    if (levelIndex >= static_cast<int>(world.levels.size())) return nullptr;
+    return &world.levels[static_cast<size_t>(levelIndex)];
+}
+
 Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) const {
-    if (currentLevel == nullptr) return nullptr;
+    if (currentLevel == nullptr || !editedWorlds) return nullptr;
     auto find = [&](World& world, int w) -> Level* {
         for (size_t l = 0; l < world.levels.size(); ++l) {
             if (&world.levels[l] != currentLevel) continue;
@@ -59,13 +77,50 @@ Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) con
         }
         return nullptr;
     };
-    if (worlds != nullptr) {
-        for (size_t w = 0; w < worlds->size(); ++w) {
-            if (Level* found = find((*worlds)[w], static_cast<int>(w))) return found;
-        }
+    for (size_t w = 0; w < editedWorlds->worlds.size(); ++w) {
+        if (Level* found = find(editedWorlds->worlds[w], static_cast<int>(w))) return found;
     }
-    if (bonusWorld != nullptr) return find(*bonusWorld, 99);
+    if (editedWorlds->hasBonusWorld) return find(editedWorlds->bonusWorld, kBonusWorldIndex);
     return nullptr;
+}
+
+void LevelDesigner::BeginAuthoring() {
+    if (editedWorlds) return;
+    auto edited = std::make_unique<EditedWorlds>();
+    if (worlds != nullptr) edited->worlds = *worlds;
+    if (bonusWorld != nullptr) {
+        edited->bonusWorld = *bonusWorld;
+        edited->hasBonusWorld = true;
+    }
+    // A record pointed at is found by its place in the worlds read so far; its copy stands at
+    // the same place.
+    auto world = [&](const World* w) -> const World* {
+        if (w != nullptr && w == bonusWorld) return &edited->bonusWorld;
+        for (size_t i = 0; worlds != nullptr && i < worlds->size(); ++i) {
+            if (w == &(*worlds)[i]) return &edited->worlds[i];
+        }
+        return w;
+    };
+    auto level = [&](const Level* l) -> const Level* {
+        for (size_t i = 0; bonusWorld != nullptr && i < bonusWorld->levels.size(); ++i) {
+            if (l == &bonusWorld->levels[i]) return &edited->bonusWorld.levels[i];
+        }
+        for (size_t w = 0; worlds != nullptr && w < worlds->size(); ++w) {
+            for (size_t i = 0; i < (*worlds)[w].levels.size(); ++i) {
+                if (l == &(*worlds)[w].levels[i]) return &edited->worlds[w].levels[i];
+            }
+        }
+        return l;
+    };
+    currentWorld = world(currentWorld);
+    currentLevel = level(currentLevel);
+    if (GameManager* gm = gameManager.Get()) {
+        gm->currentWorld = world(gm->currentWorld);
+        gm->currentLevel = level(gm->currentLevel);
+    }
+    worlds = &edited->worlds;
+    bonusWorld = edited->hasBonusWorld ? &edited->bonusWorld : nullptr;
+    editedWorlds = std::move(edited);
 }
 
 void LevelDesigner::ReloadDropdowns(engine::DropdownField& worldDropdown,
@@ -278,24 +333,8 @@ void LevelDesigner::ClearJunctionsButton() {
     _currentJunctions.clear();
 }
 
-bool LevelDesigner::SaveLevel() {
-    if (_currentSplineObjects.empty()) return false;
-    Level* record = EditableCurrentLevel();
-    if (record == nullptr) {
-        engine::Log::Error("SaveLevel: no level of the worlds is chosen; nothing was saved");
-        return false;
-    }
-    engine::Object* ring = _currentRing.Get();
-    engine::Object* goal = _currentGoal.Get();
-    if (ring == nullptr || goal == nullptr) {
-        engine::Log::Error("SaveLevel: the level has no {0}; nothing was saved",
-                           ring == nullptr ? "ring" : "goal");
-        return false;
-    }
-
-    // Built aside and written at the end, so that a refused save leaves the record whole.
-    Level saved = *record;
-    saved.splineInfoList.clear();
+std::vector<Level::SplineInfo> LevelDesigner::SavedTracks() const {
+    std::vector<Level::SplineInfo> tracks;
     for (const engine::Ref<SplineObject>& ref : _currentSplineObjects) {
         SplineObject* track = ref.Get();
         if (track == nullptr) continue;
@@ -312,17 +351,21 @@ bool LevelDesigner::SaveLevel() {
         info.splineFunction = track->splineFunction;
         info.pivotIndex = track->pivotIndex;
         info.moveableSplineType = track->splineGroupType;
-        saved.splineInfoList.push_back(std::move(info));
+        tracks.push_back(std::move(info));
     }
+    return tracks;
+}
 
-    saved.moveablesList.clear();
+// Turning groups first, then sliding ones, as the level files list them.
+std::vector<Level::AMoveable> LevelDesigner::SavedMoveables() const {
+    std::vector<Level::AMoveable> moveables;
     for (const engine::Ref<RotatableSplineGroup>& ref : _currentRotationPivots) {
         RotatableSplineGroup* group = ref.Get();
         if (group == nullptr) continue;
         Level::AMoveable m = MoveableRecordOf(*group, SplineGroupType::rotatable);
         m.size = group->recordSize;
         m.isBolted = group->isBolted;
-        saved.moveablesList.push_back(std::move(m));
+        moveables.push_back(std::move(m));
     }
     for (const engine::Ref<SlidingSplineGroup>& ref : _currentSlideablePivots) {
         SlidingSplineGroup* group = ref.Get();
@@ -333,22 +376,57 @@ bool LevelDesigner::SaveLevel() {
         m.isHorizontal = group->isHorizontal;
         m.slideDistanceNegative = group->slideDistanceNegative;
         m.slideDistancePositive = group->slideDistancePositive;
-        saved.moveablesList.push_back(std::move(m));
+        moveables.push_back(std::move(m));
     }
+    return moveables;
+}
 
-    saved.piecesList.clear();
+std::vector<Level::APiece> LevelDesigner::SavedPieces() const {
+    std::vector<Level::APiece> pieces;
     for (const engine::Ref<Piece>& ref : _currentPieces) {
         Piece* piece = ref.Get();
         if (piece == nullptr) continue;
         Level::APiece p;
-        p.loc = piece->GetTransform().Position();
+        // Where the piece stands on the board, at the depth its record gave it: play moves pieces
+        // towards the camera (the level start's entry offset, a turning group's layer), and
+        // that is no edit. An empty slot is locked by its own set-up whatever its record says,
+        // so its record's flag is kept.
+        std::optional<AuthoredPiece> authored = Authored(*piece);
+        glm::vec3 at = piece->GetTransform().Position();
+        p.loc = glm::vec3(at.x, at.y, authored ? authored->depth : at.z);
         p.size = piece->size;
         p.pieceType = piece->pieceType;
         p.pieceShape = piece->pieceShape;
-        p.isLocked = piece->isLocked;
-        saved.piecesList.push_back(p);
+        p.isLocked =
+            authored && piece->pieceType == PieceType::slot ? authored->isLocked : piece->isLocked;
+        pieces.push_back(p);
     }
+    return pieces;
+}
 
+bool LevelDesigner::SaveLevel(std::string* refusal) {
+    // Every refusal says why, in the log and to the caller (the panel shows it).
+    auto refuse = [&](const std::string& why) {
+        engine::Log::Error("SaveLevel: {0}; nothing was saved", why);
+        if (refusal != nullptr) *refusal = why;
+        return false;
+    };
+    if (_currentSplineObjects.empty()) return refuse("the level has no tracks");
+    Level* record = EditableCurrentLevel();
+    if (record == nullptr) {
+        return refuse(editedWorlds ? "no level of the worlds is chosen"
+                                   : "the worlds are not open for authoring");
+    }
+    engine::Object* ring = _currentRing.Get();
+    engine::Object* goal = _currentGoal.Get();
+    if (ring == nullptr) return refuse("the level has no ring");
+    if (goal == nullptr) return refuse("the level has no goal");
+
+    // Built aside and written at the end, so that a refused save leaves the record whole.
+    Level saved = *record;
+    saved.splineInfoList = SavedTracks();
+    saved.moveablesList = SavedMoveables();
+    saved.piecesList = SavedPieces();
     saved.ringLoc = ring->GetTransform().Position();
     saved.goalLoc = goal->GetTransform().Position();
     *record = std::move(saved);

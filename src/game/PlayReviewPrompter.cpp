@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/core/UtcClock.h"
 #include "engine/log/Log.h"
@@ -82,7 +83,16 @@ bool PlayReviewPrompter::IsEligibleByLocalRules() {
         Log("Eligibility pass: last prompt ticks unreadable.");
         return true;
     }
-    double days = engine::DaysBetweenTicks(*last, engine::UtcNowTicks());
+    const int64_t now = engine::UtcNowTicks();
+    if (*last > now) {
+        // A clock that once ran ahead left a time still to come, which would hold the prompt back
+        // until long after that date: it counts as now, and the cooldown runs from here.
+        Log("Last prompt ticks lie in the future: counted as now.");
+        engine::Preferences::SetString(SaveKeys::kLastReviewPrompt, std::to_string(now));
+        engine::Preferences::Save();
+        last = now;
+    }
+    double days = engine::DaysBetweenTicks(*last, now);
     bool pass = days >= static_cast<double>(daysBetweenPrompts);
     Log(fmt::format("Cooldown: {0:.1f} days since last prompt. Need >= {1}. Pass={2}", days,
                     daysBetweenPrompts, pass ? "True" : "False"));
@@ -125,7 +135,12 @@ void PlayReviewPrompter::RecordPromptAttemptUtc() {
 }
 
 void PlayReviewPrompter::IncrementLevelsCompleted(int amount) {
-    int count = engine::Preferences::GetInt(SaveKeys::kLevelsCompleted, 0) + std::max(0, amount);
+    // The stored count is outside input: a negative one counts as none, and the sum stops at the
+    // largest int rather than wrapping round to a negative count.
+    int stored = std::max(0, engine::Preferences::GetInt(SaveKeys::kLevelsCompleted, 0));
+    int count = stored > std::numeric_limits<int>::max() - std::max(0, amount)
+                    ? std::numeric_limits<int>::max()
+                    : stored + std::max(0, amount);
     engine::Preferences::SetInt(SaveKeys::kLevelsCompleted, count);
     engine::Preferences::Save();
     Log(fmt::format("Levels completed now: {0}", count));

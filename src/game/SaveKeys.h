@@ -17,6 +17,10 @@ inline constexpr const char* kSound = "Sound";
 inline constexpr const char* kMusic = "Music";
 inline constexpr const char* kScreenRes = "ScreenRes";
 inline constexpr const char* kFullScreen = "FullScreen";
+// The window size the player chose, written with "FullScreen" when the settings are applied;
+// their presence marks that the player has chosen (frontend/DisplaySettings.h).
+inline constexpr const char* kScreenWidth = "ScreenWidth";
+inline constexpr const char* kScreenHeight = "ScreenHeight";
 inline constexpr const char* kLanguage = "Language";
 
 // --- Preference store
@@ -32,8 +36,16 @@ inline constexpr const char* kLastReviewPrompt = "review_last_prompt_utc_ticks";
 // have left them.
 inline constexpr int kNothingPassed = -1;
 
+// The most "HighestLevelPassed" the game ever writes: the bonus world's win, world 99 level 0 as
+// world * 6 + level (unlock-all writes 99, a level of the worlds less).
+inline constexpr int kMostLevelPassed = 99 * 6;
+
+// The stored value, brought within what the game can write: a store edited or damaged to hold
+// 2147483647 would overflow the grid's arithmetic, and one below -1 means nothing passed.
 inline int HighestLevelPassed() {
-    return engine::SaveStore::LoadInt(kHighestLevelPassed, kNothingPassed);
+    int stored = engine::SaveStore::LoadInt(kHighestLevelPassed, kNothingPassed);
+    return stored < kNothingPassed ? kNothingPassed
+                                   : (stored > kMostLevelPassed ? kMostLevelPassed : stored);
 }
 inline int CurrentLevel() {
     return engine::SaveStore::LoadInt(kCurrentLevel, 0);

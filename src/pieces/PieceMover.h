@@ -82,6 +82,8 @@ class PieceMover : public engine::Component,
     void ParentPiece();
     void CanPieceBeParented(const WaypointPtr& wp);
     int IsPieceFullyOnSpline() const;
+    // A track of the group that holds every covered cell, or -1 when no group holds them all.
+    int GroupTrackUnderAllCells() const;
     void ParentToSpline(int splineIndex);
 
     // --- Next-waypoint choice

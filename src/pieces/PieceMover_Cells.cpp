@@ -6,6 +6,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
+#include "pieces/SplineGroup.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
@@ -147,10 +148,52 @@ int PieceMover::IsPieceFullyOnSpline() const {
     return shared.front();
 }
 
+int PieceMover::GroupTrackUnderAllCells() const {
+    WaypointMaster* master = WaypointMaster::Instance();
+    if (master == nullptr || occupiedWaypoints.empty()) return -1;
+    // The groups whose tracks pass through a cell, each with the first such track found there.
+    auto groupsAt = [master](const WaypointPtr& w) {
+        std::vector<std::pair<const SplineGroup*, int>> found;
+        for (int id : GetSplineIndicesAt(w)) {
+            const SplineObject* so = master->GetSplineByID(id);
+            if (so == nullptr || so->splineGroupType == SplineGroupType::none) continue;
+            const SplineGroup* g = so->currentSplineGroup.Get();
+            if (g == nullptr) continue;
+            if (std::none_of(found.begin(), found.end(),
+                             [g](const auto& e) { return e.first == g; }))
+                found.emplace_back(g, id);
+        }
+        return found;
+    };
+    std::vector<std::pair<const SplineGroup*, int>> shared;
+    bool first = true;
+    for (const WaypointPtr& w : occupiedWaypoints) {
+        if (!w) continue;
+        std::vector<std::pair<const SplineGroup*, int>> here = groupsAt(w);
+        if (first) {
+            shared = here;
+            first = false;
+            continue;
+        }
+        std::erase_if(shared, [&here](const auto& e) {
+            return std::none_of(here.begin(), here.end(),
+                                [&e](const auto& h) { return h.first == e.first; });
+        });
+    }
+    return shared.empty() ? -1 : shared.front().second;
+}
+
 void PieceMover::CanPieceBeParented(const WaypointPtr& wp) {
     Piece* p = piece.Get();
     if (p == nullptr || !wp) return;
-    int id = IsOneByOne(*p) ? wp->parentSplineID : IsPieceFullyOnSpline();
+    // A piece larger than one cell rides a group whenever all its cells lie on the group's
+    // tracks, even on two of them (a tall piece on a slider of two rows), as a piece of one cell
+    // rides the grouped track where a static one crosses it.
+    int id = wp->parentSplineID;
+    if (!IsOneByOne(*p)) {
+        id = GroupTrackUnderAllCells();
+        if (id == -1) id = IsPieceFullyOnSpline();
+    }
     if (id == -1) {
         if (engine::Object* pivot = p->pivot.Get()) {
             pivot->GetTransform().SetParent(PiecesGroup(*p), true);

@@ -15,6 +15,7 @@
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/PieceUtils.h"
+#include "pieces/SplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/DirectionUtils.h"
 #include "track/SplineObject.h"
@@ -105,6 +106,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
 void PieceMover::BeginMove() {
     isMoving = true;
     StartSlideSound();
+    if (LevelDesigner* ld = Designer()) SplineGroup::StopShakes(*ld);
     // A piece swiped while still nudged by a bump leaves from its rest.
     FinishNudge();
     for (const engine::Ref<Piece>& b : *beadChain) {
@@ -290,13 +292,20 @@ engine::Routine PieceMover::HandOffWin() {
         engine::Log::Error("The ring reached the goal with no game controller to report to.");
         co_return;
     }
+    // A reset or a step pressed while the winning move ran already replaces this level; the
+    // win would celebrate, save and step from a board that is going.
+    if (gm->LevelBeingReplaced()) {
+        engine::Log::Info("The ring reached the goal as the level was being replaced: no win.");
+        co_return;
+    }
     LevelDesigner* designer = Designer();
     gm->win = true;
     gm->currentBoardState = BoardState::pause;
     SetBoardStateText(designer, "Pause");
     co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
     gm = gameManager.Get();
-    if (gm == nullptr) co_return;
+    // A play-test's win is only seen: the level being edited keeps its place and the progress.
+    if (gm == nullptr || gm->holdLevel) co_return;
     designer = Designer();
     gm->SaveProgress();
 

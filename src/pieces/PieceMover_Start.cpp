@@ -112,7 +112,10 @@ void PieceMover::MoveForward(const WaypointPtr& next, SwipeDirections swipe) {
 
 engine::Routine PieceMover::MovePiece(SwipeDirections swipe) {
     co_await MoveAlongSpline(swipe);
-    if (!gameManager || !gameManager->win) SetBoardState(*this, BoardState::play, "Play");
+    // A won board stays paused for the win road, and one being replaced for its level begin.
+    if (gameManager && !gameManager->win && !gameManager->LevelBeingReplaced()) {
+        SetBoardState(*this, BoardState::play, "Play");
+    }
     if (coupled && piece && piece->pieceShape != PieceShape::octogon) {
         // The mini disappears into its slot, which now stands as a normal piece in its place.
         if (engine::Transform* pivot = GetTransform().Parent()) pivot->GetObject().SetActive(false);

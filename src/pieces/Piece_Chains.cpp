@@ -1,6 +1,7 @@
 // Bead chains on the piece: joining two beads or chains when one runs into the other, making a
 // chain found at level start, and the links drawn between neighbouring beads.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Mesh.h"
@@ -57,6 +58,15 @@ bool NeighboursAlongTrack(const WaypointPtr& a, const WaypointPtr& b) {
         }
     }
     return false;
+}
+
+// Whether two waypoints stand one cell apart along x or y: beads of a chain moved sideways onto
+// parallel tracks lie so, with no track between them.
+bool SideBySide(const WaypointPtr& a, const WaypointPtr& b) {
+    if (a == nullptr || b == nullptr) return false;
+    const glm::vec2 d = glm::abs(glm::vec2(b->position - a->position));
+    return (d.x < 0.05f && std::abs(d.y - 1.0f) < 0.05f) ||
+           (d.y < 0.05f && std::abs(d.x - 1.0f) < 0.05f);
 }
 
 }  // namespace
@@ -137,7 +147,8 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
     b->CreateBeadConnection(newChain, b->innerColor, 0.15f, true, isStartup);
     b->CreateBeadConnection(newChain, outer, 0.23f, false, isStartup);
     // The walk follows one line of beads; a chain joined at a bend has beads beside that line,
-    // whose old links are gone with the rest. Each is linked to its neighbour in the chain.
+    // whose old links are gone with the rest. Each is linked to its neighbour in the chain: along
+    // a track, or beside it where the chain was moved sideways.
     if (b->currentChain) {
         PieceList linked = newChain;
         for (bool grew = true; grew;) {
@@ -146,7 +157,9 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
                 if (!bead || std::find(linked.begin(), linked.end(), bead) != linked.end())
                     continue;
                 auto neighbour = std::find_if(linked.begin(), linked.end(), [&](const auto& o) {
-                    return o && NeighboursAlongTrack(FirstCorner(*o), FirstCorner(*bead));
+                    const WaypointPtr from = o ? FirstCorner(*o) : nullptr;
+                    const WaypointPtr to = FirstCorner(*bead);
+                    return from && (NeighboursAlongTrack(from, to) || SideBySide(from, to));
                 });
                 if (neighbour == linked.end()) continue;
                 const PieceList pair = {*neighbour, bead};

@@ -28,7 +28,10 @@ namespace {
 
 constexpr float kSnapSeconds = 0.3f;
 constexpr float kLandingNoteLock = 1.5f;
-constexpr float kOverlapRadius = 0.01f;
+// A foreign piece this near where a turn would put a piece holds that cell: waypoints this near
+// are one junction, taken and freed together (the end of a curve falls a hair off its grid point).
+constexpr float kOverlapRadius = 0.1f;
+constexpr float kTickSlack = 0.01f;
 
 glm::quat AboutZ(float degrees) {
     return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
@@ -130,7 +133,7 @@ void RotatableSplineGroup::OnPointerDown(engine::PointerEventData& data) {
         if (SFXPool* pool = gm->sfxPool.Get()) pool->Play(locked, 1.0f, 1.0f, 0.0f);
         return;
     }
-    gm->currentBoardState = BoardState::dragging;
+    TakeBoard(*gm);
     heldBy_ = data.pointerId;
     std::erase_if(registeredPieces, [](const engine::Ref<Piece>& p) { return p.IsNull(); });
     isRotating = true;
@@ -195,6 +198,13 @@ std::vector<float> RotatableSplineGroup::GetRelativeDeltaSnapOrder(
 }
 
 bool RotatableSplineGroup::IsRotationClear(float targetAngle) {
+    if (Quarter(targetAngle) != 0) {
+        if (const Piece* held = HeldBackBy()) {
+            engine::Log::Warning(" Collision: {0} cannot turn without {1}", GetObject().name,
+                                 held->GetObject().name);
+            return false;
+        }
+    }
     glm::quat q = AboutZ(targetAngle);
     glm::vec3 centre = GetTransform().Position();
     std::vector<std::pair<WaypointPtr, glm::vec3>> moved;
@@ -213,16 +223,12 @@ bool RotatableSplineGroup::ClearSpace(
     const std::vector<std::pair<WaypointPtr, glm::vec3>>& movedWaypoints) {
     WaypointMaster* master = WaypointMaster::Instance();
     if (master == nullptr) return true;
-    auto registered = [this](const Piece* p) {
-        return std::any_of(registeredPieces.begin(), registeredPieces.end(),
-                           [p](const engine::Ref<Piece>& r) { return r.Get() == p; });
-    };
     for (const auto& [w, p] : movedWaypoints) {
         if (!w->occupied) continue;
         for (const WaypointPtr& other : master->GetNearbyWaypointsFromPosition(p, kOverlapRadius)) {
             if (!other->occupied) continue;
             Piece* blocker = other->piece.Get();
-            if (registered(blocker)) continue;
+            if (Carries(blocker)) continue;
             Piece* mine = w->piece.Get();
             engine::Log::Warning(
                 " Collision: {0} would overlap {1} at {2}",
@@ -248,10 +254,16 @@ engine::Routine RotatableSplineGroup::SmoothSnapToNearestRotation(float targetAn
         co_await engine::NextFrame{};
     }
     SetAngle(targetAngle);
+    // The last hair of the turn is counted too; from then on the count stands on the quarter
+    // the disc rests on, with nothing carried over, so that no turn leaves it a quarter behind.
+    CountTicks();
     int landing = Quarter(targetAngle);
     if (!notePause && landing != _currentQuarter) Play(landing);
+    _currentQuarter = landing;
+    _accumulated = 0.0f;
     if (GameManager* gm = gameManager.Get()) {
-        gm->currentBoardState = BoardState::play;
+        // A level being replaced keeps the board paused for its level begin.
+        if (!gm->LevelBeingReplaced()) gm->currentBoardState = BoardState::play;
         gm->CalculateBoard();
     }
     isRotating = false;
@@ -278,29 +290,38 @@ void RotatableSplineGroup::Update() {
         pauseNoteTimer += engine::Time::DeltaTime();
         if (pauseNoteTimer >= kLandingNoteLock) notePause = false;
     }
-    if (!isRotating) return;
-    for (const engine::Ref<Piece>& ref : registeredPieces) {
-        Piece* p = ref.Get();
-        if (p == nullptr) continue;
-        if (p->pieceType == PieceType::mini) {
-            p->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        } else {
-            p->UpdateDepthOffset();
+    if (isRotating) {
+        for (const engine::Ref<Piece>& ref : registeredPieces) {
+            Piece* p = ref.Get();
+            if (p == nullptr) continue;
+            if (p->pieceType == PieceType::mini) {
+                p->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            } else {
+                p->UpdateDepthOffset();
+            }
         }
+        CountTicks();
     }
-    float a = GetTransform().LocalEulerAngles().z;
-    _accumulated += Turn(_prevAngle, a);
-    _prevAngle = a;
-    while (std::abs(_accumulated) >= degreesPerTick) {
-        _currentQuarter =
-            _accumulated > 0.0f ? (_currentQuarter + 1) % 4 : (_currentQuarter + 3) % 4;
-        _tickQueue.push(_currentQuarter);
-        _accumulated += _accumulated >= 0.0f ? -degreesPerTick : degreesPerTick;
-    }
+    // Ticks still queued when the disc settles sound on, one a frame: every quarter passed is
+    // heard, the last one heard being the quarter the disc rests on.
     if (!_tickQueue.empty() && engine::Time::GameTime() >= _nextEmitTime) {
         int q = _tickQueue.front();
         _tickQueue.pop();
         Play(q);
         _nextEmitTime = engine::Time::GameTime() + emitInterval;
+    }
+}
+
+void RotatableSplineGroup::CountTicks() {
+    float a = GetTransform().LocalEulerAngles().z;
+    _accumulated += Turn(_prevAngle, a);
+    _prevAngle = a;
+    // Each frame's angle carries a rounding error into the running total, which may end a hair
+    // short of a whole quarter: a quarter turned to within that hair counts as turned.
+    while (std::abs(_accumulated) >= degreesPerTick - kTickSlack) {
+        _currentQuarter =
+            _accumulated > 0.0f ? (_currentQuarter + 1) % 4 : (_currentQuarter + 3) % 4;
+        _tickQueue.push(_currentQuarter);
+        _accumulated += _accumulated >= 0.0f ? -degreesPerTick : degreesPerTick;
     }
 }

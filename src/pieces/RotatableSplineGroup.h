@@ -103,6 +103,8 @@ class RotatableSplineGroup : public SplineGroup,
     bool Holds(const engine::PointerEventData& data) const;
     float PointerAngle(const engine::PointerEventData& data) const;
     void SetAngle(float degrees);
+    // Adds the turning since the last count and queues a tick for every quarter it completes.
+    void CountTicks();
 
     bool isRotating = false;
     // The finger whose press the group took, until its release: a second finger on the disc

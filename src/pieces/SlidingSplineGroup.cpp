@@ -175,13 +175,16 @@ glm::vec3 SlidingSplineGroup::OnTrack(float axisValue) const {
     return at;
 }
 
-bool SlidingSplineGroup::Registered(const Piece* p) const {
-    return std::any_of(registeredPieces.begin(), registeredPieces.end(),
-                       [p](const engine::Ref<Piece>& r) { return r.Get() == p; });
-}
-
 void SlidingSplineGroup::OnPointerDown(engine::PointerEventData& data) {
     dragOffset = PointerWorld(data) - GetTransform().Position();
+    FindLimits();
+    notePause = true;
+    pauseNoteTimer = 0.0f;
+    prevNote = Truncate(AxisOf(GetTransform().Position()));
+    Play(prevNote);
+}
+
+void SlidingSplineGroup::FindLimits() {
     const float axisNow = AxisOf(GetTransform().Position());
     const int cur = Truncate(axisNow);
     currentPointA = pointA;
@@ -213,14 +216,16 @@ void SlidingSplineGroup::OnPointerDown(engine::PointerEventData& data) {
             }
         }
     }
+    if (Piece* held = HeldBackBy()) {
+        minA = 0;
+        minB = 0;
+        blockerA = held;
+        blockerB = held;
+    }
     SetAxis(currentPointA, static_cast<float>(cur - minA));
     SetAxis(currentPointB, static_cast<float>(cur + minB));
     pointAPiece = blockerA;
     pointBPiece = blockerB;
-    notePause = true;
-    pauseNoteTimer = 0.0f;
-    prevNote = cur;
-    Play(prevNote);
 }
 
 int SlidingSplineGroup::AllowedSteps(Piece* p, glm::vec3 axis, int maxSteps, int stepSign,
@@ -242,7 +247,10 @@ int SlidingSplineGroup::AllowedSteps(Piece* p, glm::vec3 axis, int maxSteps, int
                 Piece* q = other->piece.Get();
                 bool mine = std::any_of(registered.begin(), registered.end(),
                                         [q](const engine::Ref<Piece>& r) { return r.Get() == q; });
-                if (mine || i >= best) continue;
+                // The steps this blocker leaves (the cells before it) against the fewest found
+                // so far: a later cell of the piece may meet a blocker nearer than an earlier
+                // cell did.
+                if (mine || i - 1 >= best) continue;
                 blockingPiece = q;
                 best = i - 1;
                 found = true;
@@ -261,7 +269,10 @@ bool SlidingSplineGroup::Holds(const engine::PointerEventData& data) const {
 void SlidingSplineGroup::OnBeginDrag(engine::PointerEventData& data) {
     GameManager* gm = gameManager.Get();
     if (gm == nullptr || gm->currentBoardState != BoardState::play || isSliding) return;
-    gm->currentBoardState = BoardState::dragging;
+    TakeBoard(*gm);
+    // The press may have found its limits while a piece was still moving: the drag keeps to the
+    // board as it stands when the slider takes it.
+    FindLimits();
     isSliding = true;
     draggedBy_ = data.pointerId;
     prevPos = AxisOf(GetTransform().Position());
@@ -359,7 +370,8 @@ engine::Routine SlidingSplineGroup::LerpToPosition() {
     gliding = false;
     isSliding = false;
     if (GameManager* gm = gameManager.Get()) {
-        gm->currentBoardState = BoardState::play;
+        // A level being replaced keeps the board paused for its level begin.
+        if (!gm->LevelBeingReplaced()) gm->currentBoardState = BoardState::play;
         gm->CalculateBoard();
     }
 }
@@ -367,6 +379,7 @@ engine::Routine SlidingSplineGroup::LerpToPosition() {
 bool SlidingSplineGroup::IsSpaceClear(glm::vec3 movementDelta) {
     WaypointMaster* master = WaypointMaster::Instance();
     if (master == nullptr) return true;
+    if (glm::dot(movementDelta, movementDelta) > 1e-6f && HeldBackBy() != nullptr) return false;
     for (const engine::Ref<SplineObject>& ref : splines) {
         SplineObject* track = ref.Get();
         if (track == nullptr) continue;
@@ -374,10 +387,10 @@ bool SlidingSplineGroup::IsSpaceClear(glm::vec3 movementDelta) {
             std::vector<WaypointPtr> set = master->GetNearbyWaypoints(w0, kOverlapRadius);
             set.push_back(w0);
             for (const WaypointPtr& w : set) {
-                if (!w->occupied || !Registered(w->piece.Get())) continue;
+                if (!w->occupied || !Carries(w->piece.Get())) continue;
                 for (const WaypointPtr& other : master->GetNearbyWaypointsFromPosition(
                          w->position + movementDelta, kLandingRadius)) {
-                    if (other->occupied && !Registered(other->piece.Get())) return false;
+                    if (other->occupied && !Carries(other->piece.Get())) return false;
                 }
             }
         }

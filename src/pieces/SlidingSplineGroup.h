@@ -89,7 +89,9 @@ class SlidingSplineGroup : public SplineGroup,
     glm::vec3 PointerWorld(const engine::PointerEventData& data) const;
     // The position on the axis at `axisValue`, the other planar coordinate that of the limits.
     glm::vec3 OnTrack(float axisValue) const;
-    bool Registered(const Piece* p) const;
+    // The drag limits: how far the box may go each way before one of its pieces would run into
+    // a foreign piece, and the piece that stops it at each end.
+    void FindLimits();
     bool Holds(const engine::PointerEventData& data) const;
 
     engine::Ref<engine::Camera> cam;

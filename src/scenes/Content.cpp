@@ -16,6 +16,11 @@ std::shared_ptr<SceneContent>& Loaded() {
     return content;
 }
 
+bool& SingleLevelInForce() {
+    static bool single = false;
+    return single;
+}
+
 }  // namespace
 
 SceneContent& SceneContent::Get() {
@@ -36,6 +41,7 @@ std::shared_ptr<SceneContent> SceneContent::Shared() {
 void SceneContent::UseFolder(std::string folder) {
     FolderInForce() = std::move(folder);
     Loaded().reset();
+    SingleLevelInForce() = false;
 }
 
 void SceneContent::UseSingleLevel(const Level& level) {
@@ -45,6 +51,11 @@ void SceneContent::UseSingleLevel(const Level& level) {
     world.levels.push_back(level);
     content->records.worlds.worlds = {world};
     Loaded() = std::move(content);
+    SingleLevelInForce() = true;
+}
+
+bool SceneContent::HoldsSingleLevel() {
+    return SingleLevelInForce();
 }
 
 const std::string& SceneContent::Folder() {

@@ -23,6 +23,8 @@ class SceneContent {
     // Replaces the worlds by one world of just this level, keeping the rest (for trying a level).
     static void UseSingleLevel(const Level& level);
     static const std::string& Folder();
+    // Whether UseSingleLevel's one-level worlds are in force (until the next UseFolder).
+    static bool HoldsSingleLevel();
 
     // The clip of that name, or null (logged) when the bank has none; named like the scene field
     // that holds it.

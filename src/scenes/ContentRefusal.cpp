@@ -1,12 +1,12 @@
 #include "scenes/ContentRefusal.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <fmt/format.h>
 
 #include "engine/log/Log.h"
 #include "engine/store/DataFolder.h"
+#include "engine/store/SafeFile.h"
 #include "engine/text/Font.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Canvas.h"
@@ -37,11 +37,15 @@ std::string WriteLog(const std::vector<std::string>& errors) {
     std::filesystem::path path = folder / kLogFileName;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    std::ofstream out(path, std::ios::trunc);
-    for (const std::string& e : errors) out << e << '\n';
-    out.close();
-    if (!out) {
-        engine::Log::Warning("Could not write the content messages to {0}", path.string());
+    std::string text;
+    for (const std::string& e : errors) text += e + '\n';
+    // Made afresh and renamed into place: a link or a pipe planted at the log's name is
+    // replaced, never written through (nor waited on).
+    engine::RemoveStaleTempFiles(folder, kLogFileName);
+    std::string why;
+    if (!engine::ReplaceFile(path, text, why)) {
+        engine::Log::Warning("Could not write the content messages to {0} ({1})", path.string(),
+                             why);
         return {};
     }
     return path.string();

@@ -22,6 +22,7 @@
 #include "engine/ui/Selectable.h"
 #include "frontend/AudioFader.h"
 #include "frontend/CanvasFadeUtility.h"
+#include "frontend/CloseMenuOnOutsideClick.h"
 #include "frontend/LanguageManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
@@ -297,18 +298,25 @@ void Build() {
     home.button->onClick.AddListener([&gm] { gm.HomeButton(); });
     menu.button->onClick.AddListener([&gm] { gm.MenuButton(); });
 
-    // The bar the menu button opens: sound, music and dark mode.
+    // The bar the menu button opens: sound, music and dark mode in a column that drops from
+    // under the menu button. It leaves the level number and name free, and nothing of it stands
+    // where the menu button was: a second tap there is a press outside, which shuts it.
     engine::Object& bar = Child("Menu Bar", &top);
-    Rect(bar, {1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-45.0f, 30.0f}, {520.0f, 170.0f});
-    // Between the two themes' icon colours, so the icons stand out on it in either theme.
-    auto& barImage = AddImage(bar, "roundedRect", engine::WithAlpha(kBrightPurple, 0.95f));
-    ScreenButton soundB = MakeButton("Sound Button", bar, {0.0f, 0.5f}, {95.0f, 0.0f}, "");
-    ScreenButton musicB = MakeButton("Music Button", bar, {0.0f, 0.5f}, {260.0f, 0.0f}, "");
-    ScreenButton darkB = MakeButton("Dark Mode Button", bar, {0.0f, 0.5f}, {425.0f, 0.0f}, "");
+    Rect(bar, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {-120.0f, -55.0f}, {170.0f, 505.0f});
+    // Halfway in luminance between the two themes' icon colours, so that the icons stand out on
+    // it by the same ratio (3.3 : 1) in either theme.
+    auto& barImage = AddImage(bar, "roundedRect", Hex(0x9274c8));
+    ScreenButton soundB = MakeButton("Sound Button", bar, {0.5f, 1.0f}, {0.0f, -85.0f}, "");
+    ScreenButton musicB = MakeButton("Music Button", bar, {0.5f, 1.0f}, {0.0f, -250.0f}, "");
+    ScreenButton darkB = MakeButton("Dark Mode Button", bar, {0.5f, 1.0f}, {0.0f, -415.0f}, "");
     soundB.button->onClick.AddListener([&gm] { gm.ToggleSound(); });
     musicB.button->onClick.AddListener([&gm] { gm.ToggleMusic(); });
     darkB.button->onClick.AddListener([&gm] { gm.DarkModeButton(); });
     bar.SetActive(false);
+    auto& closer = top.AddComponent<CloseMenuOnOutsideClick>();
+    closer.menuRoot = &bar;
+    closer.menuButton = menu.object;
+    closer.menuRaycaster = canvasObject.GetComponent<engine::Canvas>();
     gm.menuButton = menu.object;
     gm.menuBar = &bar;
     gm.soundButton = soundB.icon;
@@ -323,9 +331,9 @@ void Build() {
         MakeButton("Reset Button", bottom, {0.5f, 0.5f}, {0.0f, 0.0f}, "icon_reset");
     ScreenButton next =
         MakeButton("Next Button", bottom, {0.5f, 0.5f}, {300.0f, 0.0f}, "icon_next");
-    prev.button->onClick.AddListener([&gm] { gm.IncrementLevelBack(); });
-    reset.button->onClick.AddListener([&gm] { gm.Reset(); });
-    next.button->onClick.AddListener([&gm] { gm.IncrementLevelForward(); });
+    prev.button->onClick.AddListener([&gm] { gm.PreviousButton(); });
+    reset.button->onClick.AddListener([&gm] { gm.ResetButton(); });
+    next.button->onClick.AddListener([&gm] { gm.NextButton(); });
     gm.incrementBack = prev.object;
     gm.incrementForward = next.object;
     gm.incrementBackwardButton = prev.button;

@@ -13,6 +13,7 @@
 #include "game/TutorialHint.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "scenes/IconSprites.h"
 #include "scenes/UiParts.h"
 
 namespace GameSceneTemplates {
@@ -64,30 +65,8 @@ engine::Prefab TutorialDot() {
 }
 
 std::shared_ptr<const engine::Sprite> Icon(const std::string& name) {
-    if (auto known =
-            engine::SpriteLibrary::Contains(name) ? engine::SpriteLibrary::Get(name) : nullptr) {
-        return known;
-    }
-    using engine::ShapeKind;
-    static const std::pair<std::string_view, engine::ShapeSpec> kIcons[] = {
-        {"soundOn", {ShapeKind::Ellipse, 0, 0, 0, 0, 0}},
-        {"soundOff", {ShapeKind::Ellipse, 0, 0, 0, 0.14f, 0}},
-        {"musicOn", {ShapeKind::Polygon, 6, 0, 0, 0, 0}},
-        {"musicOff", {ShapeKind::Polygon, 6, 0, 0, 0.14f, 0}},
-        {"sun", {ShapeKind::Polygon, 8, 22.5f, 0, 0, 0}},
-        {"moon", {ShapeKind::HalfEllipse, 0, 0, 0, 0, 0}},
-        {"icon_home", {ShapeKind::Polygon, 5, 0, 0, 0, 0}},
-        {"icon_menu", {ShapeKind::RoundedRect, 4, 0, 0.3f, 0.16f, 0}},
-        {"icon_next", {ShapeKind::Polygon, 3, -90.0f, 0, 0, 0}},
-        {"icon_previous", {ShapeKind::Polygon, 3, 90.0f, 0, 0, 0}},
-        {"icon_reset", {ShapeKind::Ellipse, 0, 0, 0, 0.2f, 0}}};
-    const auto* icon = std::find_if(std::begin(kIcons), std::end(kIcons),
-                                    [&name](const auto& entry) { return entry.first == name; });
-    if (icon == std::end(kIcons)) return engine::SpriteLibrary::Get(name);
-    const engine::ShapeSpec& shapeSpec = icon->second;
-    auto sprite = engine::Sprite::Create(name, shapeSpec);
-    engine::SpriteLibrary::Add(sprite);
-    return sprite;
+    if (auto icon = IconSprites::Get(name)) return icon;
+    return engine::SpriteLibrary::Get(name);
 }
 
 }  // namespace GameSceneTemplates

@@ -213,6 +213,8 @@ void Build() {
     engine::Object& adaptive = engine::CreateObject("Adaptive Canvas Scaler");
     auto& adapt = adaptive.AddComponent<AdaptiveCanvasScaler>();
     adapt.canvasScalers = {&scaler, &overlayScaler};
+    // The panels are laid out for a canvas 1080 units wide and at least 1920 tall (9 : 16).
+    adapt.minCanvasHeight = 1920.0f;
     adapt.horizontalLogo = b.horizontalLogo;
     adapt.verticalLogo = b.verticalLogo;
 }

@@ -57,10 +57,8 @@ engine::Button& AddButton(engine::Object& o, engine::Graphic& target,
 }  // namespace
 
 Color Palettes::Ui(int index) const {
-    if (ui == nullptr || index < 0 || index >= static_cast<int>(ui->colorList.size())) {
-        return Color(1.0f);
-    }
-    return ui->colorList[static_cast<size_t>(index)];
+    const Color* entry = PaletteEntry(ui, index);
+    return entry != nullptr ? *entry : Color(1.0f);
 }
 
 Color Palettes::Accent(int index) const {
@@ -300,7 +298,7 @@ void Builder::BuildLevelGrid(engine::Object& panel, const std::vector<World>& wo
 
     const ColorSet* ui = pal_.ui;
     std::shared_ptr<engine::Font> font = fonts_.torvy;
-    Color numberColor = engine::WithAlpha(pal_.Ui(1), 0.85f);
+    Color numberColor = engine::WithAlpha(pal_.Ui(1), LevelToggle::kNumberAlpha);
     menu_.levelToggle = {
         "Level Toggle", [ui, font, numberColor]() -> engine::Object& {
             engine::Object& root = engine::CreateObject("Level Toggle");
@@ -327,6 +325,7 @@ void Builder::BuildLevelGrid(engine::Object& panel, const std::vector<World>& wo
             t.alignV = engine::TextAlignV::Middle;
             t.wrapping = false;
             t.color = numberColor;
+            toggle.number = &t;
             auto& button = root.AddComponent<engine::Button>();
             button.targetGraphic = &outerImage;
             toggle.button = &button;

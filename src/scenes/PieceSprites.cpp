@@ -19,34 +19,11 @@ float Cross(glm::vec2 a, glm::vec2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// A convex counter-clockwise polygon with each corner replaced by an arc of the radius.
-Contour RoundCorners(const Contour& points, float radius, int segments = 8) {
-    Contour out;
-    size_t n = points.size();
-    for (size_t i = 0; i < n; ++i) {
-        glm::vec2 prev = points[(i + n - 1) % n];
-        glm::vec2 p = points[i];
-        glm::vec2 next = points[(i + 1) % n];
-        glm::vec2 toPrev = glm::normalize(prev - p);
-        glm::vec2 toNext = glm::normalize(next - p);
-        float half = std::acos(std::clamp(glm::dot(toPrev, toNext), -1.0f, 1.0f)) * 0.5f;
-        // The arc touches both edges this far from the corner.
-        float reach = radius / std::tan(half);
-        float limit = 0.45f * std::min(glm::distance(prev, p), glm::distance(next, p));
-        float r = reach > limit ? radius * limit / reach : radius;
-        reach = std::min(reach, limit);
-        glm::vec2 centre = p + glm::normalize(toPrev + toNext) * (r / std::sin(half));
-        glm::vec2 from = p + toPrev * reach - centre;
-        glm::vec2 to = p + toNext * reach - centre;
-        float a0 = std::atan2(from.y, from.x);
-        float a1 = std::atan2(to.y, to.x);
-        while (a1 < a0) a1 += glm::two_pi<float>();
-        for (int s = 0; s <= segments; ++s) {
-            float a = a0 + (a1 - a0) * static_cast<float>(s) / static_cast<float>(segments);
-            out.push_back(centre + glm::vec2(std::cos(a), std::sin(a)) * r);
-        }
-    }
-    return out;
+// The piece shapes' corners are softened with arcs of this many segments.
+constexpr int kRoundSegments = 8;
+
+Contour RoundCorners(const Contour& points, float radius) {
+    return engine::shapes::RoundCorners(points, radius, kRoundSegments);
 }
 
 // Scales the contour uniformly to fit the box, its bounds centred on the origin.
@@ -243,6 +220,11 @@ void RegisterAll() {
         float s = std::min(size.x, size.y);
         StrokeBetween(mesh, Circle(s), Circle(s * 0.8f));
         FillConvex(mesh, Circle(s * 0.28f));
+    });
+    Put(kGoalOutline, [](engine::Mesh& mesh, glm::vec2 size) {
+        float s = std::min(size.x, size.y);
+        StrokeBetween(mesh, Circle(s), Circle(s * kGoalOutlineInner));
+        FillConvex(mesh, Circle(s * 0.25f));
     });
 }
 

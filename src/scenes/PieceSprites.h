@@ -37,8 +37,11 @@ inline constexpr std::string_view kXMark = "piece_x_mark";
 inline constexpr std::string_view kRingOutline = "ring_outline";
 inline constexpr std::string_view kRingBand = "ring_band";
 inline constexpr std::string_view kRingSolid = "ring_solid";
-// The goal marker: a socket ring around a centre dot.
+// The goal marker: a socket ring around a centre dot, and the rim and dot drawn over it
+// (the rim just outside the socket: its inner edge at 0.89 of its width).
 inline constexpr std::string_view kGoal = "goal_mark";
+inline constexpr std::string_view kGoalOutline = "goal_outline";
+inline constexpr float kGoalOutlineInner = 0.89f;
 
 // Adds every sprite above to the library; later calls do nothing.
 void Register();

@@ -240,14 +240,22 @@ Object& BuildGoal() {
     auto& goal = root.AddComponent<::Goal>();
     const auto simple = engine::SpriteDrawMode::Simple;
     // Drawn under the pieces, so the ring settles into it. Two units a side at the goal's own
-    // scale of a third: a socket a little wider than the ring.
+    // scale of a third: a socket a cell wide, a little wider than the ring.
+    constexpr float kSocket = 1.5f;
     goal.shadow = &Sprite(root, "Shadow", PieceSprites::kGoal, Colors::kShadow, -2,
-                          {0.3f, -0.3f, 0.0f}, 1.4f, simple, kGoalSortingLayer);
+                          {0.3f, -0.3f, 0.0f}, kSocket, simple, kGoalSortingLayer);
     goal.thickness = &Sprite(root, "Thickness", PieceSprites::kGoal, Colors::kOutline, -2,
-                             {0.15f, -0.15f, 0.0f}, 1.4f, simple, kGoalSortingLayer);
+                             {0.15f, -0.15f, 0.0f}, kSocket, simple, kGoalSortingLayer);
     // Brighter than the pieces' rims, so the place the ring is going stands out.
     goal.outer = &Sprite(root, "Outer", PieceSprites::kGoal, Colors::kBright, -1, glm::vec3(0.0f),
-                         1.4f, simple, kGoalSortingLayer);
+                         kSocket, simple, kGoalSortingLayer);
+    // The socket's bright band is close to some level colours; the rim around it and the dot
+    // within are in the light theme's ink (the dark theme paints them light), so the goal stands
+    // out from every board. The rim's inner edge meets the socket's outer edge, and its outer
+    // edge lies beyond the corners of a one-cell piece resting on the goal.
+    goal.outline =
+        &Sprite(root, "Outline", PieceSprites::kGoalOutline, Theme::kDarkPurple, 0, glm::vec3(0.0f),
+                kSocket / PieceSprites::kGoalOutlineInner, simple, kGoalSortingLayer);
     return root;
 }
 

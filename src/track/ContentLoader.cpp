@@ -5,11 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
@@ -17,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/store/SafeFile.h"
 #include "track/LevelChecks.h"
 
 namespace {
@@ -59,14 +58,19 @@ std::optional<json> ParseJson(std::string_view text, const std::string& file,
 }
 
 std::optional<std::string> ReadText(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Report(errors, Message(path, "", "cannot be read"));
-        return std::nullopt;
+    std::string text;
+    std::string why;
+    switch (engine::ReadRegularFile(path, engine::kMaxContentFileBytes, text, why)) {
+        case engine::ReadResult::Read:
+            return text;
+        case engine::ReadResult::Missing:
+            Report(errors, Message(path, "", "cannot be read (there is no such file)"));
+            return std::nullopt;
+        case engine::ReadResult::Refused:
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    Report(errors, Message(path, "", fmt::format("cannot be read ({0})", why)));
+    return std::nullopt;
 }
 
 // --- Reading one value, with its place for messages

@@ -1,6 +1,7 @@
 #include "track/ContentWriter.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/store/SafeFile.h"
 #include "track/ContentLoader.h"
 
 namespace {
@@ -224,30 +224,49 @@ Json Merge(const Json& fresh, const Json* old, const Json& defaults) {
     return fresh;
 }
 
-// Writes the whole text and flushes it to the disk before the rename makes it the file.
-bool WriteDurably(const std::filesystem::path& file, const std::string& text, std::string& why) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "nothing written";
-            ::close(fd);
-            return false;
+// Holds the content folder for one save: a second save on the same folder (from this program
+// or another) waits for it, so that neither writes over the other's level unseen. The lock is
+// the folder's own (flock on its descriptor): no file of its own to plant a link at or leave
+// behind, and it goes with the descriptor whatever way the save ends.
+class FolderLock {
+  public:
+    explicit FolderLock(const std::filesystem::path& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            why_ = std::strerror(errno);
+            return;
         }
-        done += static_cast<size_t>(n);
+        // A save takes a moment: one still holding the folder after a few seconds is stuck.
+        int error = 0;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            error = errno;
+            if (error != EWOULDBLOCK && error != EINTR) break;
+            ::usleep(10000);
+        }
+        why_ = error == EWOULDBLOCK ? "another save holds it" : std::strerror(error);
     }
-    bool synced = ::fsync(fd) == 0;
-    if (!synced) why = std::strerror(errno);
-    bool closed = ::close(fd) == 0;
-    if (synced && !closed) why = std::strerror(errno);
-    return synced && closed;
-}
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool Held() const { return held_; }
+    const std::string& Why() const { return why_; }
+    // The rename lasts only once the folder's entry list is on the disk too.
+    void Sync() const {
+        if (fd_ >= 0) ::fsync(fd_);
+    }
+
+  private:
+    int fd_ = -1;
+    bool held_ = false;
+    std::string why_;
+};
 
 // The file's indentation, read off its second line (the loader does not mind either way).
 int IndentOf(const std::string& text) {
@@ -297,26 +316,42 @@ bool ContentWriter::ReplaceLevel(const std::string& worldsText, int worldIndex, 
 }
 
 bool ContentWriter::SaveLevel(const std::string& contentFolder, int worldIndex, int levelIndex,
-                              const Level& level) {
+                              const Level& level, std::string* refusal) {
     namespace fs = std::filesystem;
     // The file is named by the content folder alone; no part of the level picks it.
     const fs::path path = fs::path(contentFolder) / "worlds.json";
+    auto refuse = [&](const std::string& why) {
+        engine::Log::Error("Cannot save the level: {0}; {1} is unchanged", why, path.string());
+        if (refusal != nullptr) *refusal = why;
+        return false;
+    };
+
+    FolderLock lock(contentFolder);
+    if (!lock.Held()) {
+        return refuse(
+            fmt::format("the content folder {0} cannot be held ({1})", contentFolder, lock.Why()));
+    }
+    // The save replaces the file by a rename: a link there would be replaced by a plain file,
+    // its target left as it was, so the save would not be where the content is read from.
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::is_symlink(status)) {
+        std::error_code linkError;
+        fs::path target = fs::read_symlink(path, linkError);
+        return refuse(
+            fmt::format("worlds.json is a link (to {0}), not the file itself", target.string()));
+    }
     std::string text;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            engine::Log::Error("Cannot save the level: {0} cannot be read", path.string());
-            return false;
-        }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
+    std::string why;
+    if (engine::ReadRegularFile(path, engine::kMaxContentFileBytes, text, why) !=
+        engine::ReadResult::Read) {
+        return refuse(fmt::format("worlds.json cannot be read ({0})",
+                                  why.empty() ? "there is no such file" : why));
     }
     std::string out;
     std::string error;
     if (!ReplaceLevel(text, worldIndex, levelIndex, level, out, error)) {
-        engine::Log::Error("Cannot save the level: {0} {1}", path.string(), error);
-        return false;
+        return refuse("worlds.json " + error);
     }
     PaletteContent palettes =
         ContentLoader::LoadPalettes((fs::path(contentFolder) / "palettes.json").string());
@@ -324,33 +359,17 @@ bool ContentWriter::SaveLevel(const std::string& contentFolder, int worldIndex, 
         palettes.colorSets.empty() ? 0 : static_cast<int>(palettes.colorSets[0].colorList.size());
     WorldContent check = ContentLoader::ParseWorlds(out, path.string(), paletteSize);
     if (!check.errors.empty()) {
-        engine::Log::Error("Cannot save the level: the loader refuses it ({0}); {1} is unchanged",
-                           check.errors.front(), path.string());
-        return false;
+        return refuse(fmt::format("the loader refuses it ({0})", check.errors.front()));
     }
-    const fs::path temporary = fs::path(path.string() + ".tmp");
-    std::string why;
-    if (!WriteDurably(temporary, out, why)) {
-        engine::Log::Error("Cannot save the level: {0} cannot be written ({1}); {2} is unchanged",
-                           temporary.string(), why, path.string());
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
+    // What interrupted saves left; inside the lock no other save is writing one.
+    engine::RemoveStaleTempFiles(contentFolder, "worlds.json");
+    engine::ReplaceOptions options;
+    options.mode = static_cast<mode_t>(fs::status(path, ec).permissions() & fs::perms::all);
+    if (ec || options.mode == 0) options.mode = 0644;
+    if (!engine::ReplaceFile(path, out, why, options)) {
+        return refuse(fmt::format("worlds.json cannot be written ({0})", why));
     }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        engine::Log::Error("Cannot save the level: {0} cannot replace {1} ({2})",
-                           temporary.string(), path.string(), ec.message());
-        fs::remove(temporary, ec);
-        return false;
-    }
-    // The rename lasts only once the folder's entry list is on the disk too.
-    if (int folder = ::open(fs::path(contentFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    lock.Sync();
     engine::Log::Info("Saved level {0} of world {1} to {2}", levelIndex, worldIndex, path.string());
     return true;
 }

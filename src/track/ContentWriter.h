@@ -5,8 +5,10 @@
 // as parsed (key order, number forms), and within the level every value that did not change
 // keeps its form, and a field the file left out stays out while it holds the record's default.
 // So loading and saving without edits gives back an equal file. The new text must pass the
-// loader's own parse and checks before it replaces the file, through a temporary file and a
-// rename, so that a refused or interrupted save leaves the old file whole.
+// loader's own parse and checks before it replaces the file, through a temporary file of a name
+// of its own and a rename, so that a refused or interrupted save leaves the old file whole. One
+// save at a time holds the content folder; a worlds.json that is a link is refused, never
+// silently replaced by a plain file.
 #include <string>
 
 #include "track/Level.h"
@@ -22,7 +24,8 @@ class ContentWriter {
                              const Level& level, std::string& out, std::string& error);
 
     // Replaces the level in `contentFolder`/worlds.json, checked with the folder's palettes.
-    // False, logged, with the file untouched, when it cannot.
+    // False, logged, with the file untouched, when it cannot; `refusal`, when given, then says
+    // why.
     static bool SaveLevel(const std::string& contentFolder, int worldIndex, int levelIndex,
-                          const Level& level);
+                          const Level& level, std::string* refusal = nullptr);
 };

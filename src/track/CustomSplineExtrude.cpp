@@ -106,6 +106,7 @@ void CustomSplineExtrude::Rebuild() {
     settings.segmentsPerUnit = m_SegmentsPerUnit;
     settings.capped = m_Capped;
     settings.range = m_Range;
+    settings.tolerance = kOutlineTolerance;
     // Every tube is drawn, and where GL is software it is drawn without multisampling.
     settings.fringe = true;
     engine::ExtrudeTube(*m_Mesh, holder->splines, settings);

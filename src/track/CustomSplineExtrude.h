@@ -26,6 +26,11 @@ class CustomSplineExtrude : public engine::Component {
     bool m_RebuildRequested = false;
     float m_NextScheduledRebuild = 0.0f;
 
+    // How far a tube's outline may stray from the true curve's, in world units: a tenth of a
+    // pixel on the largest phone screens the board is fitted to (about 180 pixels a unit). The
+    // sections follow the bend within it, so m_SegmentsPerUnit is the densest a tube gets.
+    static constexpr float kOutlineTolerance = 0.0005f;
+
     engine::SplineContainer* Container() const { return m_Container.Get(); }
     void SetContainer(engine::SplineContainer* value) { m_Container = value; }
     bool RebuildOnSplineChange() const { return m_RebuildOnSplineChange; }

@@ -24,10 +24,12 @@ void Goal::Awake() {
     if (outer) lightOuter_ = outer->color;
     if (thickness) lightThickness_ = thickness->color;
     if (shadow) lightShadow_ = shadow->color;
+    if (outline) lightOutline_ = outline->color;
 }
 
 void Goal::RestoreLightColors() {
     if (outer) outer->color = lightOuter_;
     if (thickness) thickness->color = lightThickness_;
     if (shadow) shadow->color = lightShadow_;
+    if (outline) outline->color = lightOutline_;
 }

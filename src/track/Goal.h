@@ -16,6 +16,10 @@ class Goal : public engine::Component {
     engine::Ref<engine::SpriteRenderer> outer;
     engine::Ref<engine::SpriteRenderer> thickness;
     engine::Ref<engine::SpriteRenderer> shadow;
+    // A rim drawn around the socket and a dot at its centre, in a colour that stands out from the
+    // board in either theme; the rim is wider than a piece, so it still shows round one that
+    // rests on the goal.
+    engine::Ref<engine::SpriteRenderer> outline;
 
     void InitializeGoal();
     // Gives the sprites back the colours the goal was made with: its light-theme look, which the
@@ -26,5 +30,5 @@ class Goal : public engine::Component {
     void Awake() override;
 
   private:
-    engine::Color lightOuter_{1.0f}, lightThickness_{1.0f}, lightShadow_{1.0f};
+    engine::Color lightOuter_{1.0f}, lightThickness_{1.0f}, lightShadow_{1.0f}, lightOutline_{1.0f};
 };

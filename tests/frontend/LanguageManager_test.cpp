@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "engine/core/Runtime.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SaveStore.h"
@@ -25,10 +26,7 @@ class LanguageManagerTest : public ::testing::Test {
   protected:
     LanguageManagerTest() {
         // A save store of its own, empty: each case starts as a first start.
-        std::string dir =
-            (std::filesystem::temp_directory_path() / "torvy-languages-XXXXXX").string();
-        if (mkdtemp(dir.data()) != nullptr) stores = dir;
-        engine::SetDataFolder(stores);
+        engine::SetDataFolder(stores.Path());
         auto& o = rt.CreateObject("Labels");
         resume = &o.AddComponent<engine::Text>();
         thanks = &rt.CreateObject("Thanks").AddComponent<engine::Text>();
@@ -47,13 +45,10 @@ class LanguageManagerTest : public ::testing::Test {
         lm->buttonImage = image;
     }
 
-    ~LanguageManagerTest() override {
-        engine::SetDataFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(stores, ec);
-    }
+    ~LanguageManagerTest() override { engine::SetDataFolder(previousStores); }
 
-    std::filesystem::path stores;
+    std::filesystem::path previousStores = engine::DataFolder();
+    TempDir stores{"torvy-languages"};
     engine::Runtime rt;
     std::vector<Language> list;
     engine::Text* resume;

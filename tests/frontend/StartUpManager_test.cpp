@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FreshStores.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -25,28 +26,6 @@
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-// Points the stores at a fresh, empty folder for one test.
-class FreshStores {
-  public:
-    explicit FreshStores(const std::string& name)
-        : previous_(engine::DataFolder()), folder_(previous_ / ("startup-" + name)) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        engine::SetDataFolder(folder_);
-    }
-    ~FreshStores() { engine::SetDataFolder(previous_); }
-    // The save store as it stands on disk.
-    nlohmann::json SaveFile() const {
-        std::ifstream in(folder_ / "save.json");
-        if (!in) return nlohmann::json::object();
-        return nlohmann::json::parse(in, nullptr, false);
-    }
-
-  private:
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
-};
 
 struct StoreCase {
     const char* name;

@@ -63,7 +63,7 @@ TEST_F(AuthoringPanelTest, PicksPiecesThenGoalAndRingThenTracksAndAGroupedTrackD
     // The track went with its group, and is saved where it now stands.
     panel->Drop();
     ASSERT_TRUE(ld->SaveLevel());
-    EXPECT_EQ(worlds[0].levels[0].splineInfoList[0].knots[1].position, glm::vec3(3, 1, 0));
+    EXPECT_EQ(ld->EditableLevel(0, 0)->splineInfoList[0].knots[1].position, glm::vec3(3, 1, 0));
 }
 
 }  // namespace

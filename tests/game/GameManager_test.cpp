@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "FreshStores.h"
+#include "KeepScreen.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -19,18 +21,6 @@
 #include "track/SplineObject.h"
 
 namespace {
-
-// Points the stores at a fresh subfolder for one test.
-class FreshStores {
-  public:
-    explicit FreshStores(const char* name) : previous_(engine::DataFolder()) {
-        engine::SetDataFolder(previous_ / name);
-    }
-    ~FreshStores() { engine::SetDataFolder(previous_); }
-
-  private:
-    std::filesystem::path previous_;
-};
 
 class GameManagerTest : public ::testing::Test, public GameSceneFixture {
   protected:
@@ -193,8 +183,15 @@ TEST_F(GameManagerTest, SaveProgress_RaisesTheHighestOnlyWhenNotBelow) {
         int stored;  // -2: key missing
         int world, level;
         int highest, current;
-    } cases[] = {{-1, 0, 0, 0, 1}, {10, 1, 0, 10, 7},      {4, 1, 0, 6, 7},     {6, 1, 0, 6, 7},
-                 {-2, 0, 2, 2, 3}, {600, 99, 0, 600, 595}, {3, 99, 0, 594, 595}};
+    } cases[] = {{-1, 0, 0, 0, 1},
+                 {10, 1, 0, 10, 7},
+                 {4, 1, 0, 6, 7},
+                 {6, 1, 0, 6, 7},
+                 {-2, 0, 2, 2, 3},
+                 {3, 99, 0, 594, 595},
+                 // Beyond anything the game writes, the stored value reads as the most it
+                 // writes, the bonus world's 594, which the bonus win then stores.
+                 {600, 99, 0, 594, 595}};
     for (const Case& c : cases) {
         std::optional<FreshStores> fresh;
         if (c.stored == -2) {
@@ -371,6 +368,7 @@ TEST_F(BoardRebuildTest, Rebuild_LinksWithinTracksThenFindsJunctions) {
 }
 
 TEST_F(BoardRebuildTest, InitializeGame_CentresTheCameraAndLeavesThePause) {
+    KeepScreen keep;
     engine::Screen::ReportSize(1080, 2340);
     Level level;
     level.splineInfoList = {Straight({-1, 0, 0}, {5, 0, 0}), Straight({5, 0, 0}, {5, 4, 0})};

@@ -54,6 +54,7 @@ class LevelAuthoringTest : public ::testing::Test, public GameSceneFixture {
         gm->levelColorsInts = {3, 5, 1, 7, 0, 2, 4, 6};
         ld->currentWorld = &worlds[0];
         ld->currentLevel = &worlds[0].levels[0];
+        ld->BeginAuthoring();
     }
     // A level with a curve, a drawn-only track, pieces of two kinds and the goal off the ring.
     static Level Authored() {
@@ -72,7 +73,9 @@ class LevelAuthoringTest : public ::testing::Test, public GameSceneFixture {
         level.goalLoc = {3, 1, -1};
         return level;
     }
-    Level& Record() { return worlds[0].levels[0]; }
+    // The record the tools edit: authoring's own copy, never the worlds the scene was given.
+    Level& Record() { return *ld->EditableLevel(0, 0); }
+    std::vector<World>& EditedWorlds() { return ld->editedWorlds->worlds; }
     size_t Junctions() { return ld->_junctionsGroup->GetTransform().ChildCount(); }
 };
 
@@ -102,7 +105,12 @@ TEST_F(LevelAuthoringTest, SaveWithNoTracks_LeavesTheRecordAlone) {
     const Level before = Record();
     ld->LoadLevelButton();
     ld->_currentPieces.front()->GetTransform().SetPosition({4, 4, 0});
-    EXPECT_FALSE(ld->SaveLevel());
+    engine::LogCapture log;
+    std::string why;
+    EXPECT_FALSE(ld->SaveLevel(&why));
+    // Regression: the refusal said "see the log" and logged nothing.
+    EXPECT_EQ(why, "the level has no tracks");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the level has no tracks"));
     ASSERT_EQ(Record().piecesList.size(), before.piecesList.size());
     EXPECT_EQ(Record().piecesList[0].loc, before.piecesList[0].loc);
     EXPECT_EQ(Record().goalLoc, before.goalLoc);
@@ -183,6 +191,38 @@ TEST_F(LevelAuthoringTest, SaveWithoutRingOrGoal_IsRefusedAndChangesNothing) {
     }
 }
 
+// Regression: the designer held the scene's shared records and the save wrote through them,
+// so an edit reached every scene reading the content before anything was saved to a file.
+TEST_F(LevelAuthoringTest, EditsAndSavesChangeAuthoringsOwnCopyNeverTheSharedRecords) {
+    const Level shared = worlds[0].levels[0];
+    EXPECT_EQ(ld->currentLevel, &Record());
+    EXPECT_NE(ld->currentLevel, &worlds[0].levels[0]);
+    ld->LoadLevelButton();
+    ld->_currentPieces[0]->pivot->GetTransform().SetPosition({0, 2, 0});
+    ld->CreateSplineButton();
+    ASSERT_TRUE(ld->SaveLevel());
+    EXPECT_EQ(Record().piecesList[0].loc, glm::vec3(1, 2, -0.08f));
+    EXPECT_EQ(Record().splineInfoList.size(), shared.splineInfoList.size() + 1);
+    EXPECT_EQ(worlds[0].levels[0].piecesList[0].loc, shared.piecesList[0].loc);
+    EXPECT_EQ(worlds[0].levels[0].splineInfoList.size(), shared.splineInfoList.size());
+}
+
+// The level start moves every piece towards the camera and a turning group gives its pieces its
+// own depth; neither is an edit, and the save writes each piece's depth as its record gave it.
+TEST_F(LevelAuthoringTest, SaveWritesThePiecesDepthsAsTheirRecordsGaveThem) {
+    ld->LoadLevelButton();
+    ld->_currentPieces[0]->GetTransform().SetPosition({1, 0, -0.12f});
+    ld->_currentPieces[1]->pivot->GetTransform().SetPosition({0, 1, -0.3f});
+    ld->CreatePieceButton();
+    ld->_currentPieces[2]->GetTransform().SetPosition({4, 2, -0.05f});
+    ASSERT_TRUE(ld->SaveLevel());
+    ASSERT_EQ(Record().piecesList.size(), 3u);
+    EXPECT_EQ(Record().piecesList[0].loc, glm::vec3(1, 0, -0.08f));
+    EXPECT_EQ(Record().piecesList[1].loc, glm::vec3(2, 2, -0.08f));
+    // A piece made with the button stands at depth 0, as its empty record said.
+    EXPECT_EQ(Record().piecesList[2].loc, glm::vec3(4, 2, 0));
+}
+
 TEST_F(LevelAuthoringTest, Dropdowns_FollowTheChoiceAndRefuseWhatIsNotThere) {
     engine::DropdownField worldsField, levelsField;
     ld->ReloadDropdowns(worldsField, levelsField);
@@ -203,16 +243,16 @@ TEST_F(LevelAuthoringTest, Dropdowns_FollowTheChoiceAndRefuseWhatIsNotThere) {
     ld->LevelDropdownSelected(levelsField);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 
-    worlds[0].levels.push_back(OneTrackLevel("Second"));
+    EditedWorlds()[0].levels.push_back(OneTrackLevel("Second"));
     worldsField.SetIndex(0);
     EXPECT_EQ(levelsField.choices, (std::vector<std::string>{"Authored", "Second"}));
     EXPECT_EQ(gm->currentWorldInt, 0);
-    EXPECT_EQ(gm->currentWorld, &worlds[0]);
+    EXPECT_EQ(gm->currentWorld, &EditedWorlds()[0]);
     levelsField.SetIndex(1);
     ld->LevelDropdownSelected(levelsField);
     EXPECT_EQ(gm->currentLevelInt, 1);
-    EXPECT_EQ(ld->currentLevel, &worlds[0].levels[1]);
-    EXPECT_EQ(gm->currentLevel, &worlds[0].levels[1]);
+    EXPECT_EQ(ld->currentLevel, &EditedWorlds()[0].levels[1]);
+    EXPECT_EQ(gm->currentLevel, &EditedWorlds()[0].levels[1]);
 }
 
 TEST_F(LevelAuthoringTest, CurveButtons_LayTheLibrarysShapeForEachDirection) {

@@ -15,6 +15,7 @@
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "scenarios/UnsettledSwipe.h"
 
 namespace {
 
@@ -154,9 +155,9 @@ TEST_F(AnimatedPushTest, PieceWithoutItsPivots_WarnsAndStaysThroughTheCelebratio
     bare.centerPivot = {};
     glm::vec3 start = bare.GetTransform().Position();
     glm::vec3 other = PieceAt(1).GetTransform().Position();
-    json answer = driver.Execute({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
-    Seconds(2.5f);
+    // The one level is the last: the win road runs on through the end card.
+    ASSERT_TRUE(unsettled::Swipe(driver, "ring", "E")["win"].get<bool>());
+    Seconds(2.9f);
     std::string name = bare.pieceMover->GetObject().name;
     EXPECT_TRUE(
         log.Contains(engine::LogLevel::Warning, name + ": Assign centerPivot and spinPivot."))

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "TempDir.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SaveStore.h"
 #include "pieces/PieceBoard.h"
@@ -272,15 +273,10 @@ TEST_F(MoveTest, MiniDropsIntoItsSlotWithoutLandingAndTheSlotTakesItsCell) {
 
 class WinTest : public MoveTest {
   protected:
-    WinTest() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("torvy-win-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        engine::SetDataFolder(folder);
-    }
-    ~WinTest() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    WinTest() : previousFolder(engine::DataFolder()) { engine::SetDataFolder(folder.Path()); }
+    ~WinTest() override { engine::SetDataFolder(previousFolder); }
+    TempDir folder{"torvy-win"};
+    std::filesystem::path previousFolder;
 };
 
 TEST_F(WinTest, RingOnTheGoalWinsEvenWhenTheGoalMarksAnotherTracksWaypoint) {

@@ -131,4 +131,18 @@ TEST_F(BeadChains, BeadsInAnLAtLevelStartMakeOneChainAndALoneBead) {
     EXPECT_EQ(ChainSizes(), (std::vector<int>{3, 3, 3}));
 }
 
+// Regression: a chain moved sideways lies across two parallel tracks with no track between its
+// beads; a bead that then ran into it along one of those tracks joined it, and the bead beside
+// the joining line was left without its links.
+TEST_F(BeadChains, AChainMovedSidewaysAndJoinedAlongOneTrackLinksEveryNeighbour) {
+    Load(BeadLevel({{{4, 0}, {4, 3}}, {{5, 0}, {5, 3}}, {{3, 3}, {5, 3}}},
+                   {{4, 3}, {5, 3}, {5, 0}}));
+    ASSERT_EQ(ChainSizes(), (std::vector<int>{2, 2, 0}));
+    Swipe(0, "S");
+    ExpectAt(Positions(), {{4, 1}, {5, 1}, {5, 0}});
+    const std::vector<std::string> clips = Swipe(2, "N");
+    EXPECT_TRUE(Sounded(clips, "ac_beadsLink"));
+    EXPECT_EQ(ChainSizes(), (std::vector<int>{3, 3, 3}));
+}
+
 }  // namespace

@@ -10,17 +10,22 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "driver/Driver.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "pieces/RotatableSplineGroup.h"
+#include "pieces/SlidingSplineGroup.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
+#include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
 namespace board_invariants {
@@ -40,44 +45,58 @@ inline bool Finite(glm::vec3 p) {
 
 struct Body {
     std::string name;
-    const Piece* piece = nullptr;  // none for the ring
-    std::string object;            // the name the waypoints know it by
+    Piece* piece = nullptr;
+    std::string object;  // the name the waypoints know it by
     std::vector<glm::vec3> cells;
+    bool shown = true;  // a mini that dropped into its slot hides inside it
 };
 
-// The pieces and the ring as they stand, each with the cells it covers: up and right of its
-// origin cell, by its size.
+// The cells a piece covers: up and right of its own first cell, turned with the piece by any
+// turning group it rode.
+inline std::vector<glm::vec3> CellsOf(const Piece& p) {
+    const engine::Transform& t = p.GetTransform();
+    const glm::vec3 origin = t.Position();
+    const glm::quat turn = t.Rotation();
+    std::vector<glm::vec3> cells;
+    for (int i = 0; i < static_cast<int>(std::lround(p.size.x)); ++i) {
+        for (int j = 0; j < static_cast<int>(std::lround(p.size.y)); ++j) {
+            cells.push_back(origin + turn * glm::vec3(i, j, 0));
+        }
+    }
+    return cells;
+}
+
+// The ring's piece, on the first child of the level's ring object.
+inline Piece* RingOf(LevelDesigner& ld) {
+    engine::Object* ring = ld._currentRing.Get();
+    if (ring == nullptr || ring->GetTransform().ChildCount() == 0) return nullptr;
+    return ring->GetTransform().GetChild(0)->GetObject().GetComponent<Piece>();
+}
+
+// The pieces and the ring as they stand, each with the cells it covers; hidden minis come last
+// and only the occupancy check looks at them.
 inline std::vector<Body> Bodies(LevelDesigner& ld, std::string& fault) {
     std::vector<Body> bodies;
     for (size_t index = 0; index < ld._currentPieces.size(); ++index) {
-        const Piece* p = ld._currentPieces[index].Get();
+        Piece* p = ld._currentPieces[index].Get();
         if (p == nullptr) continue;
-        const glm::vec3 origin = p->GetTransform().Position();
         const std::string name = "piece " + std::to_string(index);
-        if (!Finite(origin)) {
+        if (!Finite(p->GetTransform().Position())) {
             fault = name + " stands nowhere";
             return {};
         }
-        // A mini that dropped into its slot hides inside it.
         const engine::Object* pivot = p->pivot.Get();
-        if (pivot == nullptr || !pivot->ActiveInHierarchy()) continue;
-        Body b{name, p, p->GetObject().name, {}};
-        for (int i = 0; i < static_cast<int>(std::lround(p->size.x)); ++i) {
-            for (int j = 0; j < static_cast<int>(std::lround(p->size.y)); ++j) {
-                b.cells.push_back(origin + glm::vec3(i, j, 0));
-            }
-        }
-        bodies.push_back(std::move(b));
+        const bool shown = pivot != nullptr && pivot->ActiveInHierarchy();
+        bodies.push_back({name, p, p->GetObject().name, CellsOf(*p), shown});
     }
-    if (const engine::Object* ring = ld._currentRing.Get();
-        ring != nullptr && ring->GetTransform().ChildCount() > 0) {
-        const glm::vec3 pos = ring->GetTransform().GetChild(0)->Position();
-        if (!Finite(pos)) {
+    if (Piece* ring = RingOf(ld)) {
+        if (!Finite(ring->GetTransform().Position())) {
             fault = "the ring stands nowhere";
             return {};
         }
-        bodies.push_back({"the ring", nullptr, "Ring", {pos}});
+        bodies.push_back({"the ring", ring, "Ring", {ring->GetTransform().Position()}, true});
     }
+    std::stable_partition(bodies.begin(), bodies.end(), [](const Body& b) { return b.shown; });
     return bodies;
 }
 
@@ -89,13 +108,15 @@ inline std::string PiecesText(LevelDesigner& ld) {
         out += " " + std::to_string(index) + ":" + std::string(EnumName(p->pieceType)) +
                At(p->GetTransform().Position());
     }
+    if (const Piece* ring = RingOf(ld)) out += " ring" + At(ring->GetTransform().Position());
     return out;
 }
 
 inline std::string CellsFault(const std::vector<Body>& bodies, WaypointMaster& master) {
     const std::vector<WaypointPtr> all = master.GetAllWaypoints();
     for (const Body& body : bodies) {
-        const Piece* partner = body.piece != nullptr ? body.piece->octogonSlotPiece.Get() : nullptr;
+        if (!body.shown) continue;
+        const Piece* partner = body.piece->octogonSlotPiece.Get();
         for (glm::vec3 cell : body.cells) {
             const bool held = std::any_of(all.begin(), all.end(), [&](const WaypointPtr& w) {
                 const Piece* on = w->piece.Get();
@@ -109,10 +130,11 @@ inline std::string CellsFault(const std::vector<Body>& bodies, WaypointMaster& m
     }
     for (size_t a = 0; a < bodies.size(); ++a) {
         for (size_t b = a + 1; b < bodies.size(); ++b) {
+            if (!bodies[a].shown || !bodies[b].shown) continue;
             // A bolt stands in the octogon slot it fills.
             const Piece* pa = bodies[a].piece;
             const Piece* pb = bodies[b].piece;
-            if (pa != nullptr && pb != nullptr && pa->octogonSlotPiece.Get() == pb) continue;
+            if (pa->octogonSlotPiece.Get() == pb) continue;
             for (glm::vec3 ca : bodies[a].cells) {
                 for (glm::vec3 cb : bodies[b].cells) {
                     if (glm::distance(glm::vec2(ca), glm::vec2(cb)) < kSamePoint) {
@@ -121,6 +143,110 @@ inline std::string CellsFault(const std::vector<Body>& bodies, WaypointMaster& m
                     }
                 }
             }
+        }
+    }
+    // No waypoint is held for a piece that is elsewhere: its occupant covers it (a mini hidden
+    // in its slot still covers the slot's cell).
+    for (const WaypointPtr& w : all) {
+        if (!w->occupied) continue;
+        const Piece* on = w->piece.Get();
+        auto body = std::find_if(bodies.begin(), bodies.end(),
+                                 [on](const Body& b) { return b.piece == on; });
+        if (body == bodies.end()) continue;
+        const bool covers = std::any_of(body->cells.begin(), body->cells.end(), [&](glm::vec3 c) {
+            return glm::distance(glm::vec2(c), glm::vec2(w->position)) < kNudge;
+        });
+        if (!covers) return "the waypoint at " + At(w->position) + " is held for " + body->name;
+    }
+    return "";
+}
+
+// The group whose tracks carry a piece: the one above its pivot.
+inline SplineGroup* GroupAbove(const Piece& p) {
+    engine::Object* pivot = p.pivot.Get();
+    engine::Transform* parent = pivot != nullptr ? pivot->GetTransform().Parent() : nullptr;
+    return parent != nullptr ? parent->GetObject().GetComponentInParent<SplineGroup>() : nullptr;
+}
+
+// The groups whose tracks pass through a waypoint: its own and those of the waypoints at that
+// very point, as the pieces' own parenting sees a junction.
+inline std::set<const SplineGroup*> GroupsAt(const WaypointPtr& at,
+                                             const std::vector<WaypointPtr>& all,
+                                             WaypointMaster& master) {
+    std::set<const SplineGroup*> groups;
+    for (const WaypointPtr& w : all) {
+        if (glm::distance(w->position, at->position) >= 0.01f) continue;
+        const SplineObject* track = master.GetSplineByID(w->parentSplineID);
+        if (track != nullptr && track->currentSplineGroup) {
+            groups.insert(track->currentSplineGroup.Get());
+        }
+    }
+    return groups;
+}
+
+// Groups at rest stand on the grid, and carry exactly the pieces registered on them: every
+// piece whose cells all lie on a group's tracks, and no other.
+inline std::string GroupsFault(LevelDesigner& ld, const std::vector<Body>& bodies,
+                               WaypointMaster& master) {
+    std::vector<const SplineGroup*> groups;
+    for (const engine::Ref<RotatableSplineGroup>& ref : ld._currentRotationPivots) {
+        const RotatableSplineGroup* g = ref.Get();
+        if (g == nullptr) continue;
+        groups.push_back(g);
+        const float angle = g->Angle();
+        const float off = std::fabs(angle - 90.0f * std::round(angle / 90.0f));
+        if (off > 0.01f || g->IsRotating()) {
+            return "a turning group rests at " + std::to_string(angle) + " degrees";
+        }
+    }
+    for (const engine::Ref<SlidingSplineGroup>& ref : ld._currentSlideablePivots) {
+        const SlidingSplineGroup* g = ref.Get();
+        if (g == nullptr) continue;
+        groups.push_back(g);
+        const glm::vec3 at = g->GetTransform().Position();
+        const float axis = g->isHorizontal ? at.x : at.y;
+        const float lo = std::min(g->isHorizontal ? g->pointA.x : g->pointA.y,
+                                  g->isHorizontal ? g->pointB.x : g->pointB.y);
+        const float hi = std::max(g->isHorizontal ? g->pointA.x : g->pointA.y,
+                                  g->isHorizontal ? g->pointB.x : g->pointB.y);
+        if (std::fabs(axis - std::round(axis)) > 1e-3f || axis < lo - 1e-3f || axis > hi + 1e-3f ||
+            g->IsSliding()) {
+            return "a sliding group rests at " + At(at);
+        }
+    }
+    const std::vector<WaypointPtr> all = master.GetAllWaypoints();
+    for (const Body& body : bodies) {
+        if (!body.shown) continue;
+        const Piece& p = *body.piece;
+        const SplineGroup* above = GroupAbove(p);
+        int listed = 0;
+        for (const SplineGroup* g : groups) {
+            const auto n =
+                std::count_if(g->registeredPieces.begin(), g->registeredPieces.end(),
+                              [&p](const engine::Ref<Piece>& r) { return r.Get() == &p; });
+            if (n > 1) return body.name + " is registered twice on one group";
+            if (n == 1 && g != above) return body.name + " is registered on a group it is not on";
+            listed += static_cast<int>(n);
+        }
+        if (above != nullptr && (listed != 1 || p.currentSplineGroup.Get() != above)) {
+            return body.name + " rides a group it is not registered on";
+        }
+        // A chain rides one track as a whole, so a chained bead may stand off its group.
+        const bool chained = p.currentChain && p.currentChain->size() > 1;
+        // The cells as the piece holds them (that they are where it stands is checked above).
+        const PieceMover* mover = p.pieceMover.Get();
+        if (mover == nullptr || mover->occupiedWaypoints.empty()) continue;
+        std::set<const SplineGroup*> under =
+            GroupsAt(mover->occupiedWaypoints.front(), all, master);
+        for (const WaypointPtr& cell : mover->occupiedWaypoints) {
+            std::set<const SplineGroup*> here = GroupsAt(cell, all, master);
+            std::erase_if(under, [&here](const SplineGroup* g) { return here.count(g) == 0; });
+        }
+        if (above != nullptr && !chained && under.count(above) == 0) {
+            return body.name + " rides a group that does not hold its cells";
+        }
+        if (above == nullptr && !chained && !under.empty()) {
+            return body.name + " lies on a group's tracks but does not ride it";
         }
     }
     return "";
@@ -267,19 +393,45 @@ inline std::string BoardFault(engine::Runtime& rt) {
     std::string fault;
     const std::vector<Body> bodies = Bodies(*ld, fault);
     if (fault.empty()) fault = CellsFault(bodies, *master);
+    // The celebration of a win spins the groups and pushes the pieces about.
+    const GameManager* gm = rt.FindObjectOfType<GameManager>();
+    if (fault.empty() && (gm == nullptr || !gm->win)) fault = GroupsFault(*ld, bodies, *master);
     if (fault.empty()) fault = ChainsFault(*ld);
     if (fault.empty()) fault = LinksFault(*ld);
     return fault.empty() ? "" : fault + "; pieces:" + PiecesText(*ld);
 }
 
+inline bool GroupShakes(engine::Runtime& rt) {
+    for (const SplineGroup* g : rt.FindObjectsOfType<SplineGroup>()) {
+        if (g->animator && g->animator->IsPlaying()) return true;
+    }
+    return false;
+}
+
 // Settles the driver's game and checks it: the board back in play (or won), no move that ran
-// into its loop guard, and the board's invariants.
-inline std::string SettledFault(torvy::drive::Driver& driver) {
+// into its loop guard, and the board's invariants. A won board settles on the next level, on
+// the rate-us question over the won board (whose pieces have flown off: nothing to check) or
+// home in the menu; the last level's win runs through the end card first. The lines that moved
+// time on are added to `replay` when one is given.
+inline std::string SettledFault(torvy::drive::Driver& driver, std::string* replay = nullptr) {
     using nlohmann::json;
-    json settled = driver.Execute({{"cmd", "settle"}, {"max_seconds", 10}});
+    const json settle = {{"cmd", "settle"}, {"max_seconds", 20}};
+    json settled = driver.Execute(settle);
+    if (replay != nullptr) *replay += settle.dump() + "\n";
     if (!settled["ok"].get<bool>()) return "settle: " + settled.dump();
+    // A locked group's refusal shakes its tracks and pieces for a moment: the board is at rest
+    // once it has ended.
+    int shaken = 0;
+    for (; shaken < 60 && GroupShakes(*driver.GetRuntime()); ++shaken) {
+        driver.Execute({{"cmd", "step"}, {"frames", 1}});
+    }
+    if (replay != nullptr && shaken > 0) {
+        *replay += json({{"cmd", "step"}, {"frames", shaken}}).dump() + "\n";
+    }
     json state = driver.Execute({{"cmd", "state"}});
-    if (state["board_state"] != "play" && !state["win"].get<bool>()) {
+    const bool game = state["scene"] == "Game";
+    const bool won = game && state["win"].get<bool>();
+    if (game && state["board_state"] != "play" && !won) {
         return "the board rests in " + state["board_state"].dump();
     }
     json log = driver.Execute({{"cmd", "log"}});
@@ -288,6 +440,7 @@ inline std::string SettledFault(torvy::drive::Driver& driver) {
             return "log: " + line.dump();
         }
     }
+    if (!game || won) return "";
     engine::Runtime* rt = driver.GetRuntime();
     return rt == nullptr ? "no game runs" : BoardFault(*rt);
 }

@@ -11,6 +11,7 @@
 #include "engine/curve/Spline.h"
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/DriverScenario.h"
+#include "scenarios/UnsettledSwipe.h"
 #include "track/CurveSpacingLibrary.h"
 
 namespace {
@@ -110,15 +111,16 @@ TEST_F(LongMoves, RingRoundALoopAndBackReachesTheGoalAtTheFarEnd) {
         {"level", Level({Straight({0, 0}, {6, 0}), Polyline(Lasso())}, {1, 0}, {0, 0})}});
     Do({{"cmd", "log"}});
     const json waypoints = Do({{"cmd", "waypoints"}});
-    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    // The swipe settles the board; its log is read before the check takes it.
+    // The one level is the last: a settle would run on through the end card to it again, so
+    // the won board is looked at as the win begins. Its log is read before the check takes it.
+    const json won = unsettled::Swipe(driver, "ring", "E");
     EXPECT_FALSE(Warned());
-    EXPECT_EQ(board_invariants::SettledFault(driver), "");
     const glm::vec2 at = Ring();
     EXPECT_NEAR(at.x, 0.0f, 1e-3f) << "the ring stopped on the way, "
                                    << waypoints["waypoints"].size() << " waypoints on the board";
     EXPECT_NEAR(at.y, 0.0f, 1e-3f);
-    EXPECT_TRUE(Do({{"cmd", "state"}})["win"].get<bool>());
+    EXPECT_TRUE(won["win"].get<bool>());
+    EXPECT_EQ(board_invariants::SettledFault(driver), "");
 }
 
 TEST_F(LongMoves, RingRoundAClosedCircuitStopsWithAWarning) {

@@ -93,12 +93,16 @@ TEST_F(MenuLayout, EveryCanvasMatchesAFullLayoutAfterEachThingThePlayerDoes) {
     Step(5);
     Press("settings");
     Step(5);
+    Do({{"cmd", "resize"}, {"width", 800}, {"height", 600}});
+    ExpectLaidOutInFull("window resized");
+    Step(5);
+    ExpectLaidOutInFull("window resized, frames later");
     Press("display_right");
-    for (int i = 0; i < 3; ++i) Press("resolution_right");
     Press("apply");
     Step(5);
-    EXPECT_NE(State()["screen"], json::array({1080, 2340}));
-    ExpectLaidOutInFull("resolution applied");
+    EXPECT_EQ(State()["screen"], json::array({800, 600}));
+    EXPECT_EQ(State()["fullscreen"], false);
+    ExpectLaidOutInFull("window mode applied");
     // The menu again, at the new size.
     Do({{"cmd", "open"}, {"scene", "menu"}});
     Step(5);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "driver/Driver.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
@@ -34,23 +35,12 @@ json RingLevel(int n) {
         {"splineInfoList", {{{"knots", {{{"position", {0, 0, 0}}}, {{"position", {2, 0, 0}}}}}}}}};
 }
 
-struct TempFolder {
-    std::filesystem::path path;
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 // The repo's content with worlds of six levels, `levels` in all (the last world partial).
 std::string ContentWith(int levels) {
-    static std::map<int, TempFolder> folders;
+    static std::map<int, TempDir> folders;
     auto it = folders.find(levels);
-    if (it != folders.end()) return it->second.path.string();
-    std::filesystem::path d =
-        std::filesystem::temp_directory_path() /
-        ("torvy-menu-" + std::to_string(::getpid()) + "-" + std::to_string(levels));
-    std::filesystem::create_directories(d);
+    if (it != folders.end()) return it->second.Path().string();
+    const std::filesystem::path& d = folders.try_emplace(levels, "torvy-menu").first->second.Path();
     for (const auto& e : std::filesystem::directory_iterator(TORVY_SOURCE_DIR "/content")) {
         if (e.path().filename() == "worlds.json" || e.path().filename() == "solutions") continue;
         std::filesystem::copy(e.path(), d / e.path().filename(),
@@ -65,7 +55,6 @@ std::string ContentWith(int levels) {
     }
     std::ofstream(d / "worlds.json")
         << json{{"worlds", worlds}, {"bonusWorld", {{"levels", {RingLevel(99)}}}}}.dump();
-    folders[levels].path = d;
     return d.string();
 }
 
@@ -73,13 +62,21 @@ class Menu : public ::testing::Test {
   protected:
     std::unique_ptr<torvy::drive::Driver> driver;
 
+    torvy::drive::DriverOptions options;
+
     void SetUp() override { UseContent(TORVY_SOURCE_DIR "/content"); }
     void UseContent(const std::string& folder) {
-        torvy::drive::DriverOptions o;
-        o.contentDir = folder;
+        options.contentDir = folder;
         // One driver at a time: each owns the data folder and the log capture while it lives.
         driver.reset();
-        driver = std::make_unique<torvy::drive::Driver>(o);
+        driver = std::make_unique<torvy::drive::Driver>(options);
+    }
+    // A display of that size and modes, which the window fills at launch.
+    void UseDisplay(engine::Resolution display, std::vector<engine::Resolution> modes) {
+        options.screenWidth = display.width;
+        options.screenHeight = display.height;
+        options.displayModes = std::move(modes);
+        UseContent(options.contentDir);
     }
     json Do(const json& command) {
         json answer = driver->Execute(command);
@@ -211,6 +208,33 @@ TEST_F(Menu, Grid_MissingHighestLevelPassed_IsNothingPassedAndIsWritten) {
     EXPECT_NE(LogText().find("HighestLevelPassed"), std::string::npos);
 }
 
+// Regression: "HighestLevelPassed" = 2147483647 overflowed in the grid (the sanitizer build
+// aborted, the plain build showed every level locked). A stored value beyond what the game
+// writes reads as the nearest it does write.
+TEST_F(Menu, Grid_StoredHighestLevelPassedBeyondWhatTheGameWrites_IsClampedToIt) {
+    const struct {
+        int stored;
+        bool allOpen;
+    } cases[] = {{2147483647, true}, {595, true}, {-2147483647 - 1, false}, {-7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UseContent(ContentWith(45));
+        engine::SaveStore::Save("HighestLevelPassed", c.stored);
+        OpenMenu();
+        json state = State();
+        ASSERT_EQ(state["grid"].size(), 45u);
+        for (const json& b : state["grid"]) {
+            bool open = c.allOpen || b["index"].get<int>() == 0;
+            EXPECT_EQ(b["locked"].get<bool>(), !open) << b["index"];
+            EXPECT_EQ(b["interactable"].get<bool>(), open) << b["index"];
+        }
+        EXPECT_EQ(BarsOf(state),
+                  c.allOpen ? Join(FullRows(0, 5, "unlocked"), {{"unlocked", 42, 44}})
+                            : Join(FullRows(1, 5, "locked"),
+                                   {{"unlocked", 0, 0}, {"locked", 0, 6}, {"locked", 42, 44}}));
+    }
+}
+
 TEST_F(Menu, LevelButton_OpensItsLevelThroughTheFlatOrder_LockedOnesDoNothing) {
     engine::SaveStore::Save("HighestLevelPassed", 7);
     OpenMenu();
@@ -230,143 +254,207 @@ TEST_F(Menu, LevelButton_OpensItsLevelThroughTheFlatOrder_LockedOnesDoNothing) {
     EXPECT_NE(state.value("scene", ""), "Menu");
 }
 
-TEST_F(Menu, FirstVisit_WritesTheFourSettingsAndTheTabsShowTheirFirstOption) {
+TEST_F(Menu, FirstVisit_WritesTheSettingsAndTheTabsShowTheWindowAsItIs) {
     OpenMenu();
     json save = Save();
     EXPECT_EQ(save["Sound"], true);
-    EXPECT_EQ(save["FullScreen"], true);
+    EXPECT_EQ(save["FullScreen"], true) << "the window fills the phone's display";
     EXPECT_EQ(save["ScreenRes"], 0);
     EXPECT_EQ(save["DarkMode"], false);
     EXPECT_EQ(save["Language"], 0);
+    EXPECT_FALSE(save.contains("ScreenWidth")) << "nothing is chosen before Apply";
+    EXPECT_FALSE(save.contains("ScreenHeight"));
     json tabs = State()["tabs"];
     EXPECT_EQ(tabs["display"]["option"], 0);
     EXPECT_EQ(tabs["display"]["text"], "Full screen");
-    EXPECT_EQ(tabs["resolution"]["option"], 0);
-    EXPECT_EQ(tabs["resolution"]["text"], "800 × 600");
+    EXPECT_EQ(tabs["resolution"]["options"], json::array({"1080 × 2340"}));
+    EXPECT_EQ(tabs["resolution"]["text"], "1080 × 2340");
 }
 
-TEST_F(Menu, SavedSettings_ShowInTheTabsAndTogglesWithoutTouchingTheScreen) {
+// Regression: the saved mode and resolution were shown over a window that had neither
+// ("Windowed, 1920 x 1080" over a full-screen 1080 x 2340 one). Keys written without a choice
+// (as the first visit writes them) change neither the window nor what the tabs show.
+TEST_F(Menu, SavedSettingsWithoutAChoice_TheTabsShowTheWindowAndTogglesTheSettings) {
     engine::SaveStore::Save("FullScreen", false);
     engine::SaveStore::Save("ScreenRes", 2);
     engine::SaveStore::Save("Sound", false);
     engine::SaveStore::Save("DarkMode", true);
     OpenMenu();
     json state = State();
-    EXPECT_EQ(state["tabs"]["display"]["option"], 1);
-    EXPECT_EQ(state["tabs"]["display"]["text"], "Windowed");
-    EXPECT_EQ(state["tabs"]["resolution"]["option"], 2);
-    EXPECT_EQ(state["tabs"]["resolution"]["text"], "1920 × 1080");
+    EXPECT_EQ(state["screen"], json::array({1080, 2340}));
+    EXPECT_EQ(state["fullscreen"], true);
+    EXPECT_EQ(state["tabs"]["display"]["option"], 0);
+    EXPECT_EQ(state["tabs"]["display"]["text"], "Full screen");
+    EXPECT_EQ(state["tabs"]["resolution"]["text"], "1080 × 2340");
     EXPECT_EQ(state["toggles"]["sound"]["on"], false);
     EXPECT_EQ(state["toggles"]["sound"]["knob"], "start");
     EXPECT_EQ(state["toggles"]["darkmode"]["on"], true);
     EXPECT_EQ(state["toggles"]["darkmode"]["knob"], "end");
     EXPECT_EQ(state["background"], 1) << "dark theme applied at start";
-    EXPECT_EQ(state["screen"], json::array({1080, 2340}));
 }
 
-TEST_F(Menu, ApplyChanges_SwitchesModeAndResolutionAndSavesBoth) {
+// The resolutions a desktop display of 1920 x 1080 offers: its modes, and those of them that
+// still fit on it turned upright.
+const std::vector<engine::Resolution> kDesktopModes = {{1280, 720}, {1024, 768}, {800, 600}};
+const json kDesktopSizes = json::array(
+    {"1920 × 1080", "1280 × 720", "1024 × 768", "768 × 1024", "800 × 600", "600 × 800"});
+
+TEST_F(Menu, ResolutionTab_OffersTheWindowsSizeAndTheDisplaysOwnPortraitOnesIncluded) {
+    UseDisplay({1920, 1080}, kDesktopModes);
+    OpenMenu();
+    json tab = State()["tabs"]["resolution"];
+    EXPECT_EQ(tab["options"], kDesktopSizes);
+    EXPECT_EQ(tab["text"], "1920 × 1080");
+    // A window of a size of its own (resized by hand) is offered beside them, as it is.
+    Press("settings");
+    Step(5);
+    Press("display_right");
+    Press("apply");
+    Step(1);
+    Do({{"cmd", "resize"}, {"width", 700}, {"height", 900}});
+    json tabs = State()["tabs"];
+    EXPECT_EQ(tabs["display"]["text"], "Windowed");
+    EXPECT_EQ(tabs["resolution"]["text"], "700 × 900");
+    json sizes = kDesktopSizes;
+    sizes.insert(sizes.begin() + 4, "700 × 900");
+    EXPECT_EQ(tabs["resolution"]["options"], sizes);
+}
+
+TEST_F(Menu, ApplyChanges_TheWindowAnswersAndTheTabsShowWhatItBecame) {
+    UseDisplay({1920, 1080}, kDesktopModes);
     OpenMenu();
     Press("settings");
     Step(5);
     Press("display_right");
-    for (int i = 0; i < 3; ++i) Press("resolution_right");
+    while (State()["tabs"]["resolution"]["text"] != "800 × 600") Press("resolution_right");
     json tabs = State()["tabs"];
     EXPECT_EQ(tabs["display"]["text"], "Windowed");
-    EXPECT_EQ(tabs["resolution"]["text"], "2560 × 1440");
-    EXPECT_EQ(State()["screen"], json::array({1080, 2340})) << "nothing applied before Apply";
+    EXPECT_EQ(State()["screen"], json::array({1920, 1080})) << "nothing applied before Apply";
     Press("apply");
+    // The window has not answered yet: the tabs show it as it still is.
     json state = State();
-    EXPECT_EQ(state["screen"], json::array({2560, 1440}));
-    EXPECT_EQ(state["fullscreen"], false);
-    EXPECT_EQ(Save()["FullScreen"], false);
-    EXPECT_EQ(Save()["ScreenRes"], 3);
-
-    // And back: full screen at 1280 x 720.
-    Press("display_left");
-    Press("resolution_left");
-    Press("resolution_left");
-    Press("apply");
+    EXPECT_EQ(state["screen"], json::array({1920, 1080}));
+    EXPECT_EQ(state["tabs"]["display"]["text"], "Full screen");
+    EXPECT_EQ(state["tabs"]["resolution"]["text"], "1920 × 1080");
+    Step(1);
     state = State();
-    EXPECT_EQ(state["screen"], json::array({1280, 720}));
+    EXPECT_EQ(state["screen"], json::array({800, 600}));
+    EXPECT_EQ(state["fullscreen"], false);
+    EXPECT_EQ(state["tabs"]["display"]["text"], "Windowed");
+    EXPECT_EQ(state["tabs"]["resolution"]["text"], "800 × 600");
+    json save = Save();
+    EXPECT_EQ(save["FullScreen"], false);
+    EXPECT_EQ(save["ScreenRes"], 4);
+    EXPECT_EQ(save["ScreenWidth"], 800);
+    EXPECT_EQ(save["ScreenHeight"], 600);
+
+    // And full screen: the window takes the display's size, whatever size the tab showed, and
+    // keeps the one chosen for when it leaves full screen.
+    Press("display_left");
+    Press("apply");
+    Step(1);
+    state = State();
+    EXPECT_EQ(state["screen"], json::array({1920, 1080}));
     EXPECT_EQ(state["fullscreen"], true);
-    EXPECT_EQ(Save()["FullScreen"], true);
-    EXPECT_EQ(Save()["ScreenRes"], 1);
+    EXPECT_EQ(state["tabs"]["display"]["text"], "Full screen");
+    EXPECT_EQ(state["tabs"]["resolution"]["text"], "1920 × 1080");
+    save = Save();
+    EXPECT_EQ(save["FullScreen"], true);
+    EXPECT_EQ(save["ScreenWidth"], 800);
+    EXPECT_EQ(save["ScreenHeight"], 600);
 }
 
 // Regression: a resolution tab with more options than the list read past the list's end, and an
 // empty list was indexed all the same.
 TEST_F(Menu, ApplyChanges_AnOptionBeyondTheListIsClamped_AnEmptyListChangesNoResolution) {
+    UseDisplay({1920, 1080}, kDesktopModes);
     OpenMenu();
     Press("settings");
     Step(5);
+    Press("display_right");
     Manager().tab_Resolution->optionsList.push_back("5120 × 2880");
-    for (int i = 0; i < 5; ++i) Press("resolution_right");
-    EXPECT_EQ(State()["tabs"]["resolution"]["option"], 5);
+    while (State()["tabs"]["resolution"]["option"] != 6) Press("resolution_right");
     Press("apply");
-    EXPECT_EQ(State()["screen"], json::array({3840, 2160}));
-    EXPECT_EQ(Save()["ScreenRes"], 4);
+    Step(1);
+    EXPECT_EQ(State()["screen"], json::array({600, 800})) << "the last entry";
+    EXPECT_EQ(Save()["ScreenRes"], 5);
     EXPECT_NE(LogText().find("beyond"), std::string::npos);
 
     Manager().resolutionsList.clear();
-    Press("display_right");
+    Press("display_left");
     Press("apply");
+    Step(1);
     json state = State();
-    EXPECT_EQ(state["screen"], json::array({3840, 2160})) << "the resolution stays";
-    EXPECT_EQ(state["fullscreen"], false) << "the display mode still applies";
-    EXPECT_EQ(Save()["FullScreen"], false);
+    EXPECT_EQ(state["screen"], json::array({1920, 1080})) << "full screen fills the display";
+    EXPECT_EQ(state["fullscreen"], true) << "the display mode still applies";
+    EXPECT_EQ(Save()["FullScreen"], true);
     EXPECT_NE(LogText().find("No resolutions"), std::string::npos);
 }
 
-// A display that offers two modes, and records what it was asked to do.
-class TwoModeDisplay : public engine::ScreenDriver {
-  public:
-    void ApplyResolution(int width, int height, bool fullScreen) override {
-        applied.push_back({width, height});
-        engine::Screen::ReportSize(width, height);
-        engine::Screen::ReportFullScreen(fullScreen);
-    }
-    std::vector<engine::Resolution> AvailableResolutions() const override {
-        return {{1920, 1080}, {1280, 720}};
-    }
-    std::vector<engine::Resolution> applied;
-};
+TEST_F(Menu, ApplyChanges_AWindowLargerThanTheDisplayIsRefusedWithAWarning) {
+    UseDisplay({1920, 1080}, kDesktopModes);
+    OpenMenu();
+    Press("settings");
+    Step(5);
+    Manager().resolutionsList.push_back({2560, 1440});
+    Manager().tab_Resolution->optionsList.push_back("2560 × 1440");
+    Press("display_right");
+    Press("resolution_left");
+    EXPECT_EQ(State()["tabs"]["resolution"]["text"], "2560 × 1440");
+    LogText();
+    Press("apply");
+    Step(1);
+    json state = State();
+    EXPECT_EQ(state["screen"], json::array({1920, 1080})) << "the size stays";
+    EXPECT_EQ(state["fullscreen"], false) << "the mode applies";
+    EXPECT_NE(LogText().find("does not fit"), std::string::npos);
+    EXPECT_EQ(Save()["ScreenWidth"], 1920) << "what is kept is what the window has";
+    EXPECT_EQ(Save()["ScreenHeight"], 1080);
+}
 
-TEST_F(Menu, ApplyChanges_SizesTheDisplayCannotShowAreSkippedWithAWarning) {
-    TwoModeDisplay display;
-    engine::Screen::SetDriver(&display);
-    struct Case {
-        int displayRight;  // presses from full screen
-        int resolution;    // option of the resolution tab
-        engine::Resolution screen;
-        const char* warning;
-    };
-    const Case cases[] = {
-        {0, 1, {1280, 720}, nullptr},          // a mode of the display
-        {0, 3, {1080, 2340}, "no 2560x1440"},  // full screen in a mode it lacks: size stays
-        {1, 4, {1080, 2340}, "does not fit"},  // a window larger than the display
-        {1, 2, {1920, 1080}, nullptr},         // a window that fits
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.resolution);
-        UseContent(TORVY_SOURCE_DIR "/content");
-        OpenMenu();
-        Press("settings");
-        Step(5);
-        for (int i = 0; i < c.displayRight; ++i) Press("display_right");
-        for (int i = 0; i < c.resolution; ++i) Press("resolution_right");
-        LogText();
-        Press("apply");
-        EXPECT_EQ(State()["screen"], json::array({c.screen.width, c.screen.height}));
-        EXPECT_EQ(Save()["ScreenRes"], c.resolution) << "the choice is kept for the next start";
-        std::string log = LogText();
-        if (c.warning != nullptr) {
-            EXPECT_NE(log.find(c.warning), std::string::npos) << log;
-        } else {
-            EXPECT_EQ(log.find("left as it is"), std::string::npos) << log;
-        }
+// Each new runtime of the driver is a launch: the window opens as the player chose it.
+TEST_F(Menu, Launch_OpensTheWindowThePlayerChose) {
+    UseDisplay({1920, 1080}, kDesktopModes);
+    OpenMenu();
+    Press("settings");
+    Step(5);
+    Press("display_right");
+    while (State()["tabs"]["resolution"]["text"] != "600 × 800") Press("resolution_right");
+    Press("apply");
+    Step(1);
+    for (const char* scene : {"menu", "game"}) {
+        SCOPED_TRACE(scene);
+        Do({{"cmd", "open"}, {"scene", scene}});
+        json state = State();
+        EXPECT_EQ(state["screen"], json::array({600, 800}));
     }
-    engine::Screen::SetDriver(nullptr);
-    engine::Screen::ReportSize(1080, 2340);
+    Do({{"cmd", "open"}, {"scene", "menu"}});
+    json state = State();
+    EXPECT_EQ(state["fullscreen"], false);
+    EXPECT_EQ(state["tabs"]["display"]["text"], "Windowed");
+    EXPECT_EQ(state["tabs"]["resolution"]["text"], "600 × 800");
+
+    // A size kept from a larger display shrinks to fit, keeping its shape; one that is not a
+    // size at all leaves the window as it starts.
+    const struct {
+        int width, height;
+        bool fullScreen;
+        json screen;
+        bool expectFullScreen;
+    } cases[] = {{3000, 2000, false, json::array({1620, 1080}), false},
+                 {800, 600, true, json::array({1920, 1080}), true},
+                 {0, 600, false, json::array({1920, 1080}), true},
+                 {99999, 600, false, json::array({1920, 1080}), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::SaveStore::Save("ScreenWidth", c.width);
+        engine::SaveStore::Save("ScreenHeight", c.height);
+        engine::SaveStore::Save("FullScreen", c.fullScreen);
+        Do({{"cmd", "open"}, {"scene", "menu"}});
+        state = State();
+        EXPECT_EQ(state["screen"], c.screen);
+        EXPECT_EQ(state["fullscreen"], c.expectFullScreen);
+    }
 }
 
 TEST_F(Menu, BonusButton_StoresWorld99Level0AndOpensTheGame) {
@@ -456,10 +544,17 @@ TEST_F(Menu, QuitPopUps_StackAnswerOneAtATimeAndTheOverlayDismissesAll) {
     Step(30);
     state = State();
     EXPECT_EQ(state["popups"].size(), 1u) << "only the answered one goes";
-    EXPECT_FALSE(state["panels"]["overlay"].get<bool>());
     EXPECT_FALSE(engine::Application::IsQuitRequested());
+    // Regression: the overlay went with the answered pop-up while the other still asked.
+    EXPECT_TRUE(state["panels"]["overlay"].get<bool>()) << "a pop-up still asks";
+    Press("popup:no");
+    Step(30);
+    state = State();
+    EXPECT_TRUE(state["popups"].empty());
+    EXPECT_FALSE(state["panels"]["overlay"].get<bool>()) << "the last answer takes it away";
 
     Press("quit");
+    Key("Escape");
     Key("Escape");
     Step(20);
     ASSERT_EQ(State()["popups"].size(), 3u);

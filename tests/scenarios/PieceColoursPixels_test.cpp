@@ -39,7 +39,13 @@ class PieceColoursPixels : public DrawnScenario {
         std::string error;
         return DrawOffscreen(error);
     }
-    void ToggleTheme() { Do({{"cmd", "press"}, {"button", "darkmode"}}); }
+    // The theme button waits in the menu bar, which a level change shuts.
+    void ToggleTheme() {
+        if (!Do({{"cmd", "state"}})["controls"].contains("dark")) {
+            Do({{"cmd", "press"}, {"button", "menu"}});
+        }
+        Do({{"cmd", "press"}, {"button", "dark"}});
+    }
     bool Dark() { return driver.GetRuntime()->FindObjectOfType<GameManager>()->darkMode; }
 
     // The pixels over every piece's cell in a frame drawn now, saved under the name.

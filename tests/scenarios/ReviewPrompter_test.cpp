@@ -104,10 +104,12 @@ TEST_F(ReviewPrompter, LocalRules_DecideWhetherTheStoreIsAsked) {
          {"Cooldown: 119.5 days since last prompt. Need >= 120. Pass=False", notEligible}},
         {"exactly 120 days", 10, DaysAgo(120),
          Then({"Cooldown: 120.0 days since last prompt. Need >= 120. Pass=True"}, kLaunched)},
+        // Regression: a time still to come held the prompt back until 120 days after it.
         {"in the future",
          10,
          DaysAgo(-10),
-         {"Cooldown: -10.0 days since last prompt. Need >= 120. Pass=False", notEligible}},
+         {"Last prompt ticks lie in the future: counted as now.",
+          "Cooldown: 0.0 days since last prompt. Need >= 120. Pass=False", notEligible}},
         {"empty text", 10, "",
          Then({"Eligibility pass: last prompt ticks unreadable."}, kLaunched)},
         {"not a number", 10, "soon",
@@ -123,7 +125,8 @@ TEST_F(ReviewPrompter, LocalRules_DecideWhetherTheStoreIsAsked) {
         {"the calendar's last tick",
          10,
          "3155378975999999999",
-         {"Cooldown: -2912292.0 days since last prompt. Need >= 120. Pass=False", notEligible}},
+         {"Last prompt ticks lie in the future: counted as now.",
+          "Cooldown: 0.0 days since last prompt. Need >= 120. Pass=False", notEligible}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,15 +137,36 @@ TEST_F(ReviewPrompter, LocalRules_DecideWhetherTheStoreIsAsked) {
         int requestsBefore = torvy::drive::DriverReviewBackend().requests;
 
         EXPECT_EQ(StepBackToWorldFive(), c.said);
-        bool launched = c.said.size() > 2;
+        bool launched = c.said.back() == kLaunched.back();
         EXPECT_EQ(torvy::drive::DriverReviewBackend().requests - requestsBefore, launched ? 1 : 0);
         json stamp = Prefs()["review_last_prompt_utc_ticks"];
-        if (launched) {
-            EXPECT_EQ(stamp, std::to_string(kNow)) << "a completed launch records the time";
+        bool future = c.said.front().find("in the future") != std::string::npos;
+        if (launched || future) {
+            EXPECT_EQ(stamp, std::to_string(kNow))
+                << "a completed launch records the time, a time to come counts as now";
         } else if (c.stamp) {
             EXPECT_EQ(stamp, *c.stamp) << "a refused prompt leaves the time alone";
         }
     }
+}
+
+// A time still to come counts as now: the prompt comes back 120 days from now, not 120 days
+// after that time.
+TEST_F(ReviewPrompter, TimeInTheFuture_CountsAsNowAndTheCooldownEndsFromNow) {
+    engine::Preferences::SetInt("levels_completed", 10);
+    engine::Preferences::SetString("review_last_prompt_utc_ticks", DaysAgo(-1000));
+    std::vector<std::string> said = StepBackToWorldFive();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "TryPromptReview: not eligible by local rules.");
+
+    engine::SetUtcNowTicksForTesting(kNow + 119 * engine::kTicksPerDay);
+    said = StepBackToWorldFive();
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Cooldown: 119.0 days since last prompt. Need >= 120. Pass=False",
+                        "TryPromptReview: not eligible by local rules."}));
+    engine::SetUtcNowTicksForTesting(kNow + 120 * engine::kTicksPerDay);
+    EXPECT_EQ(StepBackToWorldFive(),
+              Then({"Cooldown: 120.0 days since last prompt. Need >= 120. Pass=True"}, kLaunched));
 }
 
 TEST_F(ReviewPrompter, FailedRequestOrLaunch_RecordsNoTimeAndAllowsTheNextPrompt) {

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
+
 namespace {
 
 using nlohmann::json;
@@ -21,20 +23,11 @@ json RingLevel(const std::string& name) {
         {"splineInfoList", {{{"knots", {{{"position", {0, 0, 0}}}, {{"position", {2, 0, 0}}}}}}}}};
 }
 
-struct TempFolder {
-    std::filesystem::path path;
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 // The repo's content with its worlds replaced by six worlds of six one-swipe levels.
 inline std::filesystem::path SixBySixContent() {
-    static const TempFolder dir{[] {
-        std::filesystem::path d = std::filesystem::temp_directory_path() /
-                                  ("torvy-winroad-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+    static const TempDir dir = [] {
+        TempDir made("torvy-winroad");
+        const std::filesystem::path& d = made.Path();
         for (const auto& e : std::filesystem::directory_iterator(TORVY_SOURCE_DIR "/content")) {
             if (e.path().filename() == "worlds.json" || e.path().filename() == "solutions")
                 continue;
@@ -50,9 +43,9 @@ inline std::filesystem::path SixBySixContent() {
         }
         std::ofstream(d / "worlds.json")
             << json{{"worlds", worlds}, {"bonusWorld", {{"levels", {RingLevel("bonus")}}}}}.dump();
-        return d;
-    }()};
-    return dir.path;
+        return made;
+    }();
+    return dir.Path();
 }
 
 }  // namespace

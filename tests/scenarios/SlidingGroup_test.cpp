@@ -8,6 +8,7 @@
 #include "pieces/Piece.h"
 #include "pieces/SlidingSplineGroup.h"
 #include "scenarios/GroupScenario.h"
+#include "scenarios/UnsettledSwipe.h"
 
 namespace {
 
@@ -94,6 +95,31 @@ TEST_F(SlidingGroup, StopsShortOfAForeignPieceAndShakesItWhenPushed) {
         Pointer("up", home + kGrip + glm::vec2(10, 0));
         Settle();
     }
+}
+
+// Regression test: the search for the nearest blocker compared a blocker's step with the fewest
+// steps found so far, not with the cells before it, so a later cell of a piece meeting a blocker
+// one step nearer than an earlier cell did left the limit one cell too far: the box was dragged
+// onto the blocker and then glided all the way back.
+TEST_F(SlidingGroup, ALaterCellMeetingANearerBlockerSetsTheLimit) {
+    // A wide piece on the box; a foreign piece waits three cells beyond its right-hand cell.
+    const glm::vec2 home(5, 0);
+    Open(LevelJson({Track({4, 0}, {6, 0}, "slideable"), Track({8, 0}, {9, 0}), kRingTrack},
+                   {{{"loc", {4, 0, -0.08}}, {"size", {2, 1}}}, PieceAt({8, 0})},
+                   {Slider(home, {3, 1}, true, 0, 4)}, kRing, kGoal));
+    PressAt(home);
+    for (float dx = 0.25f; dx <= 4.0f; dx += 0.25f) {
+        DragTo(home, dx);
+        EXPECT_LE(X(), 7.0f + 1e-4f) << dx;
+    }
+    EXPECT_NEAR(X(), 7, 1e-4f);
+    Step(2);
+    EXPECT_GT(Shake(1), 0.0f);
+    Pointer("up", home + kGrip + glm::vec2(4, 0));
+    Settle();
+    EXPECT_NEAR(X(), 7, 1e-4f);
+    EXPECT_NEAR(glm::distance(PiecePos(0), glm::vec2(6, 0)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(PiecePos(1), glm::vec2(8, 0)), 0.0f, 1e-3f);
 }
 
 TEST_F(SlidingGroup, PushingOnSoundsAtMostOnceIn0_7Seconds) {
@@ -198,8 +224,8 @@ TEST_F(SlidingGroup, PiecesThatRodeTheBoxSwipeAlongItsTracksNewPlace) {
     EXPECT_EQ(Group(0)["pieces"], json::array({"ring"}));
     Do({{"cmd", "slide"}, {"group", 0}, {"units", 2}});
     EXPECT_NEAR(X(), 3, 1e-4f);
-    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    EXPECT_TRUE(State()["win"].get<bool>());
+    // The one level is the last: a settle would run on through the end card to it again.
+    EXPECT_TRUE(unsettled::Swipe(driver, "ring", "E")["win"].get<bool>());
 }
 
 // Regression test: a second slider took its drags from the first one's board state, moving on

@@ -12,6 +12,7 @@
 
 #include "driver/Driver.h"
 #include "scenarios/BoardInvariants.h"
+#include "scenarios/UnsettledSwipe.h"
 
 namespace {
 
@@ -149,14 +150,23 @@ TEST(RecordedSolutions, WholeCampaignInOrder_EndsAtTheFirstLevelAfterOneCardAndA
         ASSERT_EQ(state["level"], shipped.level);
         ASSERT_EQ(state["board_state"], "play");
         std::ifstream in(kContent / "solutions" / (shipped.File() + ".jsonl"));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty()) run(json::parse(line));
+        std::vector<json> moves;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty()) moves.push_back(json::parse(line));
         }
+        ASSERT_FALSE(moves.empty());
+        for (size_t i = 0; i + 1 < moves.size(); ++i) run(moves[i]);
+        // The winning swipe by hand: the driver's swipe would settle through the win road,
+        // card and pop-up included, before the watch below could see them.
+        const json& last = moves.back();
+        ASSERT_EQ(last["cmd"], "swipe");
+        ASSERT_TRUE(unsettled::Swipe(driver, last["piece"], last["dir"].get<std::string>())["win"]
+                        .get<bool>());
+        // The rest of the win road: the celebration, the pop-up's wait, or the card and the wrap
+        // after the last.
+        watch(&shipped == &campaign.back() ? 8 * 60 : 2 * 60);
         EXPECT_EQ(run({{"cmd", "store"}})["save"]["HighestLevelPassed"], shipped.Progress())
             << "not won";
-        // The rest of the win road: the pop-up's wait, or the card and the wrap after the last.
-        watch(&shipped == &campaign.back() ? 8 * 60 : 90);
         run({{"cmd", "settle"}});
     }
     json state = run({{"cmd", "state"}});

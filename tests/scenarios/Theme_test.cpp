@@ -58,7 +58,11 @@ json EveryKindLevel() {
 class ThemeScenario : public DriverScenario {
   protected:
     void OpenMenu() { Do({{"cmd", "press"}, {"button", "menu"}}); }
-    void ToggleTheme() { Do({{"cmd", "press"}, {"button", "darkmode"}}); }
+    // The theme button waits in the menu bar, which a level change shuts.
+    void ToggleTheme() {
+        if (!Do({{"cmd", "state"}})["controls"].contains("dark")) OpenMenu();
+        Do({{"cmd", "press"}, {"button", "dark"}});
+    }
     GameManager& Gm() { return *driver.GetRuntime()->FindObjectOfType<GameManager>(); }
     LevelDesigner& Ld() { return *driver.GetRuntime()->FindObjectOfType<LevelDesigner>(); }
     Goal& TheGoal() { return *Ld()._currentGoal->GetComponent<Goal>(); }

@@ -7,7 +7,9 @@
 #include "engine/core/Runtime.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
+#include "scenarios/BoardInvariants.h"
 #include "scenarios/GroupScenario.h"
+#include "scenarios/UnsettledSwipe.h"
 #include "track/WaypointMaster.h"
 
 namespace {
@@ -118,6 +120,37 @@ TEST_F(TurningGroup, ABlockedTurnLogsTheCollisionAndSettlesOnTheNextCandidate) {
     EXPECT_NEAR(glm::distance(PiecePos(0), glm::vec2(0, 1)), 0.0f, 1e-3f);
 }
 
+// Regression test: the end of a curve falls a hair (0.0106) off its grid point, and the turn's
+// clearance test looked for foreign pieces only 0.01 around the cells it would fill, so a turn
+// put the disc's piece into the cell of a piece resting on such an end.
+TEST_F(TurningGroup, ATurnOntoAPieceAtACurvesEndIsBlocked) {
+    const json uTurn = {
+        {"splineType", "UTurn"},
+        {"turnDirection", 2},
+        {"knots",
+         {{{"position", {2, 3, 0}}, {"tangentIn", {-0.5, 0, 0}}, {"tangentOut", {0.5, 0, 0}}},
+          {{"position", {3, 3.5, 0}},
+           {"rotation", {0, 0, 1, 0}},
+           {"tangentIn", {0, 0.5, 0}},
+           {"tangentOut", {0, -0.5, 0}}},
+          {{"position", {2, 4, 0}}, {"tangentIn", {0.5, 0, 0}}, {"tangentOut", {-0.5, 0, 0}}}}}};
+    // The curve's end waypoint, where its piece rests.
+    const glm::vec2 curveEnd(2.010645f, 4.0f);
+    Open(LevelJson({Track({1, 5}, {2, 5}, "rotatable"), uTurn, Track({-1, 6}, {-1, 7})},
+                   {PieceAt({2, 5}), PieceAt(curveEnd)}, {Disc({1.5f, 4.5f})}, {-1, 6}, {-1, 7}));
+    ASSERT_EQ(Group(0)["pieces"], json::array({0}));
+    Warnings();
+    // A quarter turn clockwise would carry the disc's piece onto (2, 4).
+    Do({{"cmd", "turn"}, {"group", 0}, {"degrees", -90}});
+    const std::vector<std::string> warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind(" Collision: Piece 0 would overlap Piece 1 at", 0), 0u);
+    EXPECT_EQ(board_invariants::SettledFault(driver), "");
+    EXPECT_NEAR(Angle(0), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(PiecePos(0), glm::vec2(2, 5)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(PiecePos(1), curveEnd), 0.0f, 1e-3f);
+}
+
 // Regression test: with every candidate blocked, the board stayed dragging for good. No level
 // can put a foreign piece on a spot the disc's piece holds, so the board is made so by hand.
 TEST_F(TurningGroup, WithNoCandidateClearItSettlesAtTheStartAndHandsTheBoardBack) {
@@ -161,8 +194,8 @@ TEST_F(TurningGroup, PiecesThatRodeTheDiscSwipeAlongItsTracksNewPlace) {
     Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
     EXPECT_EQ(Group(0)["pieces"], json::array({"ring"}));
     TurnBy(90);
-    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    EXPECT_TRUE(State()["win"].get<bool>());
+    // The one level is the last: a settle would run on through the end card to it again.
+    EXPECT_TRUE(unsettled::Swipe(driver, "ring", "E")["win"].get<bool>());
 }
 
 TEST_F(TurningGroup, APressOnASettlingDiscIsIgnored) {
@@ -270,6 +303,47 @@ TEST_F(TurningGroup, TheQuarterSettledOnSoundsExactlyOnce) {
         EXPECT_NEAR(Angle(0), 90, 1e-3f);
         EXPECT_EQ(Sounds("rotator_quarterNotes"),
                   std::vector<std::string>{"rotator_quarterNotes_1"});
+    }
+}
+
+// Regression test: the running total of turning often ended a hair under 90 degrees, so a
+// settled quarter turn sounded no note and the count stayed a quarter behind for good (after
+// +90, -90 and -90 a half turn ticked once). Played through the driver's turns: each turn sounds
+// its press note, then every quarter it crosses exactly once, so that the last note heard is the
+// quarter the disc settled on; a turn that settles back sounds only its press note.
+TEST_F(TurningGroup, EveryQuarterCrossedSoundsOnceAndTheLastNoteIsTheDiscsOwn) {
+    struct Turn {
+        float degrees;
+        std::vector<int> notes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Turn> turns;
+    };
+    const Case cases[] = {
+        {"quarter turns there and back, then a half turn",
+         {{90, {0, 1}}, {-90, {1, 0}}, {-90, {0, 3}}, {180, {3, 0, 1}}}},
+        {"nudges that settle back, between turns",
+         {{10, {0}}, {90, {0, 1}}, {-10, {1}}, {10, {1}}, {-90, {1, 0}}, {-10, {0}}}},
+        // Released short of the quarter or past it, the settle reaches the quarter either way.
+        {"released short of a quarter or past it",
+         {{60, {0, 1}}, {120, {1, 2}}, {-60, {2, 1}}, {-100, {1, 0}}, {200, {0, 1, 2}}}},
+        {"three quarters at once, and round again", {{270, {0, 1, 2, 3}}, {-270, {3, 2, 1, 0}}}},
+    };
+    const std::string note = "rotator_quarterNotes_";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(DiscLevel({PieceAt({1, 0})}));
+        Sounds();
+        for (const Turn& t : c.turns) {
+            SCOPED_TRACE(t.degrees);
+            Do({{"cmd", "turn"}, {"group", 0}, {"degrees", t.degrees}});
+            Step(30);
+            std::vector<std::string> expected;
+            for (int q : t.notes) expected.push_back(note + std::to_string(q));
+            EXPECT_EQ(Sounds(note), expected);
+            EXPECT_NEAR(Angle(0), 90.0f * static_cast<float>(t.notes.back()), 1e-3f);
+        }
     }
 }
 

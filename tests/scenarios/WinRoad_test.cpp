@@ -23,6 +23,7 @@
 #include "pieces/Piece.h"
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/SixWorldsContent.h"
+#include "scenarios/UnsettledSwipe.h"
 
 namespace {
 
@@ -96,7 +97,9 @@ TEST_F(WinRoad, NextLevelOrReviewPrompt_ByLinearIndexAndReviewAsked) {
 
 TEST_F(WinRoad, LastLevel_SavesAndStepsToNoLaterLevel) {
     Do({{"cmd", "open"}, {"world", 5}, {"level", 5}});
-    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
+    ASSERT_TRUE(unsettled::Swipe(driver, "ring", "E")["win"].get<bool>());
+    // Past the celebration, which the progress follows.
+    Seconds(0.45f);
     EXPECT_EQ(Save()["HighestLevelPassed"], 35);
     // The plain next-level step would have loaded world 0 level 0 within 2 s; the end of the
     // game takes over instead.
@@ -107,7 +110,9 @@ TEST_F(WinRoad, LastLevel_SavesAndStepsToNoLaterLevel) {
 
 TEST_F(WinRoad, BonusWorld_StoresTheWholeGridAndGoesHomeAfterASecondAndAHalf) {
     Do({{"cmd", "open"}, {"world", 99}, {"level", 0}});
-    Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
+    ASSERT_TRUE(unsettled::Swipe(driver, "ring", "E")["win"].get<bool>());
+    // Past the celebration, which the progress and the wait for home follow.
+    Seconds(0.4f);
     EXPECT_EQ(Save()["HighestLevelPassed"], 594);
     engine::Runtime* rt = driver.GetRuntime();
     engine::Ref<GameManager> before(rt->FindObjectOfType<GameManager>());
@@ -167,8 +172,8 @@ TEST_F(WinRoad, ChainWithoutATrackUnderEveryBead_JigglesEveryBeadAndStays) {
     }
     Do({{"cmd", "level"}, {"level", level}});
     ASSERT_EQ(Do({{"cmd", "state"}})["pieces"][0]["chain"], 2);
-    Do({{"cmd", "swipe"}, {"piece", 1}, {"dir", "E"}});
-    json pieces = Do({{"cmd", "state"}})["pieces"];
+    // The jiggle is looked at while it plays: a settle waits until it ends.
+    json pieces = unsettled::Swipe(driver, 1, "E")["pieces"];
     EXPECT_EQ(pieces[0]["pos"][0], 1.0);
     EXPECT_EQ(pieces[1]["pos"][0], 1.0);
     LevelDesigner* ld = driver.GetRuntime()->FindObjectOfType<LevelDesigner>();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "KeepScreen.h"
 #include "ProgramRun.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
@@ -50,6 +51,7 @@ class BootStartTest : public ::testing::Test {
     }
 
   private:
+    KeepScreen keepScreen_;
     std::filesystem::path previousData_;
     std::filesystem::path data_;
 };

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "KeepScreen.h"
+#include "TempDir.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -22,9 +24,8 @@ namespace fs = std::filesystem;
 class ContentRefusalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "torvy-refusal-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(sandbox_.Made());
+        dir_ = sandbox_.Path();
         fs::copy(TORVY_SOURCE_DIR "/content", dir_ / "content", fs::copy_options::recursive);
         previousStores_ = engine::DataFolder();
         engine::SetDataFolder(dir_ / "stores");
@@ -32,7 +33,6 @@ class ContentRefusalTest : public ::testing::Test {
     void TearDown() override {
         SceneContent::UseFolder(TORVY_CONTENT_DIR);
         engine::SetDataFolder(previousStores_);
-        fs::remove_all(dir_);
     }
 
     // The text of the refusal panel after a few frames of the game scene, or null without one.
@@ -49,6 +49,8 @@ class ContentRefusalTest : public ::testing::Test {
     }
 
     engine::Runtime rt_;
+    KeepScreen keepScreen_;
+    TempDir sandbox_{"torvy-refusal"};
     fs::path dir_;
     fs::path previousStores_;
 };

@@ -1,5 +1,6 @@
 // Content put in force while a game scene lives: the scene keeps the records it was built on.
 #include "scenes/Content.h"
+#include "KeepScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 namespace {
 
 TEST(SceneContent, SwitchingContentUnderALiveGameSceneKeepsItsRecords) {
+    KeepScreen keep;
     engine::Runtime rt;
     SceneContent::UseFolder(TORVY_CONTENT_DIR);
     engine::Screen::ReportSize(1080, 2340);

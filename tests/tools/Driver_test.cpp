@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempDir.h"
 #include "driver/Driver.h"
 
 namespace {
@@ -42,9 +43,9 @@ TEST(Driver, BadLines_AnswerOkFalseAndTheDriverGoesOn) {
 TEST(Driver, HostileArguments_AnswerAnErrorAndTheDriverGoesOn) {
     namespace fs = std::filesystem;
     using nlohmann::json;
-    std::string pattern = (fs::temp_directory_path() / "torvy-driver-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
+    TempDir sandbox("torvy-driver");
+    ASSERT_TRUE(sandbox.Made());
+    const fs::path& dir = sandbox.Path();
     ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
     std::ofstream(dir / "huge.json") << std::string(5 * 1024 * 1024, ' ');
     std::ofstream(dir / "deep.json") << std::string(100000, '[') << std::string(100000, ']');
@@ -83,6 +84,10 @@ TEST(Driver, HostileArguments_AnswerAnErrorAndTheDriverGoesOn) {
         {R"({"cmd": "step", "frames": 2000000000})", "\"frames\" may be at most 36000"},
         {R"({"cmd": "settle", "max_seconds": 1e300})", "\"max_seconds\" wants a positive"},
         {R"({"cmd": "swipe", "piece": 0, "dir": "N", "distance": 1e300})", "\"distance\""},
+        {R"({"cmd": "resize", "width": 0, "height": 600})", "want 1..16384 pixels"},
+        {R"({"cmd": "resize", "width": 800, "height": 16385})", "want 1..16384 pixels"},
+        {R"({"cmd": "resize", "width": 800})", "\"height\" wants a whole number"},
+        {R"({"cmd": "resize", "width": 8e2, "height": 600})", "\"width\" wants a whole number"},
     };
     Driver driver({});
     ASSERT_TRUE(driver.Execute({{"cmd", "level"}, {"level", sound}})["ok"].get<bool>());
@@ -95,9 +100,12 @@ TEST(Driver, HostileArguments_AnswerAnErrorAndTheDriverGoesOn) {
     // Still answering, on the level that was open, and within the bounds everything goes.
     json state = driver.Execute({{"cmd", "state"}});
     EXPECT_EQ(state["pieces"].size(), 1u);
+    EXPECT_EQ(state["screen"], json::array({1080, 2340})) << "no refused resize reached it";
+    json resized = driver.Execute({{"cmd", "resize"}, {"width", 16384}, {"height", 1}});
+    EXPECT_EQ(resized, (json{{"ok", true}, {"frames", 1}}));
+    EXPECT_EQ(driver.Execute({{"cmd", "state"}})["screen"], json::array({16384, 1}));
     EXPECT_TRUE(driver.Execute({{"cmd", "step"}, {"frames", 36000}})["ok"].get<bool>());
     EXPECT_TRUE(driver.Execute({{"cmd", "settle"}, {"max_seconds", 600}})["ok"].get<bool>());
-    fs::remove_all(dir);
 }
 
 TEST(Driver, Options_RejectBadValues) {

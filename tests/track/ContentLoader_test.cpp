@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "track/ContentLoader.h"
 #include "track/LevelChecks.h"
@@ -562,9 +563,9 @@ TEST(ContentLoader, ColoursReadAsFloatsOrHex) {
 
 TEST(ContentLoader, LanguagesLoadInFileOrderAndStopAtTheFirstBadFile) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(TORVY_BINARY_DIR) / "test-languages";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TempDir made("torvy-languages");
+    ASSERT_TRUE(made.Made());
+    const fs::path& dir = made.Path();
     auto write = [&](const char* name, const json& doc) {
         std::ofstream(dir / name) << doc.dump();
     };
@@ -585,7 +586,6 @@ TEST(ContentLoader, LanguagesLoadInFileOrderAndStopAtTheFirstBadFile) {
     EXPECT_EQ(c.fontFamilies[1], "DejaVu Sans");
     ASSERT_EQ(c.errors.size(), 1u);
     EXPECT_EQ(c.errors[0], (dir / "02_bad.json").string() + ": testers: missing");
-    fs::remove_all(dir);
 }
 
 TEST(ContentLoader, MissingFilesAreReportedByName) {

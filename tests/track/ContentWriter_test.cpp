@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "game/GameSceneFixture.h"
 #include "track/ContentLoader.h"
@@ -25,19 +29,14 @@ std::string ReadAll(const fs::path& p) {
 // A copy of the shipped worlds and palettes in a folder of its own.
 class ContentWriterTest : public ::testing::Test {
   protected:
-    fs::path folder;
+    TempDir made{"torvy-writer"};
+    fs::path folder = made.Path();
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("torvy_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        ASSERT_TRUE(made.Made());
         for (const char* f : {"worlds.json", "palettes.json"}) {
             fs::copy_file(fs::path(TORVY_CONTENT_DIR) / f, folder / f);
         }
     }
-    void TearDown() override { fs::remove_all(folder); }
     std::string Worlds() { return ReadAll(folder / "worlds.json"); }
     WorldContent Load() { return ContentLoader::LoadWorlds((folder / "worlds.json").string(), 8); }
 };
@@ -123,6 +122,79 @@ TEST_F(ContentWriterTest, TheFileIsNamedByTheFolderNeverByTheLevel) {
     EXPECT_EQ(Load().worlds[0].levels[0].levelName, "../../escape/worlds");
 }
 
+// Regression test: a symlinked worlds.json was replaced by a plain file (its target, where the
+// content is read from, left as it was) while the save reported success.
+TEST_F(ContentWriterTest, AWorldsFileThatIsALink_IsRefusedWithTheReasonAndLeftAlone) {
+    const std::string original = Worlds();
+    const fs::path target = folder / "elsewhere.json";
+    fs::rename(folder / "worlds.json", target);
+    fs::create_symlink(target, folder / "worlds.json");
+    Level edited = Load().worlds[0].levels[0];
+    edited.levelName = "Edited";
+    engine::LogCapture log;
+    std::string why;
+    EXPECT_FALSE(ContentWriter::SaveLevel(folder.string(), 0, 0, edited, &why));
+    EXPECT_NE(why.find("worlds.json is a link (to " + target.string() + ")"), std::string::npos)
+        << why;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, why));
+    EXPECT_TRUE(fs::is_symlink(folder / "worlds.json"));
+    EXPECT_EQ(ReadAll(target), original);
+}
+
+// Regression test: the save wrote through a link planted at its fixed temporary name and then
+// put that link in place of worlds.json. Its temporary file is made fresh under a name of its
+// own; what is planted beside it stays untouched.
+TEST_F(ContentWriterTest, LinksPlantedAtTemporaryNames_AreNeverWrittenThrough) {
+    const fs::path victim = folder / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    for (const char* name :
+         {"worlds.json.tmp", "worlds.json.tmp-AAAAAA", "worlds.json.tmp-zz9zz9"}) {
+        fs::create_symlink(victim, folder / name);
+    }
+    Level edited = Load().worlds[0].levels[0];
+    edited.levelName = "Edited";
+    ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), 0, 0, edited));
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "worlds.json")));
+    EXPECT_EQ(Load().worlds[0].levels[0].levelName, "Edited");
+    EXPECT_EQ(fs::status(folder / "worlds.json").permissions() & fs::perms::all,
+              fs::status(folder / "palettes.json").permissions() & fs::perms::all)
+        << "the file keeps the permissions it had";
+}
+
+// Regression test: two saves on one content folder at once lost one that was reported saved.
+// One save at a time holds the folder; every one reported saved is in the file.
+TEST_F(ContentWriterTest, SavesAtOnce_EachHoldTheFolderInTurnAndNoneIsLost) {
+    WorldContent loaded = Load();
+    constexpr int kSaves = 8;
+    std::vector<std::thread> savers;
+    std::atomic<int> ready{0};
+    std::atomic<int> saved{0};
+    for (int i = 0; i < kSaves; ++i) {
+        savers.emplace_back([&, i] {
+            // Each thread keeps its own log lines: the log is the main thread's.
+            std::vector<engine::LogLine> lines;
+            engine::LogDeferral defer(lines);
+            int world = i / 6;
+            int level = i % 6;
+            Level edited =
+                loaded.worlds[static_cast<size_t>(world)].levels[static_cast<size_t>(level)];
+            edited.levelName = "Saved by " + std::to_string(i);
+            ++ready;
+            while (ready.load() < kSaves) std::this_thread::yield();
+            if (ContentWriter::SaveLevel(folder.string(), world, level, edited)) ++saved;
+        });
+    }
+    for (std::thread& t : savers) t.join();
+    EXPECT_EQ(saved.load(), kSaves);
+    WorldContent after = Load();
+    for (int i = 0; i < kSaves; ++i) {
+        EXPECT_EQ(
+            after.worlds[static_cast<size_t>(i / 6)].levels[static_cast<size_t>(i % 6)].levelName,
+            "Saved by " + std::to_string(i));
+    }
+}
+
 // Every shipped level, built in the scene and saved back by the authoring tools, reads again as
 // the same level.
 class ShippedLevelRoundTrip : public ContentWriterTest, public GameSceneFixture {};
@@ -133,16 +205,19 @@ TEST_F(ShippedLevelRoundTrip, LoadSaveLoad_KeepsEveryShippedLevel) {
     worlds = content.worlds;
     colorSets = {ContentLoader::LoadPalettes((folder / "palettes.json").string()).colorSets};
     Build();
+    ld->BeginAuthoring();
     gm->levelColorsInts.resize(colorSets[0].colorList.size());
     for (size_t w = 0; w < worlds.size(); ++w) {
         for (size_t l = 0; l < worlds[w].levels.size(); ++l) {
             ld->ClearEditor();
-            ld->currentWorld = &worlds[w];
-            ld->currentLevel = &worlds[w].levels[l];
+            Level* edited = ld->EditableLevel(static_cast<int>(w), static_cast<int>(l));
+            ASSERT_NE(edited, nullptr);
+            ld->currentWorld = &(*ld->worlds)[w];
+            ld->currentLevel = edited;
             ld->LoadLevelButton();
             ASSERT_TRUE(ld->SaveLevel());
             ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), static_cast<int>(w),
-                                                 static_cast<int>(l), worlds[w].levels[l]));
+                                                 static_cast<int>(l), *edited));
         }
     }
     EXPECT_TRUE(Worlds() == original);

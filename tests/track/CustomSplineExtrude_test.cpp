@@ -103,15 +103,19 @@ TEST_F(CustomSplineExtrudeTest, SplinePropertiesReadTheHolder) {
 }
 
 TEST_F(CustomSplineExtrudeTest, RebuildFillsTheFiltersMeshOverTheRange) {
-    // Sections of 8 corners, two caps of 9 and the edge fringe's two vertices a section.
+    // The 3-unit straight has a section of 8 corners at each end of the range, two caps of 9 and
+    // the edge fringe's two vertices a section; it reaches as far along as the range does.
+    constexpr size_t kStraight = 2 * 8 + 18 + 2 * 2;
     struct Case {
         glm::vec2 range;
         size_t vertices;
-    } cases[] = {{{0, 0}, 0}, {{0, 0.5f}, 7 * 8 + 18 + 7 * 2}, {{0, 1}, 13 * 8 + 18 + 13 * 2}};
+        float reach;
+    } cases[] = {{{0, 0}, 0, 0.0f}, {{0, 0.5f}, kStraight, 1.5f}, {{0, 1}, kStraight, 3.0f}};
     for (const Case& c : cases) {
         tube.SetRange(c.range);
         tube.Rebuild();
         EXPECT_EQ(FilterMesh().positions.size(), c.vertices) << c.range.y;
+        EXPECT_NEAR(FilterMesh().bounds.max.x, c.reach, 1e-5f) << c.range.y;
     }
     EXPECT_EQ(tube.m_Mesh, object.GetComponent<engine::MeshFilter>()->mesh);
 
@@ -120,7 +124,7 @@ TEST_F(CustomSplineExtrudeTest, RebuildFillsTheFiltersMeshOverTheRange) {
     object.GetComponent<engine::MeshFilter>()->mesh = replacement;
     tube.Rebuild();
     EXPECT_EQ(tube.m_Mesh, replacement);
-    EXPECT_EQ(replacement->positions.size(), 13u * 8 + 18 + 13 * 2);
+    EXPECT_EQ(replacement->positions.size(), kStraight);
 }
 
 TEST(CustomSplineExtrude, RebuildWithoutCurveOrMeshLogsAndKeepsTheOldMesh) {
@@ -204,7 +208,7 @@ TEST_F(CustomSplineExtrudeTest, OneChangeRebuildsOnce) {
     tube.m_RebuildOnSplineChange = true;
     // The curve set up by the fixture is itself a change, served on the first frame.
     rt.Step(1);
-    EXPECT_EQ(FilterMesh().positions.size(), 13u * 8 + 18 + 13 * 2);
+    EXPECT_NEAR(FilterMesh().bounds.max.x, 3.0f, 1e-5f);
     rt.Step(10);
     uint64_t before = FilterMesh().version;
 
@@ -213,7 +217,7 @@ TEST_F(CustomSplineExtrudeTest, OneChangeRebuildsOnce) {
     rt.Step(1);
     EXPECT_EQ(FilterMesh().version, before + 1);
     EXPECT_FALSE(tube.m_RebuildRequested);
-    EXPECT_EQ(FilterMesh().positions.size(), 21u * 8 + 18 + 21 * 2);
+    EXPECT_NEAR(FilterMesh().bounds.max.y, 2.0f, 1e-5f) << "the tube reaches the new knot";
 
     rt.Step(120);
     EXPECT_EQ(FilterMesh().version, before + 1) << "rebuilt again without a change";
@@ -256,8 +260,7 @@ TEST_F(CustomSplineExtrudeTest, RangeChangeRebuildsOnceOnTheNextFrame) {
     EXPECT_EQ(FilterMesh().version, before) << "rebuilt at once";
     rt.Step(1);
     EXPECT_EQ(FilterMesh().version, before + 1);
-    const size_t half = FilterMesh().positions.size();
-    EXPECT_GT(half, 0u);
+    EXPECT_NEAR(FilterMesh().bounds.max.x, 1.5f, 1e-5f);
 
     // Setting the range it has is no change; a whole range shows more of the curve.
     tube.SetRange({0.0f, 0.5f});
@@ -266,7 +269,7 @@ TEST_F(CustomSplineExtrudeTest, RangeChangeRebuildsOnceOnTheNextFrame) {
     tube.SetRange({0.0f, 1.0f});
     rt.Step(1);
     EXPECT_EQ(FilterMesh().version, before + 2);
-    EXPECT_GT(FilterMesh().positions.size(), half);
+    EXPECT_NEAR(FilterMesh().bounds.max.x, 3.0f, 1e-5f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "driver/LevelLint.h"
 
 namespace {
@@ -191,11 +192,7 @@ std::vector<LintCase> Cases() {
 class LintCatches : public ::testing::TestWithParam<LintCase> {};
 
 // A content folder of the shipped one's files but worlds.json: the base level and the case.
-std::filesystem::path ContentWith(const LintCase& c) {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("torvy-lint-" + std::string(c.name));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+void FillContentWith(const LintCase& c, const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(kContent)) {
         std::string name = entry.path().filename().string();
         if (name == "worlds.json" || name == "solutions") continue;
@@ -204,14 +201,14 @@ std::filesystem::path ContentWith(const LintCase& c) {
     json levels = c.first ? json::array({c.level}) : json::array({Base(), c.level});
     json worlds = {{"worlds", {{{"levels", levels}}}}, {"bonusWorld", {{"levels", {Base()}}}}};
     std::ofstream(dir / "worlds.json") << worlds.dump();
-    return dir;
 }
 
 TEST_P(LintCatches, TheRuleItNames) {
     const LintCase& c = GetParam();
-    std::filesystem::path dir = ContentWith(c);
-    std::vector<LintFailure> failures = torvy::drive::LintLevels(dir.string());
-    std::filesystem::remove_all(dir);
+    TempDir dir("torvy-lint");
+    ASSERT_TRUE(dir.Made());
+    FillContentWith(c, dir.Path());
+    std::vector<LintFailure> failures = torvy::drive::LintLevels(dir.Path().string());
     const std::string level = c.byLoader ? "campaign" : c.first ? "0-0" : "0-1";
     if (c.rule == nullptr) {
         EXPECT_TRUE(failures.empty()) << Describe(failures);
@@ -232,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LintCatches, ::testing::ValuesIn(Cases()),
 
 TEST(LevelLint, CountsTheCampaign) {
     // The shipped content is not yet the full campaign; the counts are checked on made ones.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvy-lint-counts";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    TempDir made("torvy-lint-counts");
+    ASSERT_TRUE(made.Made());
+    const std::filesystem::path& dir = made.Path();
     std::filesystem::copy(kContent / "palettes.json", dir / "palettes.json");
     auto counts = [&dir](int worlds, int levels, int bonus) {
         json w = json::array();
@@ -259,7 +256,6 @@ TEST(LevelLint, CountsTheCampaign) {
     EXPECT_EQ(uneven.size(), 6u);
     EXPECT_EQ(uneven.front(), "six levels a world");
     EXPECT_EQ(counts(17, 6, 1), std::vector<std::string>{"at most 100 levels"});
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

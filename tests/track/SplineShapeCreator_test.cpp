@@ -36,8 +36,9 @@ TEST(SplineShapeCreator, ExtrudeSplineGivesTheStandardTube) {
     EXPECT_NE(mesh, oldMesh);
     EXPECT_EQ(mesh->name, "track 4");
     EXPECT_EQ(tube->m_Mesh, mesh);
-    // Sections of 8 corners, two caps and the edge fringe's two vertices a section.
-    EXPECT_EQ(mesh->positions.size(), 101u * 8 + 18 + 101 * 2);
+    // A straight needs a section of 8 corners at each end, two caps and the edge fringe's two
+    // vertices a section.
+    EXPECT_EQ(mesh->positions.size(), 2u * 8 + 18 + 2 * 2);
     EXPECT_NEAR(mesh->bounds.max.x, 2.0f, 1e-5f);
     EXPECT_NEAR(std::max(mesh->bounds.max.y, mesh->bounds.max.z), 0.04f, 1e-5f);
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,8 +51,9 @@ struct BoardStateAccess {
         m.bumpedPiece = nullptr;
         if (m.piece) m.piece->isMovePerpendicular = s.isMovePerpendicular;
     }
-    // Another heading and momentum, and every corner that stands where tracks meet moved onto
-    // another track's waypoint at the same point.
+    // Another heading and momentum, every corner that stands where tracks meet moved onto
+    // another track's waypoint at the same point, and the chain its last move collected
+    // forgotten.
     static void Scramble(PieceMover& m, unsigned salt) {
         m.currentMoveDirection =
             static_cast<int>((static_cast<unsigned>(m.currentMoveDirection) + 1 + salt % 7) % 8);
@@ -60,6 +64,8 @@ struct BoardStateAccess {
             const auto& others = corner->overlappingWaypoints;
             if (WaypointPtr other = others[salt % others.size()].Get()) corner = other;
         }
+        if (!m.beadChain->empty())
+            m.beadChain = std::make_shared<std::vector<engine::Ref<Piece>>>();
     }
     static torvy::drive::BoardSnapshot::SliderState Save(const SlidingSplineGroup& g) {
         return {g.startingPosition, g.targetPosition, g.lastStepIndex_};
@@ -180,9 +186,18 @@ std::string BoardSnapshotter::Structure(engine::Runtime& rt) {
 
 namespace {
 
+// Bit for bit, so that a value that is not a number (which an object off the board may hold)
+// still equals itself.
+template <typename V>
+bool SameBits(const V& a, const V& b) {
+    static_assert(std::is_trivially_copyable_v<V>);
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
 bool Same(const BoardSnapshot::ObjectState& a, const BoardSnapshot::ObjectState& b) {
-    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale &&
-           a.parent == b.parent && a.sibling == b.sibling && a.active == b.active;
+    return SameBits(a.position, b.position) && SameBits(a.rotation, b.rotation) &&
+           SameBits(a.scale, b.scale) && a.parent == b.parent && a.sibling == b.sibling &&
+           a.active == b.active;
 }
 
 bool Same(const BoardSnapshot::MoverState& a, const BoardSnapshot::MoverState& b) {
@@ -250,17 +265,20 @@ BoardSnapshot BoardSnapshotter::File(const CapturedBoard& board) {
         structureIds_.try_emplace(board.structure, static_cast<int>(structures_.size()));
     if (added) {
         structures_.push_back(board.structure);
-        baselines_.push_back(board.objects);
+        baselines_.push_back({board.objects, board.movers});
     }
     snap.structure = it->second;
-    const std::vector<BoardSnapshot::ObjectState>& baseline =
-        baselines_[static_cast<size_t>(it->second)];
+    const Baseline& baseline = baselines_[static_cast<size_t>(it->second)];
     for (size_t i = 0; i < board.objects.size(); ++i) {
-        if (i >= baseline.size() || !Same(board.objects[i], baseline[i])) {
+        if (i >= baseline.objects.size() || !Same(board.objects[i], baseline.objects[i])) {
             snap.changed.emplace_back(static_cast<int32_t>(i), board.objects[i]);
         }
     }
-    snap.movers = board.movers;
+    for (size_t i = 0; i < board.movers.size(); ++i) {
+        if (i >= baseline.movers.size() || !Same(board.movers[i], baseline.movers[i])) {
+            snap.changedMovers.emplace_back(static_cast<int32_t>(i), board.movers[i]);
+        }
+    }
     snap.sliders = board.sliders;
     return snap;
 }
@@ -270,11 +288,17 @@ bool BoardSnapshotter::Restore(engine::Runtime& rt, const BoardSnapshot& snap) {
         Structure(rt) != structures_[static_cast<size_t>(snap.structure)]) {
         return false;
     }
+    const Baseline& baseline = baselines_[static_cast<size_t>(snap.structure)];
     const std::vector<engine::Ref<engine::Object>>& tracked = Tracked(rt);
-    std::vector<BoardSnapshot::ObjectState> objects =
-        baselines_[static_cast<size_t>(snap.structure)];
+    std::vector<BoardSnapshot::ObjectState> objects = baseline.objects;
     if (tracked.size() != objects.size()) return false;
-    for (const auto& [i, state] : snap.changed) objects[static_cast<size_t>(i)] = state;
+    for (const auto& [i, state] : snap.changed) {
+        if (static_cast<size_t>(i) < objects.size()) objects[static_cast<size_t>(i)] = state;
+    }
+    std::vector<BoardSnapshot::MoverState> movers = baseline.movers;
+    for (const auto& [i, state] : snap.changedMovers) {
+        if (static_cast<size_t>(i) < movers.size()) movers[static_cast<size_t>(i)] = state;
+    }
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
     GameManager* gm = rt.FindObjectOfType<GameManager>(true);
     if (ld == nullptr || gm == nullptr) return false;
@@ -282,8 +306,8 @@ bool BoardSnapshotter::Restore(engine::Runtime& rt, const BoardSnapshot& snap) {
     StillBoard(rt);
     std::vector<Piece*> pieces = BoardPieces(*ld);
     // A refused move leaves the board as it was: nothing to put back, and no rebuild to pay for.
-    if (Matches(rt, objects, snap, pieces)) {
-        LoadMemory(pieces, snap);
+    if (Matches(rt, objects, movers, snap, pieces)) {
+        LoadMemory(pieces, movers);
         gm->currentBoardState = BoardState::play;
         return true;
     }
@@ -311,7 +335,7 @@ bool BoardSnapshotter::Restore(engine::Runtime& rt, const BoardSnapshot& snap) {
         t.SetLocalScale(s.scale);
         if (o.ActiveSelf() != s.active) o.SetActive(s.active);
     }
-    LoadMemory(pieces, snap);
+    LoadMemory(pieces, movers);
     for (size_t i = 0; i < ld->_currentSlideablePivots.size() && i < snap.sliders.size(); ++i) {
         if (SlidingSplineGroup* g = ld->_currentSlideablePivots[i].Get()) {
             BoardStateAccess::Load(*g, snap.sliders[i]);
@@ -329,31 +353,33 @@ bool BoardSnapshotter::Restore(engine::Runtime& rt, const BoardSnapshot& snap) {
         }
     }
     // The rebuild resets the movers' move memory; a settled board may hold some of it.
-    LoadMemory(pieces, snap);
+    LoadMemory(pieces, movers);
     gm->currentBoardState = BoardState::play;
     return true;
 }
 
-void BoardSnapshotter::LoadMemory(const std::vector<Piece*>& pieces, const BoardSnapshot& snap) {
-    for (size_t i = 0; i < pieces.size() && i < snap.movers.size(); ++i) {
+void BoardSnapshotter::LoadMemory(const std::vector<Piece*>& pieces,
+                                  const std::vector<BoardSnapshot::MoverState>& movers) {
+    for (size_t i = 0; i < pieces.size() && i < movers.size(); ++i) {
         PieceMover* m = pieces[i] != nullptr ? pieces[i]->GetComponent<PieceMover>() : nullptr;
-        if (m != nullptr) BoardStateAccess::Load(*m, snap.movers[i]);
+        if (m != nullptr) BoardStateAccess::Load(*m, movers[i]);
     }
 }
 
 bool BoardSnapshotter::Matches(engine::Runtime& rt,
                                const std::vector<BoardSnapshot::ObjectState>& objects,
+                               const std::vector<BoardSnapshot::MoverState>& movers,
                                const BoardSnapshot& snap, const std::vector<Piece*>& pieces) {
     std::vector<BoardSnapshot::ObjectState> now = CaptureObjects(rt);
     if (now.size() != objects.size()) return false;
     for (size_t i = 0; i < now.size(); ++i) {
         if (!Same(now[i], objects[i])) return false;
     }
-    if (pieces.size() != snap.movers.size()) return false;
+    if (pieces.size() != movers.size()) return false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         PieceMover* m = pieces[i] != nullptr ? pieces[i]->GetComponent<PieceMover>() : nullptr;
         if (m == nullptr) continue;
-        if (m->isMoving || !Same(BoardStateAccess::Save(*m), snap.movers[i])) return false;
+        if (m->isMoving || !Same(BoardStateAccess::Save(*m), movers[i])) return false;
     }
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
     if (ld == nullptr || ld->_currentSlideablePivots.size() != snap.sliders.size()) return false;
@@ -398,8 +424,9 @@ std::string BoardKey(engine::Runtime& rt, bool withMemory) {
         Append(piece, p->GetObject().ActiveInHierarchy());
         // What a later move may read of the last one; a settled board has mostly forgotten it.
         // Left out: the last move's heading and momentum, which every move sets afresh before it
-        // reads them, and which of the tracks through a point each corner stands on, which picks
-        // only among tracks that lead on alike. A search with them scrambled before every move
+        // reads them; which of the tracks through a point each corner stands on, which picks
+        // only among tracks that lead on alike; and the chain the last move collected, which the
+        // next chain search collects afresh. A search with them scrambled before every move
         // finds the same boards (the solver's test).
         const PieceMover* m = p->GetComponent<PieceMover>();
         if (withMemory && m != nullptr) {

@@ -63,10 +63,12 @@ struct BoardSnapshot {
     };
 
     // The snapshotter's number for the structure; boards of one structure share most of their
-    // objects' states, so a snapshot keeps only those that differ from the structure's first.
+    // objects' states and movers' memories, so a snapshot keeps only those that differ from the
+    // structure's first board.
     int structure = -1;
     std::vector<std::pair<int32_t, ObjectState>> changed;
-    std::vector<MoverState> movers;  // the level's pieces in list order, then the ring
+    // By the level's pieces in list order, then the ring.
+    std::vector<std::pair<int32_t, MoverState>> changedMovers;
     std::vector<SliderState> sliders;
 };
 
@@ -88,6 +90,8 @@ class BoardSnapshotter {
     CapturedBoard CaptureBoard(engine::Runtime& rt);
     // A captured board as a snapshot of this snapshotter's, its structure numbered anew if unseen.
     BoardSnapshot File(const CapturedBoard& board);
+    // How many structures this snapshotter has numbered; they keep their numbers.
+    int Structures() const { return static_cast<int>(structures_.size()); }
     // What a restore cannot put back, for the runtime as it stands.
     std::string Structure(engine::Runtime& rt);
     // Puts a snapshot back and rebuilds the board as a group move does; false, with nothing
@@ -99,12 +103,18 @@ class BoardSnapshotter {
     std::vector<BoardSnapshot::ObjectState> CaptureObjects(engine::Runtime& rt);
     // Whether the board stands as the snapshot has it, every object and every mover's memory.
     bool Matches(engine::Runtime& rt, const std::vector<BoardSnapshot::ObjectState>& objects,
-                 const BoardSnapshot& snap, const std::vector<Piece*>& pieces);
-    static void LoadMemory(const std::vector<Piece*>& pieces, const BoardSnapshot& snap);
+                 const std::vector<BoardSnapshot::MoverState>& movers, const BoardSnapshot& snap,
+                 const std::vector<Piece*>& pieces);
+    static void LoadMemory(const std::vector<Piece*>& pieces,
+                           const std::vector<BoardSnapshot::MoverState>& movers);
 
     std::map<std::string, int> structureIds_;
     std::vector<std::string> structures_;
-    std::vector<std::vector<BoardSnapshot::ObjectState>> baselines_;
+    struct Baseline {
+        std::vector<BoardSnapshot::ObjectState> objects;
+        std::vector<BoardSnapshot::MoverState> movers;
+    };
+    std::vector<Baseline> baselines_;  // by structure: its first board
 
     const engine::Runtime* runtime_ = nullptr;
     size_t objectCount_ = 0;

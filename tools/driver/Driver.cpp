@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "driver/DriverControls.h"
 #include "driver/DriverMenu.h"
 #include "driver/DriverWinRoad.h"
 #include "driver/SafeInput.h"
@@ -13,6 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/log/Log.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/HeadlessDisplay.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -79,6 +82,9 @@ int IntArg(const json& args, const char* name) {
 // hold the driver for hours.
 constexpr int kMaxSeconds = 600;
 
+// No screen is larger on either side; a typo must not ask for a screen of billions of pixels.
+constexpr int kMaxScreenSide = 16384;
+
 const char* BoardStateName(BoardState state) {
     switch (state) {
         case BoardState::initialize:
@@ -107,13 +113,10 @@ json ReadStoreFile(const std::filesystem::path& path) {
     return reader.Take();
 }
 
-// The game-screen buttons by the names the driver knows them.
-const std::map<std::string, std::string>& ButtonObjects() {
-    static const std::map<std::string, std::string> names = {
-        {"previous", "Previous Button"}, {"next", "Next Button"},         {"reset", "Reset Button"},
-        {"home", "Home Button"},         {"menu", "Menu Button"},         {"sound", "Sound Button"},
-        {"music", "Music Button"},       {"darkmode", "Dark Mode Button"}};
-    return names;
+// "darkmode" is the older name of the game's "dark", kept for the scripts that use it.
+const std::map<std::string, std::string>& ButtonAliases() {
+    static const std::map<std::string, std::string> aliases = {{"darkmode", "dark"}};
+    return aliases;
 }
 
 bool ParseInt(const char* text, long& out) {
@@ -124,9 +127,29 @@ bool ParseInt(const char* text, long& out) {
 
 }  // namespace
 
+std::string DriverUsage(const std::string& program) {
+    return "usage: " + program +
+           " [--content DIR] [--stores DIR] [--seed N] [--fps N] [--screen WxH]\n"
+           "  --content DIR   the content folder (default: the repo's content/)\n"
+           "  --stores DIR    the save folder (default: a fresh temporary one, removed at exit)\n"
+           "  --seed N        the random seed (default 1)\n"
+           "  --fps N         frames per second of game time (default 60)\n"
+           "  --screen WxH    the screen's size in pixels (default 1080x2340)\n"
+           "  --help          show this text and exit\n"
+           "Reads one JSON command a line on standard input and answers each with one line.\n";
+}
+
 std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return std::nullopt;
+        }
+        if (a != "--content" && a != "--stores" && a != "--seed" && a != "--fps" &&
+            a != "--screen") {
+            return "unknown option " + a;
+        }
         if (i + 1 >= argc) return "option " + a + " needs a value";
         const char* v = argv[++i];
         long n = 0;
@@ -157,7 +180,14 @@ std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& o)
     return std::nullopt;
 }
 
-Driver::Driver(DriverOptions options) : options_(std::move(options)) {
+Driver::Driver(DriverOptions options)
+    : options_(std::move(options)),
+      previousContentFolder_(SceneContent::Folder()),
+      previousDataFolder_(engine::DataFolder()),
+      previousScreenWidth_(engine::Screen::Width()),
+      previousScreenHeight_(engine::Screen::Height()),
+      previousFullScreen_(engine::Screen::FullScreen()),
+      previousScreenDriver_(engine::Screen::Driver()) {
     logCapture_ = std::make_unique<engine::LogCapture>();
     if (options_.storesDir.empty()) {
         std::string dir = (std::filesystem::temp_directory_path() / "torvy-drive-XXXXXX").string();
@@ -249,10 +279,26 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
             maxSeconds = it->get<float>();
         }
         int frames = 0;
-        bool settled = Settle(maxSeconds, frames);
+        std::string waitingFor;
+        bool settled = Settle(maxSeconds, frames, &waitingFor);
         json answer = State();
-        if (!settled) return Fail("the board did not settle within max_seconds");
+        if (!settled) {
+            return Fail("the board did not settle within max_seconds: still " + waitingFor);
+        }
         return Ok({{"frames", frames}, {"board_state", answer["board_state"]}});
+    });
+    Register("resize", [this](const json& a) {
+        int width = IntArg(a, "width");
+        int height = IntArg(a, "height");
+        if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
+            throw ArgumentError("\"width\" and \"height\" want 1.." +
+                                std::to_string(kMaxScreenSide) + " pixels");
+        }
+        Runtime();
+        // The event a window sends when its size changed, delivered before the next frame.
+        engine::EventPump::PostSizeChanged(width, height);
+        StepFrames(1);
+        return Ok({{"frames", 1}});
     });
     Register("state", [this](const json&) { return Ok(State()); });
     Register("waypoints", [this](const json&) { return Ok(Waypoints()); });
@@ -306,13 +352,22 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
 
 Driver::~Driver() {
     runtime_.reset();
+    // Events its display posted and never delivered go with it, and so does the display.
+    engine::EventPump::DiscardPosted();
+    display_.reset();
+    engine::Screen::SetDriver(previousScreenDriver_);
     InstallDriverReviewBackend(false);
+    engine::Preferences::Save();
+    engine::SetDataFolder(previousDataFolder_);
     if (ownStoresDir_) {
-        engine::Preferences::Save();
-        engine::SetDataFolder({});
         std::error_code ec;
         std::filesystem::remove_all(storesDir_, ec);
     }
+    if (SceneContent::Folder() != previousContentFolder_ || SceneContent::HoldsSingleLevel()) {
+        SceneContent::UseFolder(previousContentFolder_);
+    }
+    engine::Screen::ReportSize(previousScreenWidth_, previousScreenHeight_);
+    engine::Screen::ReportFullScreen(previousFullScreen_);
 }
 
 engine::Runtime& Driver::Runtime() {
@@ -321,7 +376,14 @@ engine::Runtime& Driver::Runtime() {
 }
 
 void Driver::StepFrames(int frames) {
-    Runtime().Step(frames, 1.0f / static_cast<float>(options_.fps));
+    engine::Runtime& rt = Runtime();
+    float dt = 1.0f / static_cast<float>(options_.fps);
+    for (int i = 0; i < frames; ++i) {
+        // Platform events (a resize, the window's answer to a request) reach the game before
+        // the frame that follows them, as in the game's own loop.
+        engine::EventPump::Pump(rt);
+        rt.Step(1, dt);
+    }
 }
 
 json Driver::OpenGame(int world, int level) {
@@ -346,71 +408,13 @@ json Driver::OpenGame(int world, int level) {
     return Ok({{"frames", frames}});
 }
 
-bool Driver::Settle(float maxSeconds, int& frames) {
-    int limit = static_cast<int>(maxSeconds * static_cast<float>(options_.fps));
-    frames = 0;
-    // The scene is searched again only when its objects change: a search a frame would cost a
-    // search tool more than the frames themselves. Inactive ones are kept too, and asked whether
-    // they are active each frame: a piece shown later moves without a change of objects.
-    size_t searchedCount = 0;
-    engine::Ref<GameManager> gmRef;
-    std::vector<engine::Ref<GameManager>> managers;
-    std::vector<engine::Ref<PieceMover>> movers;
-    std::vector<engine::Ref<StartUpManager>> startUps;
-    std::vector<engine::Ref<ReviewManagerTorvy>> reviews;
-    auto active = [](const auto& ref) { return ref && ref->GetObject().ActiveInHierarchy(); };
-    auto settled = [&] {
-        engine::Runtime& rt = Runtime();
-        SceneFader* fader = SceneFader::Instance();
-        if (fader != nullptr && fader->CurrentPhase() != SceneFader::Phase::Idle) return false;
-        if (!gmRef || searchedCount != rt.ObjectCount()) {
-            searchedCount = rt.ObjectCount();
-            gmRef = rt.FindObjectOfType<GameManager>();
-            auto keep = [&rt]<typename T>(std::vector<engine::Ref<T>>& refs) {
-                refs.clear();
-                for (T* found : rt.FindObjectsOfType<T>(true)) refs.emplace_back(found);
-            };
-            keep(managers);
-            keep(movers);
-            keep(startUps);
-            keep(reviews);
-        }
-        for (const auto& s : startUps) {
-            if (active(s)) return false;
-        }
-        GameManager* gm = gmRef.Get();
-        // A scene without a board (the menu) has settled once no scene change runs.
-        if (gm == nullptr) return true;
-        if (!gm->GetObject().ActiveInHierarchy()) return false;
-        if (gm->LevelBeginRoutine().IsRunning() || gm->LevelChangePending()) return false;
-        // The win road: the celebration of the first board on show, then any review under way.
-        for (const auto& m : managers) {
-            if (!active(m)) continue;
-            if (m->Celebrating()) return false;
-            break;
-        }
-        for (const auto& r : reviews) {
-            if (active(r) && r->RunningReviews() > 0) return false;
-        }
-        for (const engine::Ref<PieceMover>& mover : movers) {
-            if (mover && mover->isMoving && mover->GetObject().ActiveInHierarchy()) return false;
-        }
-        return gm->currentBoardState == BoardState::play || gm->win;
-    };
-    while (!settled()) {
-        if (frames >= limit) return false;
-        StepFrames(1);
-        ++frames;
-    }
-    return true;
-}
-
 json Driver::State() {
     engine::Runtime& rt = Runtime();
     if (menu::InMenu(rt)) {
         json state = menu::State(rt);
-        state["scene"] = "Menu";
+        AddSceneState(state);
         state["screen"] = json::array({engine::Screen::Width(), engine::Screen::Height()});
+        state["controls"] = Controls(rt);
         return state;
     }
     GameManager* gm = rt.FindObjectOfType<GameManager>();
@@ -471,6 +475,8 @@ json Driver::State() {
     }
     state["screen"] = json::array({engine::Screen::Width(), engine::Screen::Height()});
     state.update(WinRoadState(rt));
+    state["menu_bar"] = MenuBar(rt);
+    state["controls"] = Controls(rt);
     return state;
 }
 
@@ -513,10 +519,11 @@ json Driver::Press(const std::string& button) {
         if (answer == nullptr) return Fail(error);
         return Click(*answer, button);
     }
-    auto name = ButtonObjects().find(button);
-    if (name == ButtonObjects().end()) {
+    auto alias = ButtonAliases().find(button);
+    auto name = GameButtons().find(alias != ButtonAliases().end() ? alias->second : button);
+    if (name == GameButtons().end()) {
         std::string known;
-        for (const auto& [key, value] : ButtonObjects()) known += (known.empty() ? "" : ", ") + key;
+        for (const auto& [key, value] : GameButtons()) known += (known.empty() ? "" : ", ") + key;
         throw ArgumentError("no button \"" + button + "\"; the buttons are " + known);
     }
     engine::Object* object = rt.FindObject(name->second);
@@ -534,7 +541,7 @@ json Driver::Click(engine::Object& target, const std::string& button) {
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (rect == nullptr) return Fail("the button \"" + button + "\" has no rectangle");
     auto corners = rect->WorldCorners();
-    float height = menu::InMenu(rt) ? menu::PressHeight(button) : 0.5f;
+    float height = PressHeight(rt, button);
     glm::vec2 centre = corners[0] + (corners[2] - corners[0]) * glm::vec2(0.5f, height);
     engine::InputSystem& input = rt.Service<engine::InputSystem>();
     rt.Service<engine::PointerEvents>();

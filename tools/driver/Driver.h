@@ -8,11 +8,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Screen.h"
+
 namespace engine {
+class HeadlessDisplay;
 class Object;
 class Runtime;
 class LogCapture;
@@ -25,12 +29,18 @@ struct DriverOptions {
     std::string storesDir;  // empty: a fresh temporary folder, removed at exit
     unsigned seed = 1;
     int fps = 60;
+    // The display, which the window fills at each launch unless the player chose otherwise.
     int screenWidth = 1080;
     int screenHeight = 2340;
+    // The display's modes beside its own size (in-process tests of the display settings).
+    std::vector<engine::Resolution> displayModes;
+    bool help = false;  // --help was given: print DriverUsage and stop
 };
 
-// Parses the driver's options; returns an error text for a bad one.
+// Parses the driver's options; returns an error text for a bad or unknown one.
 std::optional<std::string> ParseOptions(int argc, char** argv, DriverOptions& options);
+// The options' usage lines, for `program`.
+std::string DriverUsage(const std::string& program);
 
 class Driver {
   public:
@@ -76,8 +86,9 @@ class Driver {
     nlohmann::json Groups();
     // Where the main camera shows a world point, in screen pixels.
     glm::vec2 ToScreen(const glm::vec3& world);
-    // Steps until nothing moves and no level change runs; false when max_seconds ran out.
-    bool Settle(float maxSeconds, int& frames);
+    // Steps until nothing runs that a player would wait for (DriverSettle.h); false when
+    // max_seconds ran out, with what was still under way in waitingFor.
+    bool Settle(float maxSeconds, int& frames, std::string* waitingFor = nullptr);
     void StepFrames(int frames);
     engine::Runtime& Runtime();
 
@@ -88,7 +99,17 @@ class Driver {
     bool contentAltered_ = true;
     std::filesystem::path storesDir_;
     bool ownStoresDir_ = false;
+    // What was in force before the driver took over, put back when it goes: tests run many
+    // drivers in one process, and each must find the process as the last one found it.
+    std::string previousContentFolder_;
+    std::filesystem::path previousDataFolder_;
+    int previousScreenWidth_ = 0;
+    int previousScreenHeight_ = 0;
+    bool previousFullScreen_ = false;
+    engine::ScreenDriver* previousScreenDriver_ = nullptr;
     std::unique_ptr<engine::LogCapture> logCapture_;
+    // The screen's driver: a display whose window answers requests as a real one does.
+    std::unique_ptr<engine::HeadlessDisplay> display_;
     std::unique_ptr<engine::Runtime> runtime_;
 };
 

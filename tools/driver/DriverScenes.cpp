@@ -3,8 +3,11 @@
 #include "driver/Driver.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/HeadlessDisplay.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/DisplaySettings.h"
 #include "frontend/SceneFader.h"
 #include "frontend/StartUpManager.h"
 #include "scenes/BootScene.h"
@@ -18,7 +21,15 @@ using nlohmann::json;
 void Driver::NewRuntime() {
     runtime_.reset();
     engine::Random::Seed(options_.seed);
-    engine::Screen::ReportSize(options_.screenWidth, options_.screenHeight);
+    // Each runtime is a launch: the window opens filling the display, or as the player chose.
+    engine::EventPump::DiscardPosted();
+    display_.reset();
+    display_ = std::make_unique<engine::HeadlessDisplay>(
+        engine::Resolution{options_.screenWidth, options_.screenHeight}, options_.displayModes);
+    display_->Install();
+    if (std::optional<DisplaySettings::Choice> chosen = DisplaySettings::Saved()) {
+        display_->OpenWindow(chosen->width, chosen->height, chosen->fullScreen);
+    }
     runtime_ = std::make_unique<engine::Runtime>();
     Scenes::RegisterAll(runtime_->Service<engine::SceneManager>());
 }

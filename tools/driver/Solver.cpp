@@ -83,18 +83,27 @@ BoardId IdOf(const std::string& key) {
     return {fnv, static_cast<uint64_t>(std::hash<std::string>{}(key))};
 }
 
+// A move from one board to one of the next depth; invisible where it changed nothing a player
+// sees, only what the movers remember (a refused swipe that read a curve's turn).
+struct Edge {
+    int to = 0;
+    bool visible = true;
+};
+
 struct Node {
     int parent = -1;
     SolverMove move;
     int depth = 0;
     BoardId id;
+    BoardId places;  // the board without the movers' memory, as a player sees it
     // Empty (structure -1) for a board that is never searched from.
     BoardSnapshot snapshot;
-    // Once searched from: the distinct boards its moves make, those that lead nearer the start
-    // left out; whether one of its moves wins; and the boards of the next depth among them.
+    // Once searched from: the distinct boards its moves make that a player sees change, those
+    // that lead nearer the start left out; whether one of its moves wins; and the boards of the
+    // next depth among all it makes.
     int options = 0;
     bool wins = false;
-    std::vector<int> forward;
+    std::vector<Edge> forward;
 };
 
 // A move to try, and whether it is worth trying only where the same swipe without its secondary
@@ -107,19 +116,32 @@ struct Candidate {
 // Whether a swipe with a secondary direction can move the piece otherwise than the same swipe
 // without it, or than a swipe in the secondary direction alone. The secondary is read only where
 // the primary finds no way, and then the secondary's way is sought as a swipe in it would seek
-// it, but for what the primary's search left behind: the turn state of a U-turn's end, and which
-// track the piece takes where tracks meet, which the swipe in the secondary alone tries first
-// with cardinal steps only. A bead's chain search reads the secondary even where the primary
-// finds a way.
+// it, but for what the primary's search left behind (the turn state of a U-turn's end) and for
+// the order of the tries: the swipe in the secondary alone first takes cardinal steps only, which
+// can pass over a curve's diagonal step where tracks meet. A bead's chain search reads the
+// secondary even where the primary finds a way.
 bool SecondaryMayDiffer(Piece& p) {
     if (p.pieceType == PieceType::bead) return true;
     const PieceMover* m = p.GetComponent<PieceMover>();
     if (m == nullptr || m->cornerWaypoints.empty() || !m->cornerWaypoints[0]) return true;
     const Waypoint& origin = *m->cornerWaypoints[0];
-    if (origin.isJunction) return true;
     WaypointMaster* master = WaypointMaster::Instance();
-    const SplineObject* track = master ? master->GetSplineByID(origin.parentSplineID) : nullptr;
-    return track == nullptr || track->splineType == SplineType::UTurn;
+    auto curved = [master](const Waypoint& w) {
+        const SplineObject* track = master ? master->GetSplineByID(w.parentSplineID) : nullptr;
+        return track == nullptr || track->splineType != SplineType::Straight;
+    };
+    auto uTurn = [master](const Waypoint& w) {
+        const SplineObject* track = master ? master->GetSplineByID(w.parentSplineID) : nullptr;
+        return track == nullptr || track->splineType == SplineType::UTurn;
+    };
+    if (!origin.isJunction) return uTurn(origin);
+    // Where tracks meet: alike unless one of them is a curve.
+    if (curved(origin)) return true;
+    for (const WaypointLink& link : origin.overlappingWaypoints) {
+        WaypointPtr other = link.Get();
+        if (other == nullptr || curved(*other)) return true;
+    }
+    return false;
 }
 
 Piece* RingOf(const LevelDesigner& ld) {
@@ -133,14 +155,14 @@ std::vector<Candidate> MovesOf(engine::Runtime& rt, bool skipDiagonals) {
     std::vector<Candidate> moves;
     LevelDesigner* ld = rt.FindObjectOfType<LevelDesigner>(true);
     if (ld == nullptr) return moves;
-    // Every swipe a drag can give: each compass direction alone, and with each direction a quarter
-    // turn from it as the secondary.
+    // Every swipe a drag can give: each compass direction alone, then with each direction a
+    // quarter turn from it as the secondary, so that a board a plain swipe makes is found by it.
     auto swipes = [&moves, skipDiagonals](int target, Piece* p) {
-        const bool bead = p != nullptr && p->pieceType == PieceType::bead;
-        const bool diagonals = !skipDiagonals || p == nullptr || SecondaryMayDiffer(*p);
-        for (int d : {0, 2, 4, 6}) {
+        for (int d : {0, 2, 4, 6})
             moves.push_back({{SolverMove::Kind::swipe, target, d, -1}, false});
-            if (!diagonals) continue;
+        if (skipDiagonals && p != nullptr && !SecondaryMayDiffer(*p)) return;
+        const bool bead = p != nullptr && p->pieceType == PieceType::bead;
+        for (int d : {0, 2, 4, 6}) {
             for (int side : {2, 6}) {
                 moves.push_back(
                     {{SolverMove::Kind::swipe, target, d, (d + side) % 8}, skipDiagonals && !bead});
@@ -182,10 +204,68 @@ std::vector<Candidate> MovesOf(engine::Runtime& rt, bool skipDiagonals) {
     return moves;
 }
 
-// A win steps on to the next level (or home, from the bonus world) before the board settles.
+// A win is told by the controller's flag while the celebration runs, and by the level the game
+// has stepped on to (or home, from the bonus world) after it.
 bool Won(engine::Runtime& rt, int world, int level) {
     GameManager* gm = rt.FindObjectOfType<GameManager>(true);
     return gm == nullptr || gm->win || gm->currentWorldInt != world || gm->currentLevelInt != level;
+}
+
+// Whether a swipe's move has ended: the board back in play with nothing moving, or the level won.
+// A jiggle, a wobble or a landing's nudge may still run; they move only the look of a piece.
+bool MoveEnded(engine::Runtime& rt, const std::vector<engine::Ref<PieceMover>>& movers) {
+    GameManager* gm = rt.FindObjectOfType<GameManager>(true);
+    if (gm == nullptr || gm->win) return true;
+    if (gm->currentBoardState != BoardState::play || gm->LevelBeingReplaced()) return false;
+    for (const engine::Ref<PieceMover>& m : movers) {
+        if (m && m->isMoving && m->GetObject().ActiveInHierarchy()) return false;
+    }
+    return true;
+}
+
+// A swipe as the driver's swipe plays it (a press at the piece's middle, a drag of 1.5 units in
+// `dragSteps` steps, a release), each step a frame, then frames until the move has ended. It
+// stops at a win, where the driver would wait out the whole celebration and the next level's
+// entry: a search only needs to know the level was won.
+nlohmann::json PlaySwipe(Driver& driver, const SolverMove& m, int dragSteps, float frame) {
+    engine::Runtime* rt = driver.GetRuntime();
+    LevelDesigner* ld = rt != nullptr ? rt->FindObjectOfType<LevelDesigner>(true) : nullptr;
+    if (ld == nullptr) return {{"ok", false}, {"error", "the scene has no board"}};
+    Piece* p = m.target < 0 ? RingOf(*ld)
+               : static_cast<size_t>(m.target) < ld->_currentPieces.size()
+                   ? ld->_currentPieces[static_cast<size_t>(m.target)].Get()
+                   : nullptr;
+    if (p == nullptr) return {{"ok", false}, {"error", "the swiped piece is gone"}};
+    const glm::vec3 centre =
+        p->GetTransform().TransformPoint({0.5f * (p->size.x - 1.0f), 0.5f * (p->size.y - 1.0f), 0});
+    auto [px, py] = Unit(m.value);
+    glm::vec2 dir(px, py);
+    if (m.secondary >= 0) {
+        auto [sx, sy] = Unit(m.secondary);
+        dir = 5.0f * dir + 4.0f * glm::vec2(sx, sy);
+    }
+    const glm::vec2 start(centre.x, centre.y);
+    const glm::vec2 end = start + glm::normalize(dir) * 1.5f;
+    auto pointer = [&driver](const char* phase, glm::vec2 at) {
+        return driver.Execute(
+            {{"cmd", "pointer"}, {"phase", phase}, {"x", at.x}, {"y", at.y}, {"space", "world"}});
+    };
+    bool ok = pointer("down", start).value("ok", false);
+    for (int i = 1; ok && i <= dragSteps; ++i) {
+        ok = pointer("drag", start + (end - start) * (static_cast<float>(i) / dragSteps))
+                 .value("ok", false);
+    }
+    ok = ok && pointer("up", end).value("ok", false);
+    if (!ok) return {{"ok", false}, {"error", "a pointer event of the swipe was refused"}};
+    // Held by handles: a move may destroy objects (a chain search's stand-in, a level left).
+    std::vector<engine::Ref<PieceMover>> movers;
+    for (PieceMover* m : rt->FindObjectsOfType<PieceMover>(true)) movers.emplace_back(m);
+    const int limit = static_cast<int>(std::ceil(30.0f / frame));
+    for (int frames = 0; !MoveEnded(*rt, movers); ++frames) {
+        if (frames >= limit) return {{"ok", false}, {"error", "the move did not end within 30 s"}};
+        rt->Step(1, frame);
+    }
+    return {{"ok", true}};
 }
 
 }  // namespace
@@ -231,10 +311,27 @@ struct Found {
     SolverMove move;
     Kind kind = Kind::deeper;
     BoardId id;
+    BoardId places;       // the board without the movers' memory
+    bool visible = true;  // whether a player sees the board change
     // A board of the next depth carries its board the first time a part meets it, when it may be
-    // searched on.
-    bool captured = false;
+    // searched on: as a snapshot of the searching process's snapshotter where its structure was
+    // known when the workers began, else whole.
+    enum class Carry : uint8_t { nothing, snapshot, board };
+    Carry carry = Carry::nothing;
+    BoardSnapshot snapshot;
     CapturedBoard board;
+
+    static Found Of(int node, const SolverMove& move, Kind kind, BoardId id = {},
+                    BoardId places = {}, bool visible = true) {
+        Found f;
+        f.node = node;
+        f.move = move;
+        f.kind = kind;
+        f.id = id;
+        f.places = places;
+        f.visible = visible;
+        return f;
+    }
 };
 
 struct Expansion {
@@ -295,12 +392,34 @@ void WriteExpansion(std::FILE* f, const Expansion& e) {
         WritePod(f, x.move.secondary);
         WritePod(f, x.kind);
         WritePod(f, x.id);
-        WritePod(f, x.captured);
-        if (!x.captured) continue;
-        WriteText(f, x.board.structure);
-        WriteVector(f, x.board.objects);
-        WriteVector(f, x.board.movers);
-        WriteVector(f, x.board.sliders);
+        WritePod(f, x.places);
+        WritePod(f, x.visible);
+        WritePod(f, x.carry);
+        if (x.carry == Found::Carry::snapshot) {
+            WritePod(f, x.snapshot.structure);
+            std::vector<int32_t> indices;
+            std::vector<BoardSnapshot::ObjectState> states;
+            for (const auto& [i, state] : x.snapshot.changed) {
+                indices.push_back(i);
+                states.push_back(state);
+            }
+            WriteVector(f, indices);
+            WriteVector(f, states);
+            std::vector<int32_t> moverIndices;
+            std::vector<BoardSnapshot::MoverState> movers;
+            for (const auto& [i, state] : x.snapshot.changedMovers) {
+                moverIndices.push_back(i);
+                movers.push_back(state);
+            }
+            WriteVector(f, moverIndices);
+            WriteVector(f, movers);
+            WriteVector(f, x.snapshot.sliders);
+        } else if (x.carry == Found::Carry::board) {
+            WriteText(f, x.board.structure);
+            WriteVector(f, x.board.objects);
+            WriteVector(f, x.board.movers);
+            WriteVector(f, x.board.sliders);
+        }
     }
     WritePod(f, kWhole);
 }
@@ -315,11 +434,29 @@ bool ReadExpansion(std::FILE* f, Expansion& e) {
     for (Found& x : e.found) {
         if (!ReadPod(f, x.node) || !ReadPod(f, x.move.kind) || !ReadPod(f, x.move.target) ||
             !ReadPod(f, x.move.value) || !ReadPod(f, x.move.secondary) || !ReadPod(f, x.kind) ||
-            !ReadPod(f, x.id) || !ReadPod(f, x.captured)) {
+            !ReadPod(f, x.id) || !ReadPod(f, x.places) || !ReadPod(f, x.visible) ||
+            !ReadPod(f, x.carry)) {
             return false;
         }
-        if (x.captured && (!ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
-                           !ReadVector(f, x.board.movers) || !ReadVector(f, x.board.sliders))) {
+        if (x.carry == Found::Carry::snapshot) {
+            std::vector<int32_t> indices, moverIndices;
+            std::vector<BoardSnapshot::ObjectState> states;
+            std::vector<BoardSnapshot::MoverState> movers;
+            if (!ReadPod(f, x.snapshot.structure) || !ReadVector(f, indices) ||
+                !ReadVector(f, states) || indices.size() != states.size() ||
+                !ReadVector(f, moverIndices) || !ReadVector(f, movers) ||
+                moverIndices.size() != movers.size() || !ReadVector(f, x.snapshot.sliders)) {
+                return false;
+            }
+            for (size_t i = 0; i < indices.size(); ++i) {
+                x.snapshot.changed.emplace_back(indices[i], states[i]);
+            }
+            for (size_t i = 0; i < moverIndices.size(); ++i) {
+                x.snapshot.changedMovers.emplace_back(moverIndices[i], movers[i]);
+            }
+        } else if (x.carry == Found::Carry::board &&
+                   (!ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
+                    !ReadVector(f, x.board.movers) || !ReadVector(f, x.board.sliders))) {
             return false;
         }
     }
@@ -327,7 +464,8 @@ bool ReadExpansion(std::FILE* f, Expansion& e) {
     return ReadPod(f, whole) && whole == kWhole;
 }
 
-using ExpandRun = std::function<Expansion(const int* first, const int* last)>;
+// Searches the nodes of a run, in a worker or in this process.
+using ExpandRun = std::function<Expansion(const int* first, const int* last, bool inWorker)>;
 // Takes the parts of a depth in frontier order; false to stop taking them.
 using TakePart = std::function<bool(Expansion&&)>;
 
@@ -336,7 +474,7 @@ using TakePart = std::function<bool(Expansion&&)>;
 // needing replays holds up no one; a worker searches each run board for board as this process
 // would and writes what it found to the run's own file. The parts are handed to `take` one at a
 // time in frontier order, so that only one is held in memory at once. Returns whether the search
-// was spread over workers.
+// was spread over workers (none may start where no process can be made).
 bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const ExpandRun& expand,
                       const TakePart& take) {
     const int* begin = frontier.data();
@@ -345,8 +483,8 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
     constexpr size_t kNodesPerRun = 4;
     constexpr size_t kRunsPerWorker = 4;
     const size_t workers = std::min(wanted, frontier.size() / (kNodesPerRun * kRunsPerWorker));
-    if (workers < 2 || !SingleThreaded()) {
-        take(expand(begin, end));
+    if (workers < 2) {
+        take(expand(begin, end, false));
         return false;
     }
     const size_t runs = workers * kRunsPerWorker;
@@ -359,24 +497,26 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
     void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
-        take(expand(begin, end));
+        take(expand(begin, end, false));
         return false;
     }
     auto* next = new (shared) std::atomic<size_t>(0);
     std::vector<std::FILE*> files(runs, nullptr);
     for (std::FILE*& f : files) f = std::tmpfile();
+    size_t started = 0;
     {
         Workers children;
         for (size_t w = 0; w < workers; ++w) {
-            children.Start([&] {
+            const pid_t pid = children.Start([&] {
                 for (size_t r = next->fetch_add(1); r < runs; r = next->fetch_add(1)) {
                     if (files[r] == nullptr) continue;
                     auto [first, last] = run(r);
-                    WriteExpansion(files[r], expand(first, last));
+                    WriteExpansion(files[r], expand(first, last, true));
                     if (std::fflush(files[r]) != 0) return 1;
                 }
                 return 0;
             });
+            if (pid > 0) ++started;
         }
     }
     bool taking = true;
@@ -392,50 +532,61 @@ bool ExpandSideBySide(size_t wanted, const std::vector<int>& frontier, const Exp
         // A run no worker finished (none could start, or one died) is searched here.
         if (!read) {
             auto [first, last] = run(r);
-            part = expand(first, last);
+            part = expand(first, last, false);
         }
         taking = take(std::move(part));
     }
     munmap(shared, sizeof(std::atomic<size_t>));
-    return true;
+    return started > 0;
 }
 
-// The grade of a search that searched every board within the shortest solution's `length`.
+// The grade of a search that searched every board within the shortest solution's `length`. A
+// move that changes only what the movers remember counts as a move only where a shortest solution
+// goes on from it, as a trick a player must find.
 SolveGrade GradeOf(const std::vector<Node>& nodes, int length) {
     SolveGrade grade;
     const size_t n = nodes.size();
     std::vector<double> solutions(n, 0.0), chance(n, 0.0);
+    std::vector<int> options(n, 0), good(n, 0);
     std::vector<bool> onRoute(n, false);
     // Nodes stand in the order of their depth: every board's next boards come after it.
     for (size_t i = n; i-- > 0;) {
         const Node& node = nodes[i];
-        if (node.depth >= length || node.options == 0) continue;
+        if (node.depth >= length) continue;
         double count = node.wins ? 1.0 : 0.0, sum = count;
-        for (int c : node.forward) {
-            if (!onRoute[static_cast<size_t>(c)]) continue;
-            count += solutions[static_cast<size_t>(c)];
-            sum += chance[static_cast<size_t>(c)];
+        options[i] = node.options;
+        good[i] = node.wins ? 1 : 0;
+        for (const Edge& e : node.forward) {
+            const size_t c = static_cast<size_t>(e.to);
+            if (!onRoute[c]) continue;
+            count += solutions[c];
+            sum += chance[c];
+            ++good[i];
+            if (!e.visible) ++options[i];
         }
+        if (options[i] == 0) continue;
         solutions[i] = count;
-        chance[i] = sum / node.options;
+        chance[i] = sum / options[i];
         onRoute[i] = count > 0.0;
     }
     std::vector<bool> forced(static_cast<size_t>(length), true);
     double moves = 0.0, dead = 0.0;
+    std::unordered_set<BoardId, BoardIdHash> boards;
     for (size_t i = 0; i < n; ++i) {
-        const Node& node = nodes[i];
+        boards.insert(nodes[i].places);
         if (!onRoute[i]) continue;
-        int good = node.wins ? 1 : 0;
-        for (int c : node.forward) good += onRoute[static_cast<size_t>(c)] ? 1 : 0;
-        moves += node.options;
-        dead += node.options - good;
-        if (node.options != 1) forced[static_cast<size_t>(node.depth)] = false;
+        moves += options[i];
+        dead += options[i] - good[i];
+        if (options[i] != 1) forced[static_cast<size_t>(nodes[i].depth)] = false;
     }
     grade.graded = n > 0 && onRoute[0];
+    grade.boards = boards.size();
     grade.solutions = n > 0 ? solutions[0] : 0.0;
     grade.forcedSteps = static_cast<int>(std::count(forced.begin(), forced.end(), true));
     grade.deadEnds = moves > 0.0 ? dead / moves : 0.0;
-    grade.grade = n > 0 && chance[0] > 0.0 ? -std::log2(chance[0]) : 0.0;
+    grade.odds = n > 0 && chance[0] > 0.0 ? -std::log2(chance[0]) : 0.0;
+    grade.grade =
+        (grade.odds + std::log2(static_cast<double>(std::max<size_t>(grade.boards, 1)))) / 2.0;
     return grade;
 }
 
@@ -470,6 +621,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
     {
         Node start;
         start.id = IdOf(BoardKey(*driver.GetRuntime()));
+        start.places = IdOf(BoardKey(*driver.GetRuntime(), false));
         start.snapshot = snapshotter.Capture(*driver.GetRuntime());
         seen.emplace(start.id, 0);
         nodes.push_back(std::move(start));
@@ -485,9 +637,8 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
         return path;
     };
     auto play = [&](const SolverMove& m) {
-        json command = m.Command();
-        if (m.kind == SolverMove::Kind::swipe) command["steps"] = dragSteps_;
-        return driver.Execute(command);
+        if (m.kind == SolverMove::Kind::swipe) return PlaySwipe(driver, m, dragSteps_, frame);
+        return driver.Execute(m.Command());
     };
     // True once the runtime stands on a board no snapshot can be put onto (a win, a failed move).
     bool spoilt = false;
@@ -523,7 +674,9 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
     // this part has found a win (the depth is then the last).
     bool deeper = true;
     size_t budget = 0;  // the new boards a part may meet before the bound on states is reached
-    auto expand = [&](const int* first, const int* last) {
+    // The structures a worker's snapshotter shares with this process's when the workers begin.
+    int sharedStructures = 0;
+    auto expand = [&](const int* first, const int* last, bool inWorker) {
         Expansion e;
         std::unordered_set<BoardId, BoardIdHash> metHere;
         bool capture = deeper;
@@ -560,9 +713,15 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     spoilt = true;
                     continue;
                 }
-                if (Won(rt, world, level)) {
+                const bool winning = Won(rt, world, level);
+                const std::string places = winning ? std::string() : BoardKey(rt, false);
+                const bool visible = winning || places != still;
+                if (move.kind == SolverMove::Kind::swipe && move.secondary < 0 && visible) {
+                    moved.insert({move.target, move.value});
+                }
+                if (winning) {
                     spoilt = true;
-                    if (!won) e.found.push_back({n, move, Found::Kind::win, {}, false, {}});
+                    if (!won) e.found.push_back(Found::Of(n, move, Found::Kind::win));
                     // Nothing after a win in frontier order is read, unless for the grade.
                     if (!limits.grade) {
                         e.replays = replays;
@@ -572,10 +731,6 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     capture = false;
                     continue;
                 }
-                if (move.kind == SolverMove::Kind::swipe && move.secondary < 0 &&
-                    BoardKey(rt, false) != still) {
-                    moved.insert({move.target, move.value});
-                }
                 const BoardId id = IdOf(BoardKey(rt));
                 if (!fromHere.insert(id).second) continue;
                 // A board of this depth is a move that leads nowhere, one nearer the start a move
@@ -584,21 +739,25 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                 if (auto known = seen.find(id); known != seen.end()) {
                     const int at = nodes[static_cast<size_t>(known->second)].depth;
                     if (at >= depth) {
-                        e.found.push_back(
-                            {n,
-                             move,
-                             at == depth ? Found::Kind::sameDepth : Found::Kind::deeper,
-                             id,
-                             false,
-                             {}});
+                        e.found.push_back(Found::Of(
+                            n, move, at == depth ? Found::Kind::sameDepth : Found::Kind::deeper, id,
+                            IdOf(places), visible));
                     }
                     continue;
                 }
-                Found f{n, move, Found::Kind::deeper, id, false, {}};
+                Found f = Found::Of(n, move, Found::Kind::deeper, id, IdOf(places), visible);
                 if (metHere.insert(id).second) {
                     if (capture) {
-                        f.captured = true;
-                        f.board = snapshotter.CaptureBoard(rt);
+                        // A worker's snapshotter numbers the structures it meets anew; those it
+                        // shares with this process keep their numbers.
+                        CapturedBoard board = snapshotter.CaptureBoard(rt);
+                        f.snapshot = snapshotter.File(board);
+                        f.carry = Found::Carry::snapshot;
+                        if (inWorker && f.snapshot.structure >= sharedStructures) {
+                            f.board = std::move(board);
+                            f.snapshot = {};
+                            f.carry = Found::Carry::board;
+                        }
                     }
                     // Past the bound: whoever gathers the parts stops at it.
                     if (metHere.size() > budget) {
@@ -650,7 +809,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     continue;
                 }
                 if (f.kind == Found::Kind::sameDepth) {
-                    ++nodes[from].options;
+                    if (f.visible) ++nodes[from].options;
                     continue;
                 }
                 auto [it, added] = seen.try_emplace(f.id, static_cast<int>(nodes.size()));
@@ -666,14 +825,17 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
                     child.move = f.move;
                     child.depth = depth + 1;
                     child.id = f.id;
-                    if (f.captured) {
-                        child.snapshot = snapshotter.File(f.board);
+                    child.places = f.places;
+                    if (f.carry != Found::Carry::nothing) {
+                        child.snapshot = f.carry == Found::Carry::snapshot
+                                             ? std::move(f.snapshot)
+                                             : snapshotter.File(f.board);
                         next.push_back(static_cast<int>(nodes.size()));
                     }
                     nodes.push_back(std::move(child));
                 }
-                ++nodes[from].options;
-                nodes[from].forward.push_back(it->second);
+                if (f.visible) ++nodes[from].options;
+                nodes[from].forward.push_back({it->second, f.visible});
             }
             if (!part.error.empty() || part.timedOut) {
                 result.error = part.error;
@@ -683,6 +845,7 @@ SolveResult Solver::Solve(int world, int level, const Limits& limits) {
             }
             return true;
         };
+        sharedStructures = snapshotter.Structures();
         if (ExpandSideBySide(static_cast<size_t>(workers_), frontier, expand, take)) {
             ++result.spreadDepths;
         }

@@ -29,17 +29,24 @@ struct SolverMove {
 };
 
 // How much a player must work out to find a shortest solution, from every board within the
-// shortest solution's length. A move counts when it changes the board and does not lead back
-// nearer the start (by the search's count of moves); it leads nowhere when no shortest solution
-// goes on from the board it makes.
+// shortest solution's length. A move counts when it changes the board a player sees and does not
+// lead back nearer the start (by the search's count of moves), or when a shortest solution goes
+// on from it; it leads nowhere when no shortest solution goes on from the board it makes.
 struct SolveGrade {
-    bool graded = false;   // every board within the shortest length was searched
+    bool graded = false;  // every board within the shortest length was searched
+    // The boards within the shortest length that a player can tell apart (the search also tells
+    // boards apart by what the movers remember).
+    size_t boards = 0;
     double solutions = 0;  // distinct shortest solutions, told apart by the boards they pass
     int forcedSteps = 0;   // steps at which every board of a shortest solution offers one move
     double deadEnds = 0;   // the share of the moves from those boards that lead nowhere
     // -log2 of the chance that a player who picks every move at random among those that count
-    // plays a shortest solution: forced steps add nothing, dead ends and length add, many
-    // solutions take away.
+    // plays a shortest solution: forced steps add nothing, dead ends add, many solutions take
+    // away.
+    double odds = 0;
+    // The mean of the odds and of log2 of the boards (the search a methodical player faces): a long
+    // forced chain grades low, however long; a small board whose wrong moves come straight back
+    // grades below a wide one with as many.
     double grade = 0;
 };
 

@@ -12,14 +12,18 @@
 
 namespace torvy::drive {
 
-bool SingleThreaded() {
+size_t ThreadCount() {
     std::error_code ec;
     size_t threads = 0;
     for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
          it.increment(ec)) {
         ++threads;
     }
-    return !ec && threads == 1;
+    return ec ? 0 : threads;
+}
+
+bool SingleThreaded() {
+    return ThreadCount() == 1;
 }
 
 Workers::~Workers() {
@@ -27,7 +31,10 @@ Workers::~Workers() {
 }
 
 pid_t Workers::Start(const std::function<int()>& job) {
-    assert(SingleThreaded() && "fork copies only the calling thread");
+    const size_t threads = ThreadCount();
+    assert(threads <= 1 && "fork copies only the calling thread");
+    // A process that cannot count its threads (out of file descriptors) makes no child.
+    if (threads != 1) return -1;
     // What the parent has buffered would otherwise be written twice, once by each process.
     std::fflush(nullptr);
     pid_t pid = fork();

@@ -7,12 +7,15 @@
 // a second thread's locks and half-done work would be copied into the child frozen.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 namespace torvy::drive {
 
-// Whether this process runs one thread only.
+// The threads this process runs, or 0 when it cannot tell.
+size_t ThreadCount();
+// Whether this process runs one thread only, as far as it can tell.
 bool SingleThreaded();
 
 class Workers {
@@ -24,7 +27,8 @@ class Workers {
     ~Workers();
 
     // Starts a child that runs `job` and ends with _exit of what it returns (1 when it throws).
-    // Returns the child's pid, or -1 when no child could be made (the job then never ran).
+    // Returns the child's pid, or -1 when no child could be made (the job then never ran). A
+    // process with a second thread is a programmer's error, and asserts.
     pid_t Start(const std::function<int()>& job);
     // Waits for one child of this set to end and returns its wait status (-1 for a pid not in
     // the set).

@@ -5,7 +5,10 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <mutex>
+
+#include "engine/log/Log.h"
 
 namespace engine {
 namespace {
@@ -71,9 +74,20 @@ float AudioClip::Length() const {
 std::shared_ptr<const Pcm16> AudioClip::Samples() const {
     std::lock_guard lock(data_->mutex);
     if (!data_->samples) {
-        Pcm16 pcm = data_->render ? data_->render() : Pcm16{};
+        Pcm16 pcm;
+        bool rendered = true;
+        // Rendering runs wherever the samples are first needed, a worker or the game's own
+        // thread: what it throws (no memory) becomes silence and one line in the log.
+        try {
+            if (data_->render) pcm = data_->render();
+        } catch (const std::exception& e) {
+            pcm = Pcm16();
+            rendered = false;
+            Log::Error("Sound \"{0}\" could not be rendered ({1}); it plays as silence", name_,
+                       e.what());
+        }
         ++gRenderCount;
-        assert(pcm.size() == static_cast<size_t>(data_->sampleCount));
+        assert(!rendered || pcm.size() == static_cast<size_t>(data_->sampleCount));
         // The length was promised before rendering; the samples keep that promise.
         pcm.resize(static_cast<size_t>(data_->sampleCount), 0);
         data_->samples = std::make_shared<const Pcm16>(std::move(pcm));

@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundBankWorker.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -23,8 +24,10 @@ constexpr float kMinPitch = 0.01f;
 constexpr float kMaxPitch = 8.0f;
 
 // Nothing uses effect sends. OpenAL Soft (1.19) sets aside mixing state for 256 voices when a
-// context is made, about 7 MiB whatever the source limits say; the sends it would add to each
-// voice are what can be saved (0.8 MiB).
+// context is made, 7.5 MiB that no attribute or setting shrinks (the mono and stereo source
+// counts, the frequency, the period size and the output channels were each tried, in the
+// attributes and in its configuration file); the sends it would add to each voice are what can
+// be saved (0.8 MiB). Fewer sources would only refuse sounds that overlap.
 std::vector<ALCint> ContextAttributes(std::initializer_list<ALCint> extra) {
     std::vector<ALCint> attrs = {ALC_MAX_AUXILIARY_SENDS, 0};
     attrs.insert(attrs.end(), extra.begin(), extra.end());
@@ -257,6 +260,8 @@ std::unique_ptr<AudioBackend> MakeDeviceAudioBackend() {
             reported = true;
             Log::Warning("Audio: no output device could be opened; the game runs silent");
         }
+        // Samples rendered ahead for the device would only sit in memory.
+        SoundBankWorker::SetSamplesWanted(false);
         return MakeNullAudioBackend();
     }
     return std::make_unique<DeviceBackend>(device, context);

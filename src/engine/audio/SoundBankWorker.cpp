@@ -1,9 +1,13 @@
 #include "engine/audio/SoundBankWorker.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <exception>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -20,25 +24,64 @@ struct Rendered {
 struct Pending {
     std::mutex mutex;
     std::map<std::string, std::future<Rendered>> banks;
+    bool samplesWanted = true;
+    // The clips handed out, so that their samples can go when no device will play them.
+    std::vector<std::weak_ptr<const AudioClip>> taken;
 };
+
+void Release(const SoundBank& bank) {
+    for (const AudioClipPtr& clip : bank.Clips()) clip->ReleaseSamples();
+}
 
 Pending& State() {
     static Pending pending;
     return pending;
 }
 
+// Whichever way the program ends through exit (a return from main included), the workers are
+// waited for first: exit handlers run before the statics that existed when they were
+// registered are torn down, and the log and this state are made before the registration.
+void DrainAtExit() {
+    static const bool registered = [] {
+        { LogCapture bringLogUp; }
+        State();
+        std::atexit(Drain);
+        return true;
+    }();
+    (void)registered;
+}
+
+// The worker's whole job. Nothing it throws leaves it: a failure is one line in the log and a
+// game without sounds, never an exception carried to the thread that takes the bank.
+Rendered Render(const std::string& path, SoundSamples when) {
+    Rendered out;
+    LogDeferral defer(out.lines);
+    try {
+        out.bank = LoadSoundBank(path, when);
+    } catch (const std::exception& e) {
+        out.bank = SoundBank();
+        Log::Error("{0}: the sounds could not be made ({1}); the game has no sounds", path,
+                   e.what());
+    } catch (...) {
+        out.bank = SoundBank();
+        Log::Error("{0}: the sounds could not be made; the game has no sounds", path);
+    }
+    return out;
+}
+
 }  // namespace
 
 void Begin(const std::string& path, SoundSamples when) {
+    DrainAtExit();
     Pending& state = State();
     std::lock_guard lock(state.mutex);
     if (state.banks.contains(path)) return;
-    state.banks.emplace(path, std::async(std::launch::async, [path, when] {
-                            Rendered out;
-                            LogDeferral defer(out.lines);
-                            out.bank = LoadSoundBank(path, when);
-                            return out;
-                        }));
+    try {
+        state.banks.emplace(path, std::async(std::launch::async, Render, path, when));
+    } catch (const std::system_error& e) {
+        // No thread to spare: Take reads the bank in place.
+        Log::Warning("The sounds are made without a worker ({0})", e.what());
+    }
 }
 
 bool Ready(const std::string& path) {
@@ -60,10 +103,28 @@ SoundBank Take(const std::string& path) {
             state.banks.erase(it);
         }
     }
-    if (!pending.valid()) return LoadSoundBank(path, SoundSamples::Later);
-    Rendered rendered = pending.get();
+    Rendered rendered = pending.valid() ? pending.get() : Render(path, SoundSamples::Later);
     for (const LogLine& line : rendered.lines) Log::Write(line.level, line.text);
+    Pending& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.samplesWanted) {
+        Release(rendered.bank);
+    } else {
+        std::erase_if(state.taken, [](const auto& clip) { return clip.expired(); });
+        for (const AudioClipPtr& clip : rendered.bank.Clips()) state.taken.push_back(clip);
+    }
     return std::move(rendered.bank);
+}
+
+void SetSamplesWanted(bool wanted) {
+    Pending& state = State();
+    std::lock_guard lock(state.mutex);
+    state.samplesWanted = wanted;
+    if (wanted) return;
+    for (const auto& held : state.taken) {
+        if (AudioClipPtr clip = held.lock()) clip->ReleaseSamples();
+    }
+    state.taken.clear();
 }
 
 void Drain() {

@@ -19,6 +19,11 @@ bool Ready(const std::string& path);
 // now, its samples left to be rendered on first play, when none was begun. Either way the next
 // call loads afresh.
 SoundBank Take(const std::string& path);
+// Whether a device will play what the banks render (true until told). When none will (the output
+// device could not be opened), the samples of every bank taken so far are let go and banks taken
+// later come without theirs: a silent run keeps only the clips' lengths. A clip renders its
+// samples again if something still asks (a loopback back end).
+void SetSamplesWanted(bool wanted);
 // Waits for every worker and drops what they rendered. The program calls it before it returns,
 // so that no worker still runs while the program's statics are torn down.
 void Drain();

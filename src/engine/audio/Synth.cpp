@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <numbers>
 #include <stdexcept>
 
@@ -11,6 +10,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/RunStats.h"
+#include "engine/store/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -18,6 +18,22 @@ namespace {
 using nlohmann::json;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// What a recipe may ask for: far beyond every sound the game ships (the longest, the music bed,
+// lasts 16 s and plays 52 notes in 110 s of voices; the most repeats are 16), and small enough
+// that no recipe can hold the start for long or fill the memory. A recipe beyond them is refused.
+constexpr double kMaxLengthSeconds = 60.0;
+constexpr size_t kMaxNotesPerLayer = 1000;
+constexpr double kMaxRepeats = 1000.0;
+constexpr size_t kMaxLayers = 64;
+constexpr size_t kMaxHarmonics = 64;
+// Every voice a recipe renders (each note of each layer, once per repeat), and their seconds.
+constexpr size_t kMaxVoices = 4096;
+constexpr double kMaxVoiceSeconds = 1000.0;
+// Pitches the mix can hold (above half the sample rate a tone only folds back).
+constexpr double kMaxFrequency = 96000.0;
+// Gains, in either sign, and pitch ratios stay where the mix stays finite.
+constexpr double kMaxGain = 1000.0;
 
 // Recipe errors name the field that is wrong; the loader adds the file and the recipe.
 struct RecipeError : std::runtime_error {
@@ -31,6 +47,17 @@ double Number(const json& j, const char* key, double fallback) {
     return v.get<double>();
 }
 
+// A number brought into [lo, hi]: beyond it a value only overflows the sums and casts that
+// follow, and nothing within it changes.
+double Bounded(const json& j, const char* key, double fallback, double lo, double hi) {
+    return std::clamp(Number(j, key, fallback), lo, hi);
+}
+
+// Seconds of a time field: none negative, none past the longest sound.
+double Seconds(const json& j, const char* key, double fallback) {
+    return Bounded(j, key, fallback, 0.0, kMaxLengthSeconds);
+}
+
 // One period of sine in a table, read with linear interpolation: within 3e-7 of std::sin and many
 // times faster, which is what keeps start-up rendering short.
 class SineTable {
@@ -41,7 +68,9 @@ class SineTable {
     }
     // phase in [0, 1)
     double operator()(double phase) const {
+        // Held inside the table whatever the phase: a phase that is not a number reads entry 0.
         double x = phase * kSize;
+        if (!(x >= 0.0 && x < kSize)) x = x >= kSize ? std::fmod(x, kSize) : 0.0;
         int i = static_cast<int>(x);
         double f = x - i;
         i &= kSize - 1;
@@ -66,8 +95,9 @@ double MidiToHz(double note) {
 }
 
 double Frequency(const json& j, const char* freqKey, const char* noteKey, double fallback) {
-    if (j.contains(noteKey)) return MidiToHz(Number(j, noteKey, 69.0));
-    return Number(j, freqKey, fallback);
+    double hz = j.contains(noteKey) ? MidiToHz(Bounded(j, noteKey, 69.0, -1000.0, 1000.0))
+                                    : Number(j, freqKey, fallback);
+    return std::clamp(hz, 0.0, kMaxFrequency);
 }
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
@@ -211,26 +241,31 @@ Voice ParseVoice(const json& layer) {
     v.freqEnd = (layer.contains("freqEnd") || layer.contains("noteEnd"))
                     ? Frequency(layer, "freqEnd", "noteEnd", v.freq)
                     : v.freq;
-    v.amp = Number(layer, "amp", 1.0);
-    v.env.attack = std::max(0.0, Number(layer, "attack", 0.005));
-    v.env.decay = std::max(0.0, Number(layer, "decay", 0.1));
+    v.amp = Bounded(layer, "amp", 1.0, -kMaxGain, kMaxGain);
+    v.env.attack = Seconds(layer, "attack", 0.005);
+    v.env.decay = Seconds(layer, "decay", 0.1);
     v.env.sustain = std::clamp(Number(layer, "sustain", 0.0), 0.0, 1.0);
-    v.env.hold = std::max(0.0, Number(layer, "hold", 0.0));
-    v.env.release = std::max(0.0, Number(layer, "release", 0.05));
-    v.glide = Number(layer, "glide", v.env.Length());
+    v.env.hold = Seconds(layer, "hold", 0.0);
+    v.env.release = Seconds(layer, "release", 0.05);
+    v.glide = Seconds(layer, "glide", v.env.Length());
     if (layer.contains("harmonics")) {
         const json& h = layer.at("harmonics");
         if (!h.is_array()) throw RecipeError("harmonics: expected [[ratio, level], ...]");
+        if (h.size() > kMaxHarmonics) {
+            throw RecipeError("harmonics: " + std::to_string(h.size()) + " partials, more than " +
+                              std::to_string(kMaxHarmonics));
+        }
         for (const json& p : h) {
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
                 throw RecipeError("harmonics: expected [[ratio, level], ...]");
             }
-            v.harmonics.emplace_back(p[0].get<double>(), p[1].get<double>());
+            v.harmonics.emplace_back(std::clamp(p[0].get<double>(), -kMaxGain, kMaxGain),
+                                     std::clamp(p[1].get<double>(), -kMaxGain, kMaxGain));
         }
     }
     if (layer.contains("tremolo")) {
         const json& t = layer.at("tremolo");
-        v.tremoloRate = Number(t, "rate", 0.0);
+        v.tremoloRate = Bounded(t, "rate", 0.0, -kMaxFrequency, kMaxFrequency);
         v.tremoloDepth = std::clamp(Number(t, "depth", 0.0), 0.0, 1.0);
     }
     if (layer.contains("filter")) {
@@ -245,9 +280,10 @@ Voice ParseVoice(const json& layer) {
         } else {
             throw RecipeError("filter.type: unknown filter \"" + type + "\"");
         }
-        v.cutoff = Number(f, "cutoff", 1000.0);
-        v.cutoffEnd = Number(f, "cutoffEnd", v.cutoff);
-        v.q = Number(f, "q", 0.707);
+        // The filter holds its cutoff within 10 Hz and under half the rate; a sweep divides by it.
+        v.cutoff = Bounded(f, "cutoff", 1000.0, 10.0, kMaxFrequency);
+        v.cutoffEnd = Bounded(f, "cutoffEnd", v.cutoff, 10.0, kMaxFrequency);
+        v.q = Bounded(f, "q", 0.707, 0.05, 1000.0);
     }
     return v;
 }
@@ -289,7 +325,8 @@ void RenderVoice(const Voice& v, double startSeconds, double gain, double pitch,
     double phase = 0.0;
     const double f0 = v.freq * pitch;
     const double f1 = v.freqEnd * pitch;
-    const double glideRatio = f0 > 0.0 ? f1 / f0 : 1.0;
+    // A pitch next to nothing would make the glide's ratio overflow.
+    const double glideRatio = f0 > 1e-6 ? f1 / f0 : 1.0;
     const long glideSamples = static_cast<long>(v.glide * rate);
     // The exponential glide as a per-sample factor.
     const double glideStep =
@@ -353,6 +390,119 @@ struct Recipe {
     int SampleCount() const { return static_cast<int>(std::lround(length * rate)); }
 };
 
+// Copies of the whole layer set, for repeated strikes such as ticks; one strike without a
+// "repeat".
+std::vector<Strike> ParseStrikes(const json& r) {
+    if (!r.contains("repeat")) return {{0.0, 1.0, 1.0}};
+    const json& rep = r.at("repeat");
+    double count = Number(rep, "count", 1);
+    if (count < 1.0) throw RecipeError("repeat.count: at least 1");
+    if (count > kMaxRepeats) {
+        throw RecipeError(
+            fmt::format("repeat.count: {0} repeats, more than {1}", count, kMaxRepeats));
+    }
+    int n = static_cast<int>(count);
+    double interval = Seconds(rep, "interval", 0.1);
+    double intervalEnd = Seconds(rep, "intervalEnd", interval);
+    double gainEnd = Bounded(rep, "gainEnd", 1.0, -kMaxGain, kMaxGain);
+    double pitchEnd = Bounded(rep, "pitchEnd", 1.0, 0.0, kMaxGain);
+    std::vector<Strike> strikes;
+    double at = 0.0;
+    for (int k = 0; k < n; ++k) {
+        double u = n > 1 ? static_cast<double>(k) / (n - 1) : 0.0;
+        strikes.push_back({at, 1.0 + (gainEnd - 1.0) * u, std::pow(pitchEnd, u)});
+        at += interval + (intervalEnd - interval) * u;
+    }
+    return strikes;
+}
+
+// One layer's voices: the layer itself, or one voice a note of its "notes".
+void PlaceLayer(const json& layer, std::vector<Placed>& placed) {
+    Voice base = ParseVoice(layer);
+    double start = Bounded(layer, "start", 0.0, -kMaxLengthSeconds, kMaxLengthSeconds);
+    if (!layer.contains("notes")) {
+        placed.push_back({base, start, 1.0});
+        return;
+    }
+    const json& notes = layer.at("notes");
+    if (!notes.is_array()) throw RecipeError("notes: expected a list");
+    if (notes.size() > kMaxNotesPerLayer) {
+        throw RecipeError(
+            fmt::format("notes: {0} notes, more than {1}", notes.size(), kMaxNotesPerLayer));
+    }
+    for (const json& note : notes) {
+        if (!note.is_object()) throw RecipeError("notes: expected objects");
+        Voice v = base;
+        double f = Frequency(note, "freq", "note", base.freq);
+        v.freqEnd =
+            base.freq > 1e-6 ? std::clamp(f * base.freqEnd / base.freq, 0.0, kMaxFrequency) : f;
+        v.freq = f;
+        if (note.contains("len")) v.env.hold = Seconds(note, "len", 0.0);
+        placed.push_back({v,
+                          start + Bounded(note, "at", 0.0, -kMaxLengthSeconds, kMaxLengthSeconds),
+                          Bounded(note, "amp", 1.0, -kMaxGain, kMaxGain)});
+    }
+}
+
+std::vector<Placed> ParseLayers(const json& layers) {
+    if (layers.size() > kMaxLayers) {
+        throw RecipeError(
+            fmt::format("layers: {0} layers, more than {1}", layers.size(), kMaxLayers));
+    }
+    std::vector<Placed> placed;
+    int index = 0;
+    for (const json& layer : layers) {
+        try {
+            PlaceLayer(layer, placed);
+        } catch (const RecipeError& e) {
+            throw RecipeError("layers[" + std::to_string(index) + "]." + e.what());
+        }
+        ++index;
+        if (placed.size() > kMaxVoices) {
+            throw RecipeError(fmt::format("notes: more than {0} notes in all", kMaxVoices));
+        }
+    }
+    return placed;
+}
+
+// Every note sounds once a strike: the render's work grows with both counts together.
+void CheckRenderWork(const std::vector<Strike>& strikes, const std::vector<Placed>& placed) {
+    const size_t voices = strikes.size() * placed.size();
+    double voiceSeconds = 0.0;
+    for (const Placed& p : placed) voiceSeconds += p.voice.env.Length();
+    voiceSeconds *= static_cast<double>(strikes.size());
+    if (voices > kMaxVoices) {
+        throw RecipeError(
+            fmt::format("notes: {0} notes in all (each note of each layer, once per "
+                        "repeat), more than {1}",
+                        voices, kMaxVoices));
+    }
+    if (voiceSeconds > kMaxVoiceSeconds) {
+        throw RecipeError(
+            fmt::format("notes: {0:.0f} s of notes in all (each note of each layer, "
+                        "once per repeat), more than {1:.0f} s",
+                        voiceSeconds, kMaxVoiceSeconds));
+    }
+}
+
+// The recipe's "length", or where its last note ends.
+double RecipeLength(const json& r, const std::vector<Strike>& strikes,
+                    const std::vector<Placed>& placed) {
+    double natural = 0.0;
+    for (const Strike& s : strikes) {
+        for (const Placed& p : placed)
+            natural = std::max(natural, s.at + p.start + p.voice.env.Length());
+    }
+    double length = Number(r, "length", natural);
+    if (length <= 0.0) throw RecipeError("length: must be above 0");
+    if (length > kMaxLengthSeconds) {
+        throw RecipeError(fmt::format("length: {0} s{1}, longer than {2} s", length,
+                                      r.contains("length") ? "" : " (where its last note ends)",
+                                      kMaxLengthSeconds));
+    }
+    return length;
+}
+
 Recipe ParseRecipe(const json& r, int rate) {
     if (!r.is_object()) throw RecipeError("expected an object");
     if (!r.contains("name") || !r.at("name").is_string()) throw RecipeError("name: missing");
@@ -366,60 +516,12 @@ Recipe ParseRecipe(const json& r, int rate) {
     if (!recipe.loop.empty() && recipe.loop != "wrap" && recipe.loop != "crossfade") {
         throw RecipeError("loop: expected \"wrap\" or \"crossfade\"");
     }
-
-    // Copies of the whole layer set, for repeated strikes such as ticks.
-    std::vector<Strike>& strikes = recipe.strikes;
-    strikes = {{0.0, 1.0, 1.0}};
-    if (r.contains("repeat")) {
-        const json& rep = r.at("repeat");
-        int n = static_cast<int>(Number(rep, "count", 1));
-        if (n < 1) throw RecipeError("repeat.count: at least 1");
-        double interval = Number(rep, "interval", 0.1);
-        double intervalEnd = Number(rep, "intervalEnd", interval);
-        double gainEnd = Number(rep, "gainEnd", 1.0);
-        double pitchEnd = Number(rep, "pitchEnd", 1.0);
-        strikes.clear();
-        double at = 0.0;
-        for (int k = 0; k < n; ++k) {
-            double u = n > 1 ? static_cast<double>(k) / (n - 1) : 0.0;
-            strikes.push_back({at, 1.0 + (gainEnd - 1.0) * u, std::pow(pitchEnd, u)});
-            at += interval + (intervalEnd - interval) * u;
-        }
-    }
-
-    std::vector<Placed>& placed = recipe.placed;
-    int index = 0;
-    for (const json& layer : r.at("layers")) {
-        try {
-            Voice base = ParseVoice(layer);
-            double start = Number(layer, "start", 0.0);
-            if (layer.contains("notes")) {
-                for (const json& note : layer.at("notes")) {
-                    Voice v = base;
-                    double f = Frequency(note, "freq", "note", base.freq);
-                    v.freqEnd = base.freq > 0.0 ? f * base.freqEnd / base.freq : f;
-                    v.freq = f;
-                    if (note.contains("len")) v.env.hold = std::max(0.0, Number(note, "len", 0.0));
-                    placed.push_back(
-                        {v, start + Number(note, "at", 0.0), Number(note, "amp", 1.0)});
-                }
-            } else {
-                placed.push_back({base, start, 1.0});
-            }
-        } catch (const RecipeError& e) {
-            throw RecipeError("layers[" + std::to_string(index) + "]." + e.what());
-        }
-        ++index;
-    }
-
-    double natural = 0.0;
-    for (const Strike& s : strikes) {
-        for (const Placed& p : placed)
-            natural = std::max(natural, s.at + p.start + p.voice.env.Length());
-    }
-    recipe.length = Number(r, "length", natural);
-    if (recipe.length <= 0.0) throw RecipeError("length: must be above 0");
-    recipe.peak = Number(r, "peak", 0.7);
+    recipe.strikes = ParseStrikes(r);
+    recipe.placed = ParseLayers(r.at("layers"));
+    CheckRenderWork(recipe.strikes, recipe.placed);
+    recipe.length = RecipeLength(r, recipe.strikes, recipe.placed);
+    // Above 1 the loudest samples clip, as a recipe may want; far above, the floats overflow.
+    recipe.peak = std::clamp(Number(r, "peak", 0.7), 0.0, kMaxGain);
     return recipe;
 }
 
@@ -494,15 +596,18 @@ SoundBank ReadSoundBank(const json& document, const std::string& sourceName, Sou
         Log::Error("{0}: sounds: expected a list of recipes", sourceName);
         return bank;
     }
-    int rate = 44100;
+    double asked = 44100.0;
     try {
-        rate = static_cast<int>(Number(document, "sampleRate", 44100));
+        asked = Number(document, "sampleRate", 44100);
     } catch (const RecipeError& e) {
         Log::Error("{0}: {1}", sourceName, e.what());
     }
-    if (rate < 8000 || rate > 192000) {
-        Log::Error("{0}: sampleRate: {1} is out of range; 44100 is used", sourceName, rate);
-        rate = 44100;
+    // Checked as read, before it becomes an int: a rate of 1e300 has no int.
+    int rate = 44100;
+    if (asked < 8000.0 || asked > 192000.0) {
+        Log::Error("{0}: sampleRate: {1} is out of range; 44100 is used", sourceName, asked);
+    } else {
+        rate = static_cast<int>(asked);
     }
     int index = 0;
     for (const json& recipe : document.at("sounds")) {
@@ -520,14 +625,17 @@ SoundBank ReadSoundBank(const json& document, const std::string& sourceName, Sou
 }
 
 SoundBank LoadSoundBank(const std::string& path, SoundSamples when) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("{0}: cannot be read; the game has no sounds", path);
+    std::string text;
+    std::string why;
+    if (ReadRegularFile(path, kMaxContentFileBytes, text, why) != ReadResult::Read) {
+        Log::Error("{0}: cannot be read{1}; the game has no sounds", path,
+                   why.empty() ? "" : " (" + why + ")");
         return {};
     }
     json doc;
     try {
-        doc = json::parse(in);
+        doc = json::parse(text);
+        text = std::string();
     } catch (const std::exception& e) {
         Log::Error("{0}: not valid JSON ({1}); the game has no sounds", path, e.what());
         return {};

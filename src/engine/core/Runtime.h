@@ -168,6 +168,10 @@ class Runtime {
     }
 
     bool IsQuitting() const { return quitting_; }
+    // The game asked to end. Kept with the runtime, so a run that ends takes its request with
+    // it and the next runtime (a test's, a relaunch's) starts without one.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
   private:
     friend class Object;
@@ -223,6 +227,7 @@ class Runtime {
     int activeScene_ = 0;
     bool needsCompaction_ = false;
     bool quitting_ = false;
+    bool quitRequested_ = false;
 };
 
 // Shorthands on the current runtime, for game code.

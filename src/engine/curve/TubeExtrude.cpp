@@ -40,6 +40,43 @@ glm::vec3 AnyPerpendicular(const glm::vec3& tangent) {
     return glm::normalize(reference - glm::dot(reference, tangent) * tangent);
 }
 
+// Keeps, of the evenly spaced sections, the ends and those a tube of this radius needs to keep
+// its outline within the tolerance. Over a stretch whose tangent turns by at most theta from
+// its start, an arc of length L strays L * theta / 8 from its chord at the middle, and the
+// outline, `radius` further out, strays radius * (1 - cos(theta / 2)) more; a stretch grows
+// section by section while the two together stay within the tolerance.
+void ThinSections(Frames& f, float radius, float tolerance) {
+    size_t count = f.position.size();
+    if (count <= 2) return;
+    size_t kept = 0;
+    size_t start = 0;
+    float turn = 0.0f;
+    for (size_t i = 1; i < count; ++i) {
+        float dot = std::clamp(glm::dot(f.tangent[start], f.tangent[i]), -1.0f, 1.0f);
+        float nextTurn = std::max(turn, std::acos(dot));
+        float nextLength = f.distance[i] - f.distance[start];
+        float stray = nextLength * nextTurn / 8.0f + radius * (1.0f - std::cos(nextTurn / 2.0f));
+        // A stretch turns an eighth of a turn at most, so the frames still follow the bend.
+        if (i > start + 1 && (stray > tolerance || nextTurn > glm::half_pi<float>() * 0.5f)) {
+            // The section before this one ends the stretch and starts the next.
+            start = i - 1;
+            ++kept;
+            f.position[kept] = f.position[start];
+            f.tangent[kept] = f.tangent[start];
+            f.distance[kept] = f.distance[start];
+            nextTurn = std::acos(std::clamp(glm::dot(f.tangent[start], f.tangent[i]), -1.0f, 1.0f));
+        }
+        turn = nextTurn;
+    }
+    ++kept;
+    f.position[kept] = f.position[count - 1];
+    f.tangent[kept] = f.tangent[count - 1];
+    f.distance[kept] = f.distance[count - 1];
+    f.position.resize(kept + 1);
+    f.tangent.resize(kept + 1);
+    f.distance.resize(kept + 1);
+}
+
 // Rotation-minimising frames by double reflection: each section's normal is the previous one
 // reflected across the bisector plane of the step and then across that of the tangents, which
 // follows the curve without the flips of the Frenet frame at inflections.
@@ -163,18 +200,11 @@ void AppendFringe(Mesh& mesh, Frames& f, uint32_t first, uint32_t sides, size_t 
     }
 }
 
-void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, Frames& f) {
-    Range range = ClampedRange(settings.range);
-    float length = spline.Length();
-    if (!(length > 0.0f) || !(range.Span() > 0.0f)) return;
-    int sides = std::max(settings.sides, 3);
-    float radius = std::max(settings.radius, 0.0f);
-    int segments = TubeSegmentCount(spline, settings);
-    bool ring = spline.Closed() && range.Span() >= 1.0f - 1e-6f;
-
-    // Sections 0..segments; a ring's last one coincides with its first and only closes the
-    // frames.
-    size_t count = static_cast<size_t>(segments) + 1;
+// Lays sections 0..segments evenly along the range, each with its point, its unit tangent and
+// its arc length from the curve's start.
+void SampleSections(Frames& f, const Spline& spline, Range range, int segments) {
+    const float length = spline.Length();
+    const size_t count = static_cast<size_t>(segments) + 1;
     f.position.resize(count);
     f.tangent.resize(count);
     f.distance.resize(count);
@@ -191,28 +221,21 @@ void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, 
         float len = glm::length(step);
         f.tangent[i] = len > 0.0f ? step / len : glm::vec3(1, 0, 0);
     }
-    PropagateNormals(f);
-    if (ring) CloseNormals(f);
+}
 
+// The corners of a section, evenly round the circle.
+void PlaceCorners(Frames& f, int sides) {
     f.corners.resize(static_cast<size_t>(sides));
     for (int k = 0; k < sides; ++k) {
         float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(sides);
         f.corners[static_cast<size_t>(k)] = {std::cos(a), std::sin(a)};
     }
+}
 
-    size_t rings = ring ? count - 1 : count;
-    bool caps = settings.capped && !spline.Closed();
-    auto side = static_cast<uint32_t>(sides);
-    auto first = static_cast<uint32_t>(mesh.positions.size());
-    size_t vertices = rings * side + (caps ? 2 * (side + 1) : 0);
-    size_t firstIndex = mesh.indices.size();
-    size_t indices = static_cast<size_t>(segments) * side * 6 + (caps ? 6 * side : 0);
-    // Sized once and written in place: growing element by element costs more than the geometry.
-    mesh.positions.resize(first + vertices);
-    mesh.normals.resize(first + vertices);
-    mesh.uvs.resize(first + vertices);
-    mesh.indices.resize(firstIndex + indices);
-
+// The wall vertices from `first` on: each ring's corners, pushed out by the radius along its
+// frame.
+void WriteRings(Mesh& mesh, const Frames& f, uint32_t first, float radius, size_t rings) {
+    const auto side = static_cast<uint32_t>(f.corners.size());
     uint32_t v = first;
     for (size_t i = 0; i < rings; ++i) {
         glm::vec3 n = f.normal[i];
@@ -225,8 +248,13 @@ void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, 
             mesh.uvs[v] = {static_cast<float>(k) / static_cast<float>(side), f.distance[i]};
         }
     }
-    uint32_t* index = mesh.indices.data() + firstIndex;
-    for (size_t i = 0; i < static_cast<size_t>(segments); ++i) {
+}
+
+// Two triangles for each side of every segment, the last ring joined to the first on a ring;
+// returns where the indices after them go.
+uint32_t* WriteWallIndices(uint32_t* index, uint32_t first, uint32_t side, size_t rings,
+                           size_t segments) {
+    for (size_t i = 0; i < segments; ++i) {
         uint32_t a = first + static_cast<uint32_t>(i) * side;
         uint32_t b = first + static_cast<uint32_t>(i + 1 == rings ? 0 : i + 1) * side;
         for (uint32_t k = 0; k < side; ++k) {
@@ -241,7 +269,42 @@ void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, 
             index += 6;
         }
     }
+    return index;
+}
+
+void AppendTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings, Frames& f) {
+    Range range = ClampedRange(settings.range);
+    if (!(spline.Length() > 0.0f) || !(range.Span() > 0.0f)) return;
+    int sides = std::max(settings.sides, 3);
+    float radius = std::max(settings.radius, 0.0f);
+    bool ring = spline.Closed() && range.Span() >= 1.0f - 1e-6f;
+
+    SampleSections(f, spline, range, TubeSegmentCount(spline, settings));
+    if (settings.tolerance > 0.0f) ThinSections(f, radius, settings.tolerance);
+    PropagateNormals(f);
+    if (ring) CloseNormals(f);
+    PlaceCorners(f, sides);
+
+    // A ring's last section coincides with its first and only closes the frames.
+    const size_t segments = f.position.size() - 1;
+    const size_t rings = ring ? segments : segments + 1;
+    bool caps = settings.capped && !spline.Closed();
+    auto side = static_cast<uint32_t>(sides);
+    auto first = static_cast<uint32_t>(mesh.positions.size());
+    size_t vertices = rings * side + (caps ? 2 * (side + 1) : 0);
+    size_t firstIndex = mesh.indices.size();
+    size_t indices = segments * side * 6 + (caps ? 6 * side : 0);
+    // Sized once and written in place: growing element by element costs more than the geometry.
+    mesh.positions.resize(first + vertices);
+    mesh.normals.resize(first + vertices);
+    mesh.uvs.resize(first + vertices);
+    mesh.indices.resize(firstIndex + indices);
+
+    WriteRings(mesh, f, first, radius, rings);
+    uint32_t* index =
+        WriteWallIndices(mesh.indices.data() + firstIndex, first, side, rings, segments);
     if (caps) {
+        const uint32_t v = first + static_cast<uint32_t>(rings) * side;
         WriteCap(mesh, v, f.position.front(), -f.tangent.front(), first, f.corners, false, index);
         WriteCap(mesh, v + side + 1, f.position.back(), f.tangent.back(),
                  first + static_cast<uint32_t>(rings - 1) * side, f.corners, true,

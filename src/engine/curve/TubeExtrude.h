@@ -13,8 +13,13 @@ namespace engine {
 struct TubeSettings {
     float radius = 0.25f;
     int sides = 8;                 // corners of the cross-section; fewer than 3 count as 3
-    float segmentsPerUnit = 4.0f;  // sections per unit of arc length
-    bool capped = true;            // fill the two ends; never on a closed curve
+    float segmentsPerUnit = 4.0f;  // sections per unit of arc length (see tolerance)
+    // Zero: sections evenly spaced at segmentsPerUnit. Above zero, sections follow the curve's
+    // bend: of those evenly spaced ones, only as many are kept as keep the tube's outline within
+    // this distance of the true one, so a straight has a section at each end and nothing
+    // between, and segmentsPerUnit is the densest a tight bend gets.
+    float tolerance = 0.0f;
+    bool capped = true;  // fill the two ends; never on a closed curve
     // The swept part of each curve as arc-length fractions (start, end); an empty range gives
     // no geometry.
     glm::vec2 range{0.0f, 1.0f};
@@ -36,7 +41,8 @@ struct TubeSettings {
 void ExtrudeTube(Mesh& mesh, const std::vector<Spline>& splines, const TubeSettings& settings);
 void ExtrudeTube(Mesh& mesh, const Spline& spline, const TubeSettings& settings);
 
-// Sections between the tube's two ends (segments along the length) for this curve.
+// Evenly spaced sections between the tube's two ends (segments along the length) for this
+// curve: all there are without a tolerance, the most there can be with one.
 int TubeSegmentCount(const Spline& spline, const TubeSettings& settings);
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #include "engine/input/InputActions.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/store/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -50,6 +49,73 @@ bool OptionalFlag(const nlohmann::json& object, const char* key, const std::stri
     if (it == object.end()) return fallback;
     if (!it->is_boolean()) throw AssetError(at + "." + key, "must be true or false");
     return it->get<bool>();
+}
+
+std::string RequiredString(const nlohmann::json& object, const char* key, const std::string& at) {
+    return Member(object, key, at, nlohmann::json::value_t::string, "a string").get<std::string>();
+}
+
+// The field name of entry i of a list: "maps[2]".
+std::string Indexed(const std::string& list, size_t i) {
+    return list + "[" + std::to_string(i) + "]";
+}
+
+nlohmann::json ParseDocument(std::string_view text) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError("(document)", std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object()) throw AssetError("(document)", "must be an object");
+    return doc;
+}
+
+// A binding's own fields; whether its action and its place in a composite hold is the map's to
+// say.
+InputBinding ReadBinding(const nlohmann::json& jb, const std::string& at) {
+    if (!jb.is_object()) throw AssetError(at, "must be an object");
+    InputBinding binding;
+    binding.path = RequiredString(jb, "path", at);
+    binding.action = OptionalString(jb, "action", at);
+    binding.groups = OptionalString(jb, "groups", at);
+    binding.name = OptionalString(jb, "name", at);
+    binding.id = OptionalString(jb, "id", at);
+    binding.interactions = OptionalString(jb, "interactions", at);
+    binding.processors = OptionalString(jb, "processors", at);
+    binding.isComposite = OptionalBool(jb, "isComposite", at);
+    binding.isPartOfComposite = OptionalBool(jb, "isPartOfComposite", at);
+    if (binding.path.empty()) throw AssetError(at + ".path", "is empty");
+    return binding;
+}
+
+InputDeviceRequirement ReadDeviceRequirement(const nlohmann::json& jd, const std::string& at) {
+    if (!jd.is_object()) throw AssetError(at, "must be an object");
+    // A braced list reads its fields in order, so the first fault is the one reported.
+    return {.devicePath = RequiredString(jd, "devicePath", at),
+            .isOptional = OptionalBool(jd, "isOptional", at),
+            .isOR = OptionalBool(jd, "isOR", at)};
+}
+
+// A scheme whose name the asset already holds is refused before its devices are read.
+InputControlScheme ReadControlScheme(const nlohmann::json& js, const std::string& at,
+                                     const InputActionAsset& asset) {
+    if (!js.is_object()) throw AssetError(at, "must be an object");
+    InputControlScheme scheme;
+    scheme.name = RequiredString(js, "name", at);
+    if (scheme.name.empty()) throw AssetError(at + ".name", "is empty");
+    if (asset.FindControlSchemeIndex(scheme.name) >= 0) {
+        throw AssetError(at + ".name", "repeats the scheme \"" + scheme.name + "\"");
+    }
+    scheme.bindingGroup = OptionalString(js, "bindingGroup", at);
+    if (scheme.bindingGroup.empty()) scheme.bindingGroup = scheme.name;
+    auto devices = js.find("devices");
+    if (devices == js.end()) return scheme;
+    if (!devices->is_array()) throw AssetError(at + ".devices", "must be an array");
+    for (size_t d = 0; d < devices->size(); ++d) {
+        scheme.devices.push_back(ReadDeviceRequirement((*devices)[d], Indexed(at + ".devices", d)));
+    }
+    return scheme;
 }
 
 // Ids compare without the braces some writers put around GUIDs, and without case.
@@ -276,145 +342,107 @@ bool InputActionMap::Enabled() const {
 
 std::shared_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text,
                                                              std::string_view sourceName) {
-    auto asset = std::make_shared<InputActionAsset>();
-    using vt = nlohmann::json::value_t;
     try {
-        nlohmann::json doc;
-        try {
-            doc = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            throw AssetError("(document)", std::string("not valid JSON: ") + e.what());
-        }
-        if (!doc.is_object()) throw AssetError("(document)", "must be an object");
+        const nlohmann::json doc = ParseDocument(text);
         auto building = std::make_shared<InputActionAsset>();
         building->name_ = OptionalString(doc, "name", "");
-        const auto& maps = Member(doc, "maps", "", vt::array, "an array");
+        const auto& maps = Member(doc, "maps", "", nlohmann::json::value_t::array, "an array");
         for (size_t m = 0; m < maps.size(); ++m) {
-            std::string at = "maps[" + std::to_string(m) + "]";
-            if (!maps[m].is_object()) throw AssetError(at, "must be an object");
-            const auto& mapName = Member(maps[m], "name", at, vt::string, "a string");
-            if (mapName.get<std::string>().empty()) throw AssetError(at + ".name", "is empty");
-            if (building->FindActionMap(mapName.get<std::string>())) {
-                throw AssetError(at + ".name",
-                                 "repeats the map \"" + mapName.get<std::string>() + "\"");
-            }
-            auto map = std::make_unique<InputActionMap>(mapName.get<std::string>());
-            map->id_ = OptionalString(maps[m], "id", at);
-            map->asset_ = building.get();
-            const auto& actions = Member(maps[m], "actions", at, vt::array, "an array");
-            for (size_t a = 0; a < actions.size(); ++a) {
-                std::string aat = at + ".actions[" + std::to_string(a) + "]";
-                if (!actions[a].is_object()) throw AssetError(aat, "must be an object");
-                std::string name =
-                    Member(actions[a], "name", aat, vt::string, "a string").get<std::string>();
-                if (name.empty()) throw AssetError(aat + ".name", "is empty");
-                if (name.find('/') != std::string::npos) {
-                    throw AssetError(aat + ".name", "must not contain '/'");
-                }
-                if (map->FindAction(name)) {
-                    throw AssetError(aat + ".name", "repeats the action \"" + name + "\"");
-                }
-                std::string type = OptionalString(actions[a], "type", aat);
-                if (type.empty()) type = "Button";
-                if (type != "Button" && type != "Value" && type != "PassThrough") {
-                    throw AssetError(
-                        aat + ".type",
-                        "must be \"Button\", \"Value\" or \"PassThrough\", not \"" + type + "\"");
-                }
-                auto action = std::make_shared<InputAction>(name, type, map.get());
-                action->id_ = OptionalString(actions[a], "id", aat);
-                action->expectedControlType_ =
-                    OptionalString(actions[a], "expectedControlType", aat);
-                action->interactions_ = OptionalString(actions[a], "interactions", aat);
-                action->processors_ = OptionalString(actions[a], "processors", aat);
-                action->initialStateCheck_ =
-                    OptionalFlag(actions[a], "initialStateCheck", aat, false);
-                map->actions_.push_back(std::move(action));
-            }
-            auto bindingsIt = maps[m].find("bindings");
-            if (bindingsIt != maps[m].end()) {
-                if (!bindingsIt->is_array()) throw AssetError(at + ".bindings", "must be an array");
-                for (size_t b = 0; b < bindingsIt->size(); ++b) {
-                    const auto& jb = (*bindingsIt)[b];
-                    std::string bat = at + ".bindings[" + std::to_string(b) + "]";
-                    if (!jb.is_object()) throw AssetError(bat, "must be an object");
-                    InputBinding binding;
-                    binding.path =
-                        Member(jb, "path", bat, vt::string, "a string").get<std::string>();
-                    binding.action = OptionalString(jb, "action", bat);
-                    binding.groups = OptionalString(jb, "groups", bat);
-                    binding.name = OptionalString(jb, "name", bat);
-                    binding.id = OptionalString(jb, "id", bat);
-                    binding.interactions = OptionalString(jb, "interactions", bat);
-                    binding.processors = OptionalString(jb, "processors", bat);
-                    binding.isComposite = OptionalBool(jb, "isComposite", bat);
-                    binding.isPartOfComposite = OptionalBool(jb, "isPartOfComposite", bat);
-                    if (binding.path.empty()) throw AssetError(bat + ".path", "is empty");
-                    InputAction* target = map->FindAction(binding.action);
-                    if (target == nullptr) {
-                        throw AssetError(bat + ".action", "names no action of the map \"" +
-                                                              map->Name() + "\": \"" +
-                                                              binding.action + "\"");
-                    }
-                    if (binding.isPartOfComposite &&
-                        (map->bindings_.empty() || (!map->bindings_.back().isComposite &&
-                                                    !map->bindings_.back().isPartOfComposite))) {
-                        throw AssetError(bat, "is a part of a composite but follows none");
-                    }
-                    target->bindings_.push_back(binding);
-                    map->bindings_.push_back(std::move(binding));
-                }
-            }
-            building->maps_.push_back(std::move(map));
+            building->maps_.push_back(building->ReadMap(maps[m], Indexed("maps", m)));
         }
-        if (auto schemes = doc.find("controlSchemes"); schemes != doc.end()) {
-            if (!schemes->is_array()) throw AssetError("controlSchemes", "must be an array");
-            for (size_t c = 0; c < schemes->size(); ++c) {
-                const auto& js = (*schemes)[c];
-                std::string at = "controlSchemes[" + std::to_string(c) + "]";
-                if (!js.is_object()) throw AssetError(at, "must be an object");
-                InputControlScheme scheme;
-                scheme.name = Member(js, "name", at, vt::string, "a string").get<std::string>();
-                if (scheme.name.empty()) throw AssetError(at + ".name", "is empty");
-                if (building->FindControlSchemeIndex(scheme.name) >= 0) {
-                    throw AssetError(at + ".name", "repeats the scheme \"" + scheme.name + "\"");
-                }
-                scheme.bindingGroup = OptionalString(js, "bindingGroup", at);
-                if (scheme.bindingGroup.empty()) scheme.bindingGroup = scheme.name;
-                if (auto devs = js.find("devices"); devs != js.end()) {
-                    if (!devs->is_array()) throw AssetError(at + ".devices", "must be an array");
-                    for (size_t d = 0; d < devs->size(); ++d) {
-                        std::string dat = at + ".devices[" + std::to_string(d) + "]";
-                        const auto& jd = (*devs)[d];
-                        if (!jd.is_object()) throw AssetError(dat, "must be an object");
-                        InputDeviceRequirement req;
-                        req.devicePath = Member(jd, "devicePath", dat, vt::string, "a string")
-                                             .get<std::string>();
-                        req.isOptional = OptionalBool(jd, "isOptional", dat);
-                        req.isOR = OptionalBool(jd, "isOR", dat);
-                        scheme.devices.push_back(std::move(req));
-                    }
-                }
-                building->controlSchemes_.push_back(std::move(scheme));
-            }
-        }
+        building->ReadControlSchemes(doc);
         building->loaded_ = true;
         return building;
     } catch (const AssetError& e) {
         Log::Error("Input actions \"{0}\" rejected: field {1}: {2}", sourceName, e.field, e.what());
     }
-    return asset;
+    return std::make_shared<InputActionAsset>();
+}
+
+std::unique_ptr<InputActionMap> InputActionAsset::ReadMap(const nlohmann::json& jm,
+                                                          const std::string& at) const {
+    if (!jm.is_object()) throw AssetError(at, "must be an object");
+    const std::string name = RequiredString(jm, "name", at);
+    if (name.empty()) throw AssetError(at + ".name", "is empty");
+    if (FindActionMap(name)) throw AssetError(at + ".name", "repeats the map \"" + name + "\"");
+    auto map = std::make_unique<InputActionMap>(name);
+    map->id_ = OptionalString(jm, "id", at);
+    map->asset_ = this;
+    const auto& actions = Member(jm, "actions", at, nlohmann::json::value_t::array, "an array");
+    for (size_t a = 0; a < actions.size(); ++a) {
+        map->actions_.push_back(ReadAction(actions[a], Indexed(at + ".actions", a), *map));
+    }
+    auto bindings = jm.find("bindings");
+    if (bindings != jm.end()) {
+        if (!bindings->is_array()) throw AssetError(at + ".bindings", "must be an array");
+        for (size_t b = 0; b < bindings->size(); ++b) {
+            const std::string bat = Indexed(at + ".bindings", b);
+            AddBinding(ReadBinding((*bindings)[b], bat), bat, *map);
+        }
+    }
+    return map;
+}
+
+std::shared_ptr<InputAction> InputActionAsset::ReadAction(const nlohmann::json& ja,
+                                                          const std::string& at,
+                                                          const InputActionMap& map) {
+    if (!ja.is_object()) throw AssetError(at, "must be an object");
+    const std::string name = RequiredString(ja, "name", at);
+    if (name.empty()) throw AssetError(at + ".name", "is empty");
+    if (name.find('/') != std::string::npos) throw AssetError(at + ".name", "must not contain '/'");
+    if (map.FindAction(name)) {
+        throw AssetError(at + ".name", "repeats the action \"" + name + "\"");
+    }
+    std::string type = OptionalString(ja, "type", at);
+    if (type.empty()) type = "Button";
+    if (type != "Button" && type != "Value" && type != "PassThrough") {
+        throw AssetError(at + ".type",
+                         "must be \"Button\", \"Value\" or \"PassThrough\", not \"" + type + "\"");
+    }
+    auto action = std::make_shared<InputAction>(name, type, &map);
+    action->id_ = OptionalString(ja, "id", at);
+    action->expectedControlType_ = OptionalString(ja, "expectedControlType", at);
+    action->interactions_ = OptionalString(ja, "interactions", at);
+    action->processors_ = OptionalString(ja, "processors", at);
+    action->initialStateCheck_ = OptionalFlag(ja, "initialStateCheck", at, false);
+    return action;
+}
+
+void InputActionAsset::AddBinding(InputBinding binding, const std::string& at,
+                                  InputActionMap& map) {
+    InputAction* target = map.FindAction(binding.action);
+    if (target == nullptr) {
+        throw AssetError(at + ".action", "names no action of the map \"" + map.Name() + "\": \"" +
+                                             binding.action + "\"");
+    }
+    if (binding.isPartOfComposite &&
+        (map.bindings_.empty() ||
+         (!map.bindings_.back().isComposite && !map.bindings_.back().isPartOfComposite))) {
+        throw AssetError(at, "is a part of a composite but follows none");
+    }
+    target->bindings_.push_back(binding);
+    map.bindings_.push_back(std::move(binding));
+}
+
+void InputActionAsset::ReadControlSchemes(const nlohmann::json& doc) {
+    auto schemes = doc.find("controlSchemes");
+    if (schemes == doc.end()) return;
+    if (!schemes->is_array()) throw AssetError("controlSchemes", "must be an array");
+    for (size_t c = 0; c < schemes->size(); ++c) {
+        controlSchemes_.push_back(
+            ReadControlScheme((*schemes)[c], Indexed("controlSchemes", c), *this));
+    }
 }
 
 std::shared_ptr<InputActionAsset> InputActionAsset::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Input actions \"{0}\" rejected: field (file): cannot be read", path);
+    std::string text;
+    std::string why;
+    if (ReadRegularFile(path, kMaxContentFileBytes, text, why) != ReadResult::Read) {
+        Log::Error("Input actions \"{0}\" rejected: field (file): cannot be read{1}", path,
+                   why.empty() ? "" : " (" + why + ")");
         return std::make_shared<InputActionAsset>();
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return FromJson(ss.str(), path);
+    return FromJson(text, path);
 }
 
 InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId) const {

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/input/Event.h"
 
 namespace engine {
@@ -189,6 +191,16 @@ class InputActionAsset {
     void Disable();
 
   private:
+    // The steps of FromJson, each over its part of the document; a fault throws, naming the
+    // field, and FromJson turns it into the one logged error.
+    std::unique_ptr<InputActionMap> ReadMap(const nlohmann::json& map, const std::string& at) const;
+    static std::shared_ptr<InputAction> ReadAction(const nlohmann::json& action,
+                                                   const std::string& at,
+                                                   const InputActionMap& map);
+    // Joins a binding to its action and to the map's list, in the order of the description.
+    static void AddBinding(InputBinding binding, const std::string& at, InputActionMap& map);
+    void ReadControlSchemes(const nlohmann::json& doc);
+
     std::string name_;
     bool loaded_ = false;
     std::vector<std::unique_ptr<InputActionMap>> maps_;

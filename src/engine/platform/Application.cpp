@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -14,11 +18,11 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBankWorker.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
-#include "engine/input/SdlInput.h"
 #include "engine/log/Log.h"
-#include "engine/platform/Events.h"
+#include "engine/platform/EventPump.h"
 #include "engine/platform/InstanceLock.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/render/RenderSystem.h"
@@ -30,7 +34,6 @@ namespace engine {
 namespace {
 
 struct Settings {
-    bool quit = false;
     int targetFrameRate = -1;
     bool vsync = false;
     std::optional<Color> firstFrameColor;
@@ -66,7 +69,8 @@ const char* ApplicationUsage() {
            "  --offscreen        draw with real GL into an offscreen buffer, no display needed\n"
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last frame to FILE as PNG (not with --headless)\n"
-           "  --size WxH         the window's size in pixels (540x960 unless given)\n"
+           "  --size WxH         the window's size in pixels (unless given: as the game\n"
+           "                     chooses, else 540x960)\n"
            "  --stats            log start-up phases, then frame times and CPU once a second\n";
 }
 
@@ -120,6 +124,7 @@ bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptio
             }
             out.width = w;
             out.height = h;
+            out.sizeGiven = true;
         } else {
             error = fmt::format("unknown option \"{0}\"", arg);
             return false;
@@ -146,10 +151,10 @@ Application::~Application() {
     window_.reset();
     // Runtimes made after this program (tests) start silent again.
     AudioSystem::SetDefaultBackend(AudioBackendKind::Null);
+    SoundBankWorker::SetSamplesWanted(true);
 }
 
 bool Application::Start() {
-    Global().quit = false;
     if (options_.stats) RunStats::Enable(true);
     options_.backend = BackendInForce(options_);
     if (options_.backend != PlatformBackend::Headless) {
@@ -157,6 +162,8 @@ bool Application::Start() {
         settings.backend = options_.backend;
         settings.width = options_.width;
         settings.height = options_.height;
+        settings.fullScreen = options_.fullScreen;
+        settings.fitToDisplay = options_.fitToDisplay;
         settings.vsync = Global().vsync;
         settings.firstFrameColor = Global().firstFrameColor;
         std::string error;
@@ -168,7 +175,7 @@ bool Application::Start() {
         appliedVSync_ = Global().vsync;
     } else {
         Screen::ReportSize(options_.width, options_.height);
-        Screen::ReportFullScreen(false);
+        Screen::ReportFullScreen(options_.fullScreen);
     }
     // Sound goes to the device only with a window a player sits at; offscreen and headless runs
     // stay silent (and a machine with no sound card falls back to silence, saying so once).
@@ -189,17 +196,8 @@ bool Application::Start() {
 }
 
 void Application::PumpEvents() {
-    if (!window_) return;
-    RenderSystem& renderer = runtime_->Service<RenderSystem>();
-    InputSystem& input = runtime_->Service<InputSystem>();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) Quit();
-        if (window_->HandleEvent(event)) renderer.Invalidate();
-        // Window and drawable sizes agree: the window is made without high-DPI scaling.
-        FeedSdlEvent(input, event, {Screen::Width(), Screen::Height()});
-        PlatformEvents::Dispatch(event);
-    }
+    EventPump::Pump(*runtime_);
+    if (window_ && window_->FollowSize()) runtime_->Service<RenderSystem>().Invalidate();
 }
 
 int Application::Run() {
@@ -243,8 +241,13 @@ void Application::WaitForNextFrame() {
     double period = std::chrono::duration<double>(FrameLimiter::Period(TargetFrameRate())).count();
     double idle = runtime_->SecondsUntilNextWork();
     if (idle <= period) {
+        resting_ = false;
         limiter_.Wait(TargetFrameRate());
         return;
+    }
+    if (!resting_) {
+        resting_ = true;
+        GiveBackFreedMemory();
     }
     // At rest: sleep until input arrives or the next scheduled work is due. The wait is capped
     // because a component may count time in its update without telling anyone; music plays on
@@ -266,6 +269,14 @@ void Application::WaitForNextFrame() {
     }
 }
 
+void Application::GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    // Loading a level and animating it free far more than they keep, and the allocator holds on
+    // to those pages; a board at rest hands them back, once each time the loop comes to rest.
+    malloc_trim(0);
+#endif
+}
+
 bool Application::WriteScreenshot() {
     PixelImage image;
     if (!window_ || !window_->ReadPixels(image)) {
@@ -278,7 +289,8 @@ bool Application::WriteScreenshot() {
     return true;
 }
 
-int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>& boot) {
+int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>& boot,
+                      const std::function<void(ApplicationOptions&)>& prepare) {
     ApplicationOptions options;
     std::string error;
     if (!ParseApplicationOptions(argc, argv, options, error)) {
@@ -298,6 +310,7 @@ int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>
                      options.programName.c_str(), dataFolder.c_str());
         return 1;
     }
+    if (prepare) prepare(options);
     Application app(std::move(options));
     if (!app.Start()) return 1;
     if (boot) boot(app.GetRuntime());
@@ -312,10 +325,11 @@ bool Application::PlaysSound(int argc, const char* const* argv) {
 }
 
 void Application::Quit() {
-    Global().quit = true;
+    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->RequestQuit();
 }
 bool Application::IsQuitRequested() {
-    return Global().quit || QuitSignals::Received();
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return (runtime != nullptr && runtime->QuitRequested()) || QuitSignals::Received();
 }
 void Application::SetTargetFrameRate(int framesPerSecond) {
     Global().targetFrameRate = framesPerSecond;

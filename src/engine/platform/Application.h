@@ -26,6 +26,11 @@ struct ApplicationOptions {
     std::string screenshotPath;
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
+    bool sizeGiven = false;  // --size was on the command line
+    bool fullScreen = false;
+    // A window larger than the display is shrunk to fit it, keeping its shape (a size kept from
+    // an earlier run on another display); a size from the command line is taken as it is.
+    bool fitToDisplay = false;
     bool help = false;   // print the usage and stop
     bool stats = false;  // log start-up phases and, once a second, frame times and CPU
 };
@@ -50,14 +55,17 @@ class Application {
     // Runs frames until quit (or the frame count), then writes the screenshot. The exit code.
     int Run();
 
-    // Parses the arguments, starts, lets `boot` build the first scene, and runs.
-    static int Main(int argc, char** argv, const std::function<void(Runtime&)>& boot);
+    // Parses the arguments, lets `prepare` choose the window (the data folder is the run's by
+    // then), starts, lets `boot` build the first scene, and runs.
+    static int Main(int argc, char** argv, const std::function<void(Runtime&)>& boot,
+                    const std::function<void(ApplicationOptions&)>& prepare = {});
     // Whether a run with these arguments would play through the sound device (a real window);
     // headless, offscreen and malformed runs and --help play nowhere. Known before Main, so
     // work done only for the device (rendering samples) can start or be skipped first thing.
     static bool PlaysSound(int argc, const char* const* argv);
 
     // --- For game code
+    // Asks the running runtime to end after this frame; without a runtime there is nothing to end.
     static void Quit();
     static bool IsQuitRequested();
     // Frames per second; zero or less means the platform's default (60).
@@ -79,6 +87,8 @@ class Application {
     // Paces to the frame-rate target, or, when nothing animates or is due, sleeps until input
     // arrives or the next routine, tween or timer is due.
     void WaitForNextFrame();
+    // Returns the pages the allocator keeps for memory freed since start-up to the system.
+    static void GiveBackFreedMemory();
     bool WriteScreenshot();
 
     ApplicationOptions options_;
@@ -88,6 +98,7 @@ class Application {
     bool appliedVSync_ = false;
     FrameStats frameStats_;
     uint64_t idleWaits_ = 0;
+    bool resting_ = false;  // the loop sleeps between frames: nothing animates or is due
 };
 
 }  // namespace engine

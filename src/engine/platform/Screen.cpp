@@ -60,6 +60,15 @@ void SetDriver(ScreenDriver* driver) {
     Get().driver = driver;
 }
 
+ScreenDriver* Driver() {
+    return Get().driver;
+}
+
+bool HandleEvent(const SDL_Event& event) {
+    ScreenDriver* driver = Get().driver;
+    return driver != nullptr && driver->HandleEvent(event);
+}
+
 void ReportSize(int width, int height) {
     Get().width = std::max(width, 1);
     Get().height = std::max(height, 1);

@@ -3,7 +3,13 @@
 // offer. Game code reads and changes it here; the platform window (when there is one) carries
 // the changes out and reports resizes back. Without a window the numbers are just kept, which
 // is what headless runs and tests see.
+//
+// A window changes size on its own time: a request is carried out (or not) by the platform and
+// its window manager, and the size that results arrives later as a window event. Whoever lays
+// out for the screen reads it again whenever it changes, never the size that was asked for.
 #include <vector>
+
+union SDL_Event;
 
 namespace engine {
 
@@ -19,6 +25,8 @@ class ScreenDriver {
     virtual ~ScreenDriver() = default;
     virtual void ApplyResolution(int width, int height, bool fullScreen) = 0;
     virtual std::vector<Resolution> AvailableResolutions() const = 0;
+    // A platform event: true when it changed what the window shows (a size change, an expose).
+    virtual bool HandleEvent(const SDL_Event& /*event*/) { return false; }
 };
 
 namespace Screen {
@@ -38,6 +46,9 @@ bool HasDriver();
 
 // --- For the platform layer
 void SetDriver(ScreenDriver* driver);
+ScreenDriver* Driver();
+// Hands a platform event to the driver; true when what the window shows must be drawn again.
+bool HandleEvent(const SDL_Event& event);
 // Records the size and mode the window now has.
 void ReportSize(int width, int height);
 void ReportFullScreen(bool fullScreen);

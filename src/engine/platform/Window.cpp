@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/GlLibraries.h"
 #include "engine/platform/RunStats.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/DrawableSize.h"
 #include "engine/render/ForeignAllocations.h"
 
 namespace engine {
@@ -35,6 +37,10 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
+
+// How long after a request or a window event the size is read again each frame: window managers
+// answer within a frame or two; a second is generous.
+constexpr uint64_t kWatchMilliseconds = 1500;
 
 // SDL sends the shown event from inside SDL_ShowWindow, once the display has mapped the window.
 int MarkWindowShown(void* /*userdata*/, SDL_Event* event) {
@@ -61,6 +67,8 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
 #endif
+    // Loads beside the display's start, which needs none of it.
+    GlLibraryPreload glLibraries(offscreen);
     std::shared_ptr<Window> w(new Window());
     if (offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -83,21 +91,33 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     w->videoInitialised_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string_view driverName = driver != nullptr ? driver : "";
+    w->videoDriver_ = std::string(driverName);
     // With no display SDL quietly picks its offscreen driver, and the game would run unseen.
     if (!offscreen && IsDisplaylessDriver(driverName)) {
         error = kNoDisplay;
         return nullptr;
     }
 
+    int width = settings.width;
+    int height = settings.height;
+    SDL_Rect usable{};
+    if (settings.fitToDisplay && !settings.fullScreen &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        double scale =
+            std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+        width = std::max(1, static_cast<int>(width * scale));
+        height = std::max(1, static_cast<int>(height * scale));
+    }
     // Shown once its context exists (below), so that it is never on screen empty.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    glLibraries.Wait();
     for (bool gles : {false, true}) {
         ForeignAllocations foreign;
         SetContextAttributes(gles);
-        w->window_ =
-            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, flags);
+        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (w->window_ == nullptr) continue;
         RunStats::Mark("window");
         w->context_ = SDL_GL_CreateContext(w->window_);
@@ -115,9 +135,9 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->SetVSync(settings.vsync);
     RunStats::Mark("context");
-    // A context's first clear and swap cost more than all later ones; paid while the window is
-    // hidden, the frame after mapping shows at once.
-    if (settings.firstFrameColor) w->PresentColor(*settings.firstFrameColor);
+    // One clear and swap, right after the mapping: a second one paid while the window was still
+    // hidden would make the colour come later from the spawn, for the few milliseconds it saves
+    // between the mapping and the colour.
     if (RunStats::Enabled()) SDL_AddEventWatch(MarkWindowShown, nullptr);
     SDL_ShowWindow(w->window_);
     if (RunStats::Enabled()) SDL_DelEventWatch(MarkWindowShown, nullptr);
@@ -137,8 +157,8 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
               w->gl_->Multisampled() ? "multisampled" : "drawn straight into the window");
     Screen::SetDriver(w.get());
     w->drivesScreen_ = true;
-    Screen::ReportFullScreen(settings.fullScreen);
     w->ReportSize();
+    w->WatchSize();
     return w;
 }
 
@@ -152,23 +172,52 @@ Window::~Window() {
     if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::ReportSize() {
+void Window::DrawableSize(int& width, int& height) const {
+    if (QueryDrawableSize(videoDriver_, width, height)) return;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) SDL_GetWindowSize(window_, &width, &height);
+}
+
+bool Window::ReportSize() {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    DrawableSize(w, h);
+    // Full screen is what the window is, not what was asked: SDL keeps its full-screen flag when
+    // no window manager carried the request out, and the window then does not fill the display.
+    bool fullScreen = false;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_Rect bounds{};
+        int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        fullScreen = SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w == w && bounds.h == h;
+    }
+    bool changed =
+        w != drawableWidth_ || h != drawableHeight_ || fullScreen != Screen::FullScreen();
+    drawableWidth_ = w;
+    drawableHeight_ = h;
     Screen::ReportSize(w, h);
+    Screen::ReportFullScreen(fullScreen);
+    return changed;
+}
+
+void Window::WatchSize() {
+    watchUntil_ = SDL_GetTicks64() + kWatchMilliseconds;
+}
+
+bool Window::FollowSize() {
+    if (SDL_GetTicks64() >= watchUntil_) return false;
+    return ReportSize();
 }
 
 void Window::Render(const DrawFrame& frame) {
     gl_->Render(frame);
 }
 
+void Window::RenderPart(const DrawFrame& frame, const ClipRect& damage) {
+    gl_->RenderPart(frame, damage);
+}
+
 void Window::Present() {
-    int w = 0;
-    int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    gl_->BlitToWindow(w, h);
+    gl_->BlitToWindow(drawableWidth_, drawableHeight_);
     ForeignAllocations foreign;
     SDL_GL_SwapWindow(window_);
     RunStats::Mark("first frame");
@@ -178,7 +227,7 @@ void Window::Present() {
 void Window::PresentColor(const Color& color) {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    DrawableSize(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
@@ -193,9 +242,8 @@ bool Window::ReadPixels(PixelImage& out) {
 }
 
 bool Window::ReadWindowPixels(PixelImage& out) {
-    int w = 0;
-    int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    int w = drawableWidth_;
+    int h = drawableHeight_;
     if (w <= 0 || h <= 0) return false;
     // Earlier errors are not this read's; a lost context would report one for ever.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
@@ -217,8 +265,10 @@ void Window::ApplyResolution(int width, int height, bool fullScreen) {
         SDL_SetWindowSize(window_, width, height);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    Screen::ReportFullScreen(fullScreen);
+    // What the window has now, which may still be the old size: the platform answers in its own
+    // time, and the answer is read as it comes.
     ReportSize();
+    WatchSize();
 }
 
 std::vector<Resolution> Window::AvailableResolutions() const {
@@ -246,16 +296,20 @@ bool Window::HandleEvent(const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) {
         return false;
     }
+    // SDL's own size in a window event can differ from the window's (see DrawableSize.h):
+    // every window event is a reason to read the size again, now and for a while.
+    bool changed = ReportSize();
+    WatchSize();
     switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            ReportSize();
-            return true;
+        case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
             return true;
         default:
-            return false;
+            return changed;
     }
 }
 

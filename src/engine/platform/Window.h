@@ -2,6 +2,7 @@
 // The SDL window with its GL context, as a render back end and the screen's driver. Real
 // windows need a display; offscreen ones use SDL's offscreen video driver (real GL, nothing on
 // any display), which is where screenshots and pixel tests come from.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct WindowSettings {
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
     bool fullScreen = false;
+    // A window larger than the display's usable area is shrunk to fit it, keeping its shape.
+    bool fitToDisplay = false;
     bool vsync = false;
     std::string title = "Torvy";
     Multisampling multisampling = Multisampling::ByRenderer;
@@ -52,22 +55,34 @@ class Window final : public RenderBackend, public ScreenDriver {
     Window& operator=(const Window&) = delete;
 
     void Render(const DrawFrame& frame) override;
+    bool KeepsLastFrame() const override { return gl_->KeepsLastFrame(); }
+    void RenderPart(const DrawFrame& frame, const ClipRect& damage) override;
     void Present() override;
     // The last rendered frame, or, before the renderer has drawn one, what the window shows.
     bool ReadPixels(PixelImage& out) override;
 
+    // Asks for the size and mode; the size that results is reported once the window has it.
     void ApplyResolution(int width, int height, bool fullScreen) override;
     std::vector<Resolution> AvailableResolutions() const override;
 
     void SetVSync(bool on);
     // Window events: true when what is on screen was lost and must be drawn again.
-    bool HandleEvent(const SDL_Event& event);
+    bool HandleEvent(const SDL_Event& event) override;
+    // Called each frame: for a while after a request or a window event, reads the window's size
+    // again, because a window manager may carry a change out later without an event that says
+    // so. True when the size or mode changed (what is on screen must be drawn again).
+    bool FollowSize();
     bool IsGles() const { return gles_; }
     bool Multisampled() const { return gl_->Multisampled(); }
 
   private:
     Window() = default;
-    void ReportSize();
+    // The size of what GL draws into, as the window system has it.
+    void DrawableSize(int& width, int& height) const;
+    // Reports the drawable size and whether the window really fills its display; true when
+    // either changed.
+    bool ReportSize();
+    void WatchSize();
     void PresentColor(const Color& color);
     bool ReadWindowPixels(PixelImage& out);
 
@@ -77,6 +92,11 @@ class Window final : public RenderBackend, public ScreenDriver {
     bool gles_ = false;
     bool videoInitialised_ = false;
     bool drivesScreen_ = false;
+    std::string videoDriver_;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    // SDL ticks (ms) until which FollowSize reads the size again.
+    uint64_t watchUntil_ = 0;
 };
 
 }  // namespace engine

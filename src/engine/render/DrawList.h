@@ -20,6 +20,13 @@ struct ClipRect {
     int width = 0;
     int height = 0;
     bool operator==(const ClipRect&) const = default;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // The smallest rectangle holding both (an empty one adds nothing).
+    ClipRect United(const ClipRect& other) const;
+    ClipRect Intersected(const ClipRect& other) const;
+    bool Overlaps(const ClipRect& other) const { return !Intersected(other).Empty(); }
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(width) * height; }
 };
 
 struct DrawItem {
@@ -36,9 +43,16 @@ struct DrawItem {
     bool clip = false;    // overlay items only: draw inside clipRect alone
     ClipRect clipRect;
 
-    // Takes the mesh and texture versions as they stand now.
+    // The box around the mesh's positions when stamped: a mesh refilled in place (a tube, a
+    // bead link) no longer tells where the frame before drew it.
+    Bounds meshBounds;
+    bool meshDraws = false;  // the mesh had triangles when stamped
+
+    // Takes the mesh and texture versions, and the mesh's extent, as they stand now.
     void Stamp() {
         meshVersion = mesh ? mesh->version : 0;
+        meshDraws = mesh && !mesh->indices.empty();
+        meshBounds = meshDraws ? mesh->VertexBounds() : Bounds{};
         textureVersion = texture ? texture->version : 0;
     }
     bool operator==(const DrawItem& other) const;
@@ -49,6 +63,17 @@ struct SortKey {
     int sortingOrder = 0;
     float depth = 0.0f;  // distance from the camera along its view
 };
+
+// The box's corners under the matrix, in normalised device coordinates: the lowest and highest
+// of each axis. False when a corner lies behind a perspective camera, where the box may reach
+// anywhere.
+bool NdcExtent(const Bounds& box, const glm::mat4& mvp, glm::vec2& lo, glm::vec2& hi);
+
+// The pixels of a width x height frame that the item, its mesh as stamped, can touch when drawn
+// under this matrix (the pass's view-projection for world items, the screen's for overlay items),
+// its antialiasing fringe and an overlay item's clip included; empty when it touches none. An item
+// that reaches behind a perspective camera may touch any pixel.
+ClipRect ScreenRect(const DrawItem& item, const glm::mat4& viewProjection, int width, int height);
 
 // Drawing order: sorting layer, then sorting order, then farther first; ties keep list order.
 void SortDrawOrder(const std::vector<SortKey>& keys, std::vector<uint32_t>& order);

@@ -136,6 +136,34 @@ struct GpuTexture {
     GLuint id = 0;
 };
 
+void ScissorTo(const ClipRect& r) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));
+}
+
+// Where a frame draws: all of it, or only the part that changed.
+struct FrameArea {
+    int width = 1;
+    int height = 1;
+    // Null for a whole frame.
+    const ClipRect* damage = nullptr;
+    ClipRect part;
+
+    // Clears and draws keep inside the part; a whole frame has no scissor but the overlay's.
+    void ScissorToPart() const {
+        if (damage != nullptr) {
+            ScissorTo(part);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    // In a part, only the items that reach into it are drawn: the others leave its pixels as
+    // they are, and each item is placed the same whichever run it is joined into.
+    bool Reaches(const DrawItem& item, const glm::mat4& viewProjection) const {
+        return damage == nullptr || ScreenRect(item, viewProjection, width, height).Overlaps(part);
+    }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -158,6 +186,9 @@ struct GlRenderer::Impl {
     int samples = kSamples;
     // Drawing straight into the window's framebuffer: no multisampled target and no blit.
     bool direct = false;
+    // The window's back buffer still holds the last frame after a swap (Mesa's software
+    // rasterisers), so a direct frame can be drawn over it in part.
+    bool backBufferKept = false;
     bool rendered = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -166,11 +197,16 @@ struct GlRenderer::Impl {
     // The frame's runs; the joined ones in their order of drawing, each with its own buffers.
     DrawBatcher batcher;
     std::vector<size_t> passEnds;  // where each camera pass's runs end
-    std::vector<GpuRun> joined;
+    // The joined runs of whole frames, and apart those of frames drawn in part, so that the
+    // few items of a small change leave the whole board's buffers as they were.
+    std::vector<GpuRun> wholeRuns;
+    std::vector<GpuRun> partRuns;
+    std::vector<GpuRun>* joined = &wholeRuns;
     std::vector<uint32_t> scratchIndices;
 
     ~Impl() {
-        for (GpuRun& run : joined) Release(run.gpu);
+        for (GpuRun& run : wholeRuns) Release(run.gpu);
+        for (GpuRun& run : partRuns) Release(run.gpu);
         for (auto& [key, m] : meshes) Release(m);
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
         ReleaseTargets();
@@ -304,14 +340,16 @@ struct GlRenderer::Impl {
     }
 
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture) {
-        if (!texture || texture->width <= 0 || texture->height <= 0 ||
-            texture->pixels.size() <
-                static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height)) {
-            return white;
+        if (!texture || texture->width <= 0 || texture->height <= 0) return white;
+        if (auto it = textures.find(texture.get()); it != textures.end() &&
+                                                    it->second.source.lock() == texture &&
+                                                    it->second.version == texture->version) {
+            return it->second.id;
         }
+        const uint8_t* pixels = texture->PixelsToUpload();
+        if (pixels == nullptr) return white;
         GpuTexture& g = textures[texture.get()];
         bool fresh = g.id == 0;
-        if (!fresh && g.source.lock() == texture && g.version == texture->version) return g.id;
         if (fresh) {
             glGenTextures(1, &g.id);
             glBindTexture(GL_TEXTURE_2D, g.id);
@@ -320,7 +358,10 @@ struct GlRenderer::Impl {
         }
         g.source = texture;
         g.version = texture->version;
-        UploadCoverageMipmaps(texture->width, texture->height, texture->pixels.data(), mipScratch);
+        UploadCoverageMipmaps(texture->width, texture->height, pixels, mipScratch);
+        // The GL keeps its own copy: ours, and the mip levels made for it, can go.
+        texture->Uploaded();
+        std::vector<uint8_t>().swap(mipScratch);
         return g.id;
     }
 
@@ -350,11 +391,12 @@ struct GlRenderer::Impl {
     // Places and uploads the joined runs that differ from the ones drawn last frame in their
     // place; the others are drawn again from what is uploaded.
     void UploadRuns() {
+        std::vector<GpuRun>& runs = *joined;
         size_t slot = 0;
         for (const DrawRun& run : batcher.Runs()) {
             if (!run.joined) continue;
-            if (slot == joined.size()) joined.emplace_back();
-            GpuRun& g = joined[slot++];
+            if (slot == runs.size()) runs.emplace_back();
+            GpuRun& g = runs[slot++];
             std::span<const DrawItem* const> items = batcher.ItemsOf(run);
             if (g.gpu.vao != 0 && SameItems(g.items, items)) continue;
             if (g.gpu.vao == 0) {
@@ -375,8 +417,93 @@ struct GlRenderer::Impl {
             for (const DrawItem* item : items) g.items.push_back(*item);
         }
         // Runs past the last one drawn hold on to meshes nobody else may hold.
-        for (size_t i = slot; i < joined.size(); ++i) Release(joined[i].gpu);
-        joined.resize(slot);
+        for (size_t i = slot; i < runs.size(); ++i) Release(runs[i].gpu);
+        runs.resize(slot);
+    }
+
+    // The steps of a frame, in the order it is drawn.
+    void BeginFrame(const FrameArea& area) {
+        glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : msFbo);
+        glViewport(0, 0, area.width, area.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        area.ScissorToPart();
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        glUseProgram(program);
+        glUniform2f(uViewport, static_cast<float>(area.width), static_cast<float>(area.height));
+        glUniform1f(uFringe, GlRenderer::kFringePixels);
+        glUniform1i(uTexture, 0);
+        glBindSampler(0, sampler);
+    }
+
+    // Joins the items the frame draws into runs, the cameras' passes in order and then the
+    // overlay, and uploads the joined ones.
+    void JoinRuns(const DrawFrame& frame, const glm::mat4& screen, const FrameArea& area) {
+        batcher.enabled = frame.joinDraws;
+        batcher.Clear();
+        passEnds.clear();
+        for (const CameraPass& pass : frame.cameras) {
+            for (uint32_t index : pass.order) {
+                if (index < frame.items.size() &&
+                    area.Reaches(frame.items[index], pass.viewProjection)) {
+                    batcher.Add(frame.items[index]);
+                }
+            }
+            batcher.Break();
+            passEnds.push_back(batcher.Runs().size());
+        }
+        for (const engine::DrawItem& item : frame.overlay) {
+            if (area.Reaches(item, screen)) batcher.Add(item);
+        }
+        joined = area.damage != nullptr ? &partRuns : &wholeRuns;
+        UploadRuns();
+    }
+
+    // Draws every camera's runs over its clear; the index of the first overlay run.
+    size_t DrawCameraPasses(const DrawFrame& frame, size_t& slot) {
+        const std::vector<DrawRun>& runs = batcher.Runs();
+        size_t r = 0;
+        for (size_t p = 0; p < frame.cameras.size(); ++p) {
+            const CameraPass& pass = frame.cameras[p];
+            if (pass.clear) {
+                glClearColor(pass.background.x, pass.background.y, pass.background.z, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            for (; r < passEnds[p]; ++r) Draw(runs[r], pass.viewProjection, slot);
+        }
+        return r;
+    }
+
+    // Draws the overlay's runs from `first` on, each clipped as its items ask.
+    void DrawOverlay(size_t first, const glm::mat4& screen, const FrameArea& area, size_t& slot) {
+        const std::vector<DrawRun>& runs = batcher.Runs();
+        for (size_t r = first; r < runs.size(); ++r) {
+            const engine::DrawItem& item = *batcher.ItemsOf(runs[r]).front();
+            if (item.clip) {
+                ScissorTo(area.damage != nullptr ? item.clipRect.Intersected(area.part)
+                                                 : item.clipRect);
+            } else {
+                area.ScissorToPart();
+            }
+            Draw(runs[r], screen, slot);
+        }
+    }
+
+    // Resolves the multisampled picture, the part drawn or all of it, into the one read.
+    void Resolve(const FrameArea& area) {
+        if (direct) return;
+        const ClipRect copy =
+            area.damage != nullptr ? area.part : ClipRect{0, 0, area.width, area.height};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+        ForeignAllocations foreign;
+        glBlitFramebuffer(copy.x, copy.y, copy.x + copy.width, copy.y + copy.height, copy.x, copy.y,
+                          copy.x + copy.width, copy.y + copy.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
 
     // Draws the run; `slot` counts the joined runs drawn before it.
@@ -385,7 +512,7 @@ struct GlRenderer::Impl {
             DrawOne(*batcher.ItemsOf(run).front(), viewProjection);
             return;
         }
-        const GpuRun& g = joined[slot++];
+        const GpuRun& g = (*joined)[slot++];
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(g.items.front().texture));
         // Joined vertices are already placed and tinted.
@@ -445,6 +572,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, Multisampling multisam
         multisampling == Multisampling::On || (multisampling == Multisampling::ByRenderer &&
                                                MultisamplesOn(renderer != nullptr ? renderer : ""));
     impl->direct = !multisample;
+    impl->backBufferKept = !MultisamplesOn(renderer != nullptr ? renderer : "");
 
     // Untextured draws sample this one. Like a glyph atlas it is a power of two with mipmaps, so
     // a software rasteriser, which builds its pipelines for the kind of texture bound, needs no
@@ -471,75 +599,38 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(const DrawFrame& frame) {
+    RenderFrame(frame, nullptr);
+}
+
+bool GlRenderer::KeepsLastFrame() const {
+    return !impl_->direct || impl_->backBufferKept;
+}
+
+void GlRenderer::RenderPart(const DrawFrame& frame, const ClipRect& damage) {
+    RenderFrame(frame, &damage);
+}
+
+void GlRenderer::RenderFrame(const DrawFrame& frame, const ClipRect* damage) {
     Impl& s = *impl_;
     int w = std::max(frame.width, 1);
     int h = std::max(frame.height, 1);
+    bool hadFrame = s.rendered && w == s.width && h == s.height;
     if (!s.EnsureTargets(w, h)) return;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, s.direct ? 0 : s.msFbo);
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    glUseProgram(s.program);
-    glUniform2f(s.uViewport, static_cast<float>(w), static_cast<float>(h));
-    glUniform1f(s.uFringe, kFringePixels);
-    glUniform1i(s.uTexture, 0);
-    glBindSampler(0, s.sampler);
-
-    DrawBatcher& batcher = s.batcher;
-    batcher.enabled = frame.joinDraws;
-    batcher.Clear();
-    s.passEnds.clear();
-    for (const CameraPass& pass : frame.cameras) {
-        for (uint32_t index : pass.order) {
-            if (index < frame.items.size()) batcher.Add(frame.items[index]);
-        }
-        batcher.Break();
-        s.passEnds.push_back(batcher.Runs().size());
-    }
-    for (const engine::DrawItem& item : frame.overlay) batcher.Add(item);
-    s.UploadRuns();
-
-    const std::vector<DrawRun>& runs = batcher.Runs();
-    size_t r = 0;
-    size_t slot = 0;
-    for (size_t p = 0; p < frame.cameras.size(); ++p) {
-        const CameraPass& pass = frame.cameras[p];
-        if (pass.clear) {
-            glClearColor(pass.background.x, pass.background.y, pass.background.z, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        for (; r < s.passEnds[p]; ++r) s.Draw(runs[r], pass.viewProjection, slot);
-    }
-
-    glm::mat4 screen =
+    // A part needs the rest of the picture under it.
+    if (!hadFrame || !KeepsLastFrame()) damage = nullptr;
+    const FrameArea area{w, h, damage,
+                         damage != nullptr ? damage->Intersected({0, 0, w, h}) : ClipRect{}};
+    const glm::mat4 screen =
         glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
-    for (; r < runs.size(); ++r) {
-        const engine::DrawItem& item = *batcher.ItemsOf(runs[r]).front();
-        if (item.clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(item.clipRect.x, item.clipRect.y, std::max(item.clipRect.width, 0),
-                      std::max(item.clipRect.height, 0));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        s.Draw(runs[r], screen, slot);
-    }
+
+    s.BeginFrame(area);
+    s.JoinRuns(frame, screen, area);
+    size_t slot = 0;
+    const size_t overlay = s.DrawCameraPasses(frame, slot);
+    s.DrawOverlay(overlay, screen, area, slot);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-
-    if (!s.direct) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-        ForeignAllocations foreign;
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    s.Resolve(area);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.rendered = true;
     s.Collect();

@@ -36,6 +36,13 @@ class GlRenderer {
     static constexpr int kSamples = 4;
 
     void Render(const DrawFrame& frame);
+    // Whether the frame last rendered is still in the target: always in the renderer's own
+    // multisampled one; in the window's, where a software rasteriser keeps its back buffer
+    // through a swap.
+    bool KeepsLastFrame() const;
+    // Draws only the pixels inside `damage` anew, over the last frame rendered (see
+    // RenderBackend::RenderPart); a whole frame when there is none to draw over.
+    void RenderPart(const DrawFrame& frame, const ClipRect& damage);
     // Copies the resolved frame onto the window's framebuffer (of the given size).
     void BlitToWindow(int windowWidth, int windowHeight);
     bool ReadPixels(PixelImage& out);
@@ -45,6 +52,7 @@ class GlRenderer {
 
   private:
     struct Impl;
+    void RenderFrame(const DrawFrame& frame, const ClipRect* damage);
     explicit GlRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

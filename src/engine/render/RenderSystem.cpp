@@ -1,7 +1,10 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -13,24 +16,93 @@ namespace {
 // False only when the item's mesh, as placed, lies wholly outside the view widened by the
 // margin (in clip units). Corners behind a perspective camera leave the item in.
 bool InView(const DrawItem& item, const glm::mat4& viewProjection, glm::vec2 margin) {
-    const Bounds& b = item.mesh->VertexBounds();
-    const glm::mat4 mvp = viewProjection * item.model;
-    glm::vec2 lo(std::numeric_limits<float>::max());
-    glm::vec2 hi(std::numeric_limits<float>::lowest());
-    for (int c = 0; c < 8; ++c) {
-        glm::vec4 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
-                         (c & 4) ? b.max.z : b.min.z, 1.0f);
-        glm::vec4 clip = mvp * corner;
-        if (!(clip.w > 0.0f)) return true;
-        glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        lo = glm::min(lo, ndc);
-        hi = glm::max(hi, ndc);
-    }
+    glm::vec2 lo;
+    glm::vec2 hi;
+    if (!NdcExtent(item.mesh->VertexBounds(), viewProjection * item.model, lo, hi)) return true;
     const glm::vec2 edge = glm::vec2(1.0f) + margin;
     return hi.x >= -edge.x && lo.x <= edge.x && hi.y >= -edge.y && lo.y <= edge.y;
 }
 
+// Adds to `damage` the rectangles of the items of `before` and of `after` that are left out of
+// a common subsequence of the two lists: a pixel outside all of them is covered by the same
+// items in the same order in both, so it comes out the same.
+template <typename RectOf>
+void AddDifference(const std::vector<const DrawItem*>& before,
+                   const std::vector<const DrawItem*>& after, RectOf rectOf, ClipRect& damage) {
+    size_t head = 0;
+    while (head < before.size() && head < after.size() && *before[head] == *after[head]) ++head;
+    size_t endBefore = before.size();
+    size_t endAfter = after.size();
+    while (endBefore > head && endAfter > head && *before[endBefore - 1] == *after[endAfter - 1]) {
+        --endBefore;
+        --endAfter;
+    }
+    // Between the common ends: each later item is matched with the next equal earlier one a
+    // short way ahead, so an item that appears, goes or changes costs its own rectangle only.
+    constexpr size_t kLookAhead = 32;
+    size_t b = head;
+    for (size_t a = head; a < endAfter; ++a) {
+        size_t found = endBefore;
+        for (size_t k = b; k < endBefore && k < b + kLookAhead; ++k) {
+            if (*before[k] == *after[a]) {
+                found = k;
+                break;
+            }
+        }
+        if (found == endBefore) {
+            damage = damage.United(rectOf(*after[a]));
+            continue;
+        }
+        for (; b < found; ++b) damage = damage.United(rectOf(*before[b]));
+        b = found + 1;
+    }
+    for (; b < endBefore; ++b) damage = damage.United(rectOf(*before[b]));
+}
+
+void PassItems(const DrawFrame& frame, const CameraPass& pass, std::vector<const DrawItem*>& out) {
+    out.clear();
+    for (uint32_t index : pass.order) {
+        if (index < frame.items.size()) out.push_back(&frame.items[index]);
+    }
+}
+
 }  // namespace
+
+bool RenderSystem::FindDamage(const DrawFrame& before, const DrawFrame& after, ClipRect& damage) {
+    damage = {};
+    if (before.width != after.width || before.height != after.height ||
+        before.joinDraws != after.joinDraws || before.cameras.size() != after.cameras.size()) {
+        return false;
+    }
+    const int w = after.width;
+    const int h = after.height;
+    const long long limit = static_cast<long long>(kMaxPartShare * double(w) * double(h));
+    std::vector<const DrawItem*> was;
+    std::vector<const DrawItem*> is;
+    for (size_t p = 0; p < after.cameras.size(); ++p) {
+        const CameraPass& old = before.cameras[p];
+        const CameraPass& now = after.cameras[p];
+        if (old.viewProjection != now.viewProjection || old.clear != now.clear ||
+            (now.clear && old.background != now.background)) {
+            return false;
+        }
+        PassItems(before, old, was);
+        PassItems(after, now, is);
+        AddDifference(
+            was, is,
+            [&](const DrawItem& item) { return ScreenRect(item, now.viewProjection, w, h); },
+            damage);
+        if (damage.Area() > limit) return false;
+    }
+    const glm::mat4 screen = glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f);
+    was.clear();
+    is.clear();
+    for (const DrawItem& item : before.overlay) was.push_back(&item);
+    for (const DrawItem& item : after.overlay) is.push_back(&item);
+    AddDifference(
+        was, is, [&](const DrawItem& item) { return ScreenRect(item, screen, w, h); }, damage);
+    return damage.Area() <= limit;
+}
 
 RenderSystem::RenderSystem(Runtime& runtime) : RuntimeService(runtime) {}
 
@@ -59,15 +131,26 @@ void RenderSystem::BuildFrame(DrawFrame& out) const {
     const glm::vec2 margin = glm::vec2(2.0f * kCullMarginPixels) /
                              glm::max(glm::vec2(float(out.width), float(out.height)), 1.0f);
 
+    std::vector<Camera*> cameras = runtime_.FindObjectsOfType<Camera>();
+    std::erase_if(cameras, [](Camera* c) { return !c->Enabled(); });
+    // The most pixels a unit spans under any camera; a perspective one leaves it unknown.
+    float pixelsPerUnit = 0.0f;
+    for (const Camera* camera : cameras) {
+        if (!camera->orthographic) {
+            pixelsPerUnit = 0.0f;
+            break;
+        }
+        pixelsPerUnit =
+            std::max(pixelsPerUnit, float(out.height) /
+                                        std::max(2.0f * std::abs(camera->orthographicSize), 1e-6f));
+    }
+
     DrawItem item;
     for (Renderer* r : runtime_.FindObjectsOfType<Renderer>()) {
         if (!r->Enabled()) continue;
-        if (r->CollectDraw(item)) out.items.push_back(std::move(item));
+        if (r->CollectDraw(item, pixelsPerUnit)) out.items.push_back(std::move(item));
         item = DrawItem{};
     }
-
-    std::vector<Camera*> cameras = runtime_.FindObjectsOfType<Camera>();
-    std::erase_if(cameras, [](Camera* c) { return !c->Enabled(); });
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
@@ -117,8 +200,23 @@ void RenderSystem::Draw() {
         return;
     }
     changedLastFrame_ = true;
+    ClipRect damage;
+    bool inPart = drawInPart_ && hasLast_ && !invalid_ && backend_ && backend_->KeepsLastFrame() &&
+                  FindDamage(last_, current_, damage);
+    if (inPart && damage.Empty()) {
+        // What changed lands on no pixel.
+        ++skipped_;
+        std::swap(current_, last_);
+        return;
+    }
     if (backend_) {
-        backend_->Render(current_);
+        if (inPart) {
+            backend_->RenderPart(current_, damage);
+            ++partFrames_;
+            lastDamage_ = damage;
+        } else {
+            backend_->Render(current_);
+        }
         backend_->Present();
     }
     ++rasterised_;

@@ -2,6 +2,9 @@
 // Drawing, as a runtime service on the draw phase: collects every visible renderer per camera,
 // sorts, adds the overlay, and hands the frame to the back end, unless it equals the frame
 // drawn last and nothing asked for a redraw, in which case nothing is rasterised or shown.
+// When only a small part of the picture changed (a hint's dot, a hover, a moving piece) and the
+// back end keeps its last frame, only the rectangle around what changed is drawn again, over
+// the last frame: the pixels are those of a whole redraw, at a cost that follows the part.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +38,14 @@ class RenderSystem : public RuntimeService {
 
     // On by default; off, every item is drawn with a call of its own (same pixels, slower).
     void SetJoinDraws(bool on) { joinDraws_ = on; }
+    // On by default; off, every changed frame is drawn whole (same pixels, slower).
+    void SetDrawInPart(bool on) { drawInPart_ = on; }
+    // A change over more than this share of the frame redraws it whole.
+    static constexpr double kMaxPartShare = 0.5;
+    // The pixels that differ between drawing `before` and drawing `after`, all of them inside
+    // `damage` (empty when the two draw alike); false when `after` must be drawn whole: another
+    // size, other cameras, or a change over more than kMaxPartShare of the frame.
+    static bool FindDamage(const DrawFrame& before, const DrawFrame& after, ClipRect& damage);
     // Items this many pixels or more outside a camera's view are left out of its pass: a
     // shape's antialiasing fringe reaches a pixel or two past its mesh.
     static constexpr float kCullMarginPixels = 4.0f;
@@ -45,6 +56,9 @@ class RenderSystem : public RuntimeService {
 
     uint64_t RasterisedFrames() const { return rasterised_; }
     uint64_t SkippedFrames() const { return skipped_; }
+    // Of the rasterised frames, those drawn in part; and the part the last of them drew.
+    uint64_t PartFrames() const { return partFrames_; }
+    const ClipRect& LastDamage() const { return lastDamage_; }
 
   private:
     struct Overlay {
@@ -61,8 +75,11 @@ class RenderSystem : public RuntimeService {
     bool invalid_ = false;
     uint64_t rasterised_ = 0;
     uint64_t skipped_ = 0;
+    uint64_t partFrames_ = 0;
+    ClipRect lastDamage_;
     bool changedLastFrame_ = true;
     bool joinDraws_ = true;
+    bool drawInPart_ = true;
     // Kept from frame to frame, so building one allocates nothing once the board is steady.
     mutable std::vector<SortKey> keys_;
     mutable std::vector<uint32_t> indices_;

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -13,10 +15,20 @@ void Renderer::CollectCommon(DrawItem& item) const {
     item.clip = false;
 }
 
-bool SpriteRenderer::CollectDraw(DrawItem& item) const {
+bool SpriteRenderer::CollectDraw(DrawItem& item, float pixelsPerUnit) const {
     if (!sprite) return false;
-    item.mesh = drawMode == SpriteDrawMode::Sliced ? sprite->MeshAt(size) : sprite->NativeMesh();
     CollectCommon(item);
+    if (drawMode == SpriteDrawMode::Sliced) {
+        item.mesh = sprite->MeshAt(size);
+    } else if (pixelsPerUnit > 0.0f) {
+        // Across on screen: the native size as the transform scales it, on its longer side.
+        glm::vec2 scale(glm::length(glm::vec3(item.model[0])),
+                        glm::length(glm::vec3(item.model[1])));
+        glm::vec2 across = sprite->Size() * scale * pixelsPerUnit;
+        item.mesh = sprite->MeshAcross(std::max(across.x, across.y));
+    } else {
+        item.mesh = sprite->NativeMesh();
+    }
     if (flipX || flipY) {
         item.model =
             glm::scale(item.model, glm::vec3(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f));
@@ -26,7 +38,7 @@ bool SpriteRenderer::CollectDraw(DrawItem& item) const {
     return true;
 }
 
-bool MeshRenderer::CollectDraw(DrawItem& item) const {
+bool MeshRenderer::CollectDraw(DrawItem& item, float) const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
     if (filter == nullptr || !filter->mesh || filter->mesh->indices.empty()) return false;
     item.mesh = filter->mesh;

@@ -23,7 +23,11 @@ class Renderer : public Component {
     std::shared_ptr<Material> material;
 
     // Fills in the mesh, placement and colour to draw; false when there is nothing to draw.
-    virtual bool CollectDraw(DrawItem& item) const = 0;
+    // `pixelsPerUnit` is how many pixels a world unit spans on screen at the most, for shapes
+    // whose curves are built as fine as their size on screen needs; 0, not known, builds them
+    // at their finest.
+    virtual bool CollectDraw(DrawItem& item, float pixelsPerUnit) const = 0;
+    bool CollectDraw(DrawItem& item) const { return CollectDraw(item, 0.0f); }
 
   protected:
     void CollectCommon(DrawItem& item) const;
@@ -44,13 +48,15 @@ class SpriteRenderer : public Renderer {
     bool flipX = false;
     bool flipY = false;
 
-    bool CollectDraw(DrawItem& item) const override;
+    using Renderer::CollectDraw;
+    bool CollectDraw(DrawItem& item, float pixelsPerUnit) const override;
 };
 
 // Draws the mesh of the MeshFilter on the same object.
 class MeshRenderer : public Renderer {
   public:
-    bool CollectDraw(DrawItem& item) const override;
+    using Renderer::CollectDraw;
+    bool CollectDraw(DrawItem& item, float pixelsPerUnit) const override;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <glm/gtc/constants.hpp>
 
@@ -130,6 +131,17 @@ int SegmentsOf(const ShapeSpec& shapeSpec) {
 }
 
 }  // namespace
+
+int EllipseSegmentsAcross(float pixels) {
+    // A chord of an n-gon on radius r strays r (1 - cos(pi / n)), about r pi^2 / (2 n^2).
+    constexpr int kFewest = 16;
+    if (!(pixels > 0.0f)) return kFewest;
+    float radius = pixels * 0.5f;
+    float wanted = glm::pi<float>() * std::sqrt(radius / (2.0f * kCurveStrayPixels));
+    if (!(wanted < float(kEllipseSegments))) return kEllipseSegments;
+    int segments = (static_cast<int>(std::ceil(wanted)) + 7) / 8 * 8;
+    return std::clamp(segments, kFewest, kEllipseSegments);
+}
 
 std::vector<glm::vec2> PolygonContour(int sides, glm::vec2 size, float rotationDegrees) {
     std::vector<glm::vec2> points = UnitPolygon(sides, rotationDegrees);
@@ -279,6 +291,143 @@ void StrokeBetween(Mesh& mesh, const std::vector<glm::vec2>& outer,
     }
     AddFringe(mesh, o, outerCorners, 1.0f);
     AddFringe(mesh, in, innerCorners, -1.0f);
+}
+
+namespace {
+
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+float SignedArea(const std::vector<glm::vec2>& contour) {
+    float area = 0.0f;
+    for (size_t i = 0; i < contour.size(); ++i) {
+        area += Cross(contour[i], contour[(i + 1) % contour.size()]);
+    }
+    return area * 0.5f;
+}
+
+// Whether p lies inside or on the counter-clockwise triangle abc.
+bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    constexpr float kEdge = -1e-7f;
+    return Cross(b - a, p - a) >= kEdge && Cross(c - b, p - b) >= kEdge &&
+           Cross(a - c, p - c) >= kEdge;
+}
+
+// Triangles of a counter-clockwise simple polygon, as indices into it.
+std::vector<uint32_t> EarClip(const std::vector<glm::vec2>& points) {
+    std::vector<uint32_t> left(points.size());
+    for (size_t i = 0; i < left.size(); ++i) left[i] = static_cast<uint32_t>(i);
+    std::vector<uint32_t> triangles;
+    while (left.size() > 3) {
+        size_t n = left.size();
+        bool clipped = false;
+        for (size_t i = 0; i < n && !clipped; ++i) {
+            uint32_t ia = left[(i + n - 1) % n];
+            uint32_t ib = left[i];
+            uint32_t ic = left[(i + 1) % n];
+            glm::vec2 a = points[ia], b = points[ib], c = points[ic];
+            // A reflex or flat corner is no ear.
+            if (Cross(b - a, c - b) <= 1e-9f) continue;
+            bool empty = true;
+            for (uint32_t other : left) {
+                if (other == ia || other == ib || other == ic) continue;
+                if (InTriangle(points[other], a, b, c)) {
+                    empty = false;
+                    break;
+                }
+            }
+            if (!empty) continue;
+            triangles.insert(triangles.end(), {ia, ib, ic});
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+        }
+        // Only a polygon that crosses itself has no ear: fan what is left rather than loop.
+        if (!clipped) break;
+    }
+    for (size_t i = 1; i + 1 < left.size(); ++i) {
+        triangles.insert(triangles.end(), {left[0], left[i], left[i + 1]});
+    }
+    return triangles;
+}
+
+}  // namespace
+
+void FillPolygon(Mesh& mesh, std::vector<glm::vec2> contour) {
+    DropRepeatsOf(contour, nullptr);
+    if (contour.size() < 3) return;
+    if (SignedArea(contour) < 0.0f) std::reverse(contour.begin(), contour.end());
+    std::vector<Corner> corners = Corners(contour);
+    std::vector<uint32_t> rim(contour.size());
+    for (size_t i = 0; i < contour.size(); ++i) {
+        rim[i] = AddVertex(mesh, contour[i], glm::vec2(0.0f), 0.0f);
+    }
+    for (uint32_t index : EarClip(contour)) mesh.indices.push_back(rim[index]);
+    AddFringe(mesh, rim, corners, 1.0f);
+}
+
+std::vector<glm::vec2> ArcBandContour(glm::vec2 centre, float innerRadius, float outerRadius,
+                                      float fromRadians, float toRadians, int segments) {
+    segments = std::max(segments, 1);
+    std::vector<glm::vec2> points;
+    points.reserve(static_cast<size_t>(segments + 1) * 2);
+    for (int i = 0; i <= segments; ++i) {
+        float a = fromRadians +
+                  (toRadians - fromRadians) * static_cast<float>(i) / static_cast<float>(segments);
+        points.push_back(centre + glm::vec2(std::cos(a), std::sin(a)) * outerRadius);
+    }
+    for (int i = segments; i >= 0; --i) {
+        float a = fromRadians +
+                  (toRadians - fromRadians) * static_cast<float>(i) / static_cast<float>(segments);
+        points.push_back(centre + glm::vec2(std::cos(a), std::sin(a)) * innerRadius);
+    }
+    return points;
+}
+
+std::vector<glm::vec2> ClipContour(const std::vector<glm::vec2>& contour, glm::vec2 normal,
+                                   float offset) {
+    std::vector<glm::vec2> out;
+    size_t n = contour.size();
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec2 a = contour[i];
+        glm::vec2 b = contour[(i + 1) % n];
+        float da = glm::dot(a, normal) - offset;
+        float db = glm::dot(b, normal) - offset;
+        if (da >= 0.0f) out.push_back(a);
+        if ((da >= 0.0f) != (db >= 0.0f)) out.push_back(a + (b - a) * (da / (da - db)));
+    }
+    return out.size() >= 3 ? out : std::vector<glm::vec2>{};
+}
+
+std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& convex, float radius,
+                                    int segments) {
+    std::vector<glm::vec2> out;
+    size_t n = convex.size();
+    segments = std::max(segments, 1);
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec2 prev = convex[(i + n - 1) % n];
+        glm::vec2 p = convex[i];
+        glm::vec2 next = convex[(i + 1) % n];
+        glm::vec2 toPrev = glm::normalize(prev - p);
+        glm::vec2 toNext = glm::normalize(next - p);
+        float half = std::acos(std::clamp(glm::dot(toPrev, toNext), -1.0f, 1.0f)) * 0.5f;
+        // The arc touches both edges this far from the corner.
+        float reach = radius / std::tan(half);
+        float limit = 0.45f * std::min(glm::distance(prev, p), glm::distance(next, p));
+        float r = reach > limit ? radius * limit / reach : radius;
+        reach = std::min(reach, limit);
+        glm::vec2 centre = p + glm::normalize(toPrev + toNext) * (r / std::sin(half));
+        glm::vec2 from = p + toPrev * reach - centre;
+        glm::vec2 to = p + toNext * reach - centre;
+        float a0 = std::atan2(from.y, from.x);
+        float a1 = std::atan2(to.y, to.x);
+        while (a1 < a0) a1 += glm::two_pi<float>();
+        for (int s = 0; s <= segments; ++s) {
+            float a = a0 + (a1 - a0) * static_cast<float>(s) / static_cast<float>(segments);
+            out.push_back(centre + glm::vec2(std::cos(a), std::sin(a)) * r);
+        }
+    }
+    return out;
 }
 
 void Build(Mesh& mesh, const ShapeSpec& shapeSpec, glm::vec2 size) {

@@ -20,15 +20,37 @@ Sprite::Sprite(std::string spriteName, Builder builder, glm::vec2 nativeSize)
       native_(Build(nativeSize)) {}
 
 std::shared_ptr<const Mesh> Sprite::Build(glm::vec2 size) const {
+    return Build(size, spec_);
+}
+
+std::shared_ptr<const Mesh> Sprite::Build(glm::vec2 size, const ShapeSpec& shapeSpec) const {
     auto mesh = std::make_shared<Mesh>();
     if (builder_) {
         mesh->Clear();
         builder_(*mesh, size);
         mesh->RecalculateBounds();
     } else {
-        shapes::Build(*mesh, spec_, size);
+        shapes::Build(*mesh, shapeSpec, size);
     }
     return mesh;
+}
+
+std::shared_ptr<const Mesh> Sprite::MeshAcross(float pixels) const {
+    bool curved = spec_.kind == ShapeKind::Ellipse || spec_.kind == ShapeKind::HalfEllipse;
+    if (builder_ || !curved || spec_.segments > 0) return native_;
+    int segments = shapes::EllipseSegmentsAcross(pixels);
+    if (spec_.kind == ShapeKind::HalfEllipse) segments /= 2;
+    if (segments >= (spec_.kind == ShapeKind::HalfEllipse ? shapes::kHalfEllipseSegments
+                                                          : shapes::kEllipseSegments)) {
+        return native_;
+    }
+    for (const auto& [count, mesh] : bySegments_) {
+        if (count == segments) return mesh;
+    }
+    ShapeSpec coarser = spec_;
+    coarser.segments = segments;
+    bySegments_.emplace_back(segments, Build(size_, coarser));
+    return bySegments_.back().second;
 }
 
 std::shared_ptr<const Mesh> Sprite::MeshAt(glm::vec2 size) const {

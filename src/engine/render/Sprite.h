@@ -39,6 +39,10 @@ class Sprite {
     glm::vec2 Size() const { return size_; }
 
     const std::shared_ptr<const Mesh>& NativeMesh() const { return native_; }
+    // The native mesh with its curves as fine as a drawing of it this many pixels across (on its
+    // longer side) needs: fewer segments for a small disc than for a large one. Shapes without
+    // curves of their own (polygons, builders', curves of a set resolution) are the native mesh.
+    std::shared_ptr<const Mesh> MeshAcross(float pixels) const;
     // The shape built at another size: rounded corners and outlines keep their width, which is
     // what a sliced draw asks of it.
     std::shared_ptr<const Mesh> MeshAt(glm::vec2 size) const;
@@ -47,6 +51,7 @@ class Sprite {
     static constexpr size_t kCacheLimit = 32;
 
     std::shared_ptr<const Mesh> Build(glm::vec2 size) const;
+    std::shared_ptr<const Mesh> Build(glm::vec2 size, const ShapeSpec& shapeSpec) const;
 
     std::string name_;
     ShapeSpec spec_;
@@ -55,6 +60,8 @@ class Sprite {
     std::shared_ptr<const Mesh> native_;
     // Most recently used last.
     mutable std::vector<std::pair<glm::vec2, std::shared_ptr<const Mesh>>> cache_;
+    // The native mesh by its curves' segments, built when first asked for.
+    mutable std::vector<std::pair<int, std::shared_ptr<const Mesh>>> bySegments_;
 };
 
 // The sprites scenes can look up by name. The built-in shapes, one unit wide:

@@ -97,4 +97,22 @@ uint64_t DataFolderGeneration() {
     return State().generation;
 }
 
+std::filesystem::path PerUserSubfolder(const std::string& name) {
+    FolderState& state = State();
+    if (!state.perUser) state.perUser = LookUpPerUserFolder();
+    if (state.perUser->empty()) return {};
+    std::filesystem::path folder = *state.perUser / name;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        Log::Error("No save folder {0} ({1})", folder.string(), std::strerror(errno));
+        return {};
+    }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        Log::Error("No save folder {0}: something other than a folder stands there",
+                   folder.string());
+        return {};
+    }
+    return folder / "";
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // and tests point it at a folder of their own.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -17,5 +18,10 @@ void SetDataFolder(std::filesystem::path folder);
 
 // Changes with every SetDataFolder call, so stores can tell that they must read afresh.
 uint64_t DataFolderGeneration();
+
+// A folder of its own inside the per-user folder, made private to the player when missing, for a
+// run whose stores must stay apart from the player's. Empty (logged) when there is no per-user
+// folder or something other than a folder (a link, a file) stands at its name.
+std::filesystem::path PerUserSubfolder(const std::string& name);
 
 }  // namespace engine

@@ -1,16 +1,17 @@
 #include "engine/store/StoreFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/store/DataFolder.h"
+#include "engine/store/SafeFile.h"
 #include "engine/store/StoreText.h"
 
 namespace engine {
@@ -21,27 +22,17 @@ bool& FailBeforeRename() {
     return fail;
 }
 
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The rename is durable only once the folder's own entry list reaches the disk.
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// A name beside `path` for the copy of a damaged store, stamped with the time (UTC) so that
+// copies of earlier damage are never overwritten.
+std::filesystem::path DamagedCopyName(const std::filesystem::path& path, int attempt) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string name = path.filename().string() + ".damaged-" + stamp;
+    if (attempt > 0) name += "-" + std::to_string(attempt);
+    return path.parent_path() / name;
 }
 
 }  // namespace
@@ -67,6 +58,7 @@ void StoreFile::Read() {
     loaded_ = true;
     generation_ = DataFolderGeneration();
     dirty_ = false;
+    damaged_ = false;
     values_ = nlohmann::json::object();
 
     std::filesystem::path path = Path();
@@ -81,6 +73,8 @@ void StoreFile::Read() {
         case ReadResult::Refused:
             Log::Error("The {0} file {1} cannot be read ({2}); starting with an empty {0}.", kind_,
                        path.string(), why);
+            // A regular file (too large to be ours) is kept; a pipe or device is only a name.
+            damaged_ = IsRegularFile(path);
             return;
         case ReadResult::Read:
             break;
@@ -89,9 +83,46 @@ void StoreFile::Read() {
     if (!reader.Parse(text)) {
         Log::Error("The {0} file {1} is damaged ({2}); starting with an empty {0}.", kind_,
                    path.string(), reader.Why());
+        damaged_ = true;
         return;
     }
     values_ = reader.Take();
+    if (!reader.Skipped().empty()) {
+        std::string keys;
+        for (const std::string& key : reader.Skipped()) {
+            keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+        }
+        Log::Error(
+            "The {0} file {1} holds a nested value under {2}; {3} skipped, every other "
+            "key is kept.",
+            kind_, path.string(), keys,
+            reader.Skipped().size() == 1 ? "that key is" : "those keys are");
+        damaged_ = true;
+    }
+}
+
+bool StoreFile::IsRegularFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
+}
+
+void StoreFile::KeepDamagedCopy(const std::filesystem::path& path) {
+    // A hard link keeps the damaged bytes under a second name at no cost; the rename that
+    // follows then only takes the store's own name from them.
+    if (!IsRegularFile(path)) return;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path copy = DamagedCopyName(path, attempt);
+        if (::link(path.c_str(), copy.c_str()) == 0) {
+            Log::Warning("The damaged {0} file {1} is kept as {2}.", kind_, path.string(),
+                         copy.string());
+            return;
+        }
+        if (errno != EEXIST) {
+            Log::Warning("The damaged {0} file {1} could not be kept ({2}); it is replaced.", kind_,
+                         path.string(), std::strerror(errno));
+            return;
+        }
+    }
 }
 
 bool StoreFile::Write() {
@@ -114,27 +145,15 @@ bool StoreFile::Write() {
     // Invalid UTF-8 in a key or text is replaced rather than refused: a save never throws.
     std::string text = values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    std::string temp = (folder / StoreTempPattern(fileName_)).string();
-    std::vector<char> tempName(temp.begin(), temp.end());
-    tempName.push_back('\0');
-    int fd = ::mkstemp(tempName.data());
-    if (fd < 0) return fail(ErrnoText());
-    bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    std::string why = written ? "" : ErrnoText();
-    if (::close(fd) != 0 && written) {
-        written = false;
-        why = ErrnoText();
+    const std::filesystem::path path = folder / fileName_;
+    if (damaged_) {
+        KeepDamagedCopy(path);
+        damaged_ = false;
     }
-    if (written && FailBeforeRename()) {
-        written = false;
-        why = "write stopped before the rename";
-    }
-    if (!written || std::rename(tempName.data(), (folder / fileName_).c_str()) != 0) {
-        if (written) why = ErrnoText();
-        ::unlink(tempName.data());
-        return fail(why);
-    }
-    SyncFolder(folder);
+    std::string why;
+    ReplaceOptions options;
+    options.stopBeforeRename = FailBeforeRename();
+    if (!ReplaceFile(path, text, why, options)) return fail(why);
     dirty_ = false;
     return true;
 }

@@ -16,7 +16,9 @@ class StoreFile {
     StoreFile(std::string fileName, std::string kind);
 
     // The values, a JSON object; (re)read from the data folder when it has changed. A missing
-    // file reads as empty; a damaged or unreadable one is logged and reads as empty.
+    // file reads as empty; a damaged or unreadable one is logged and reads as empty, except that
+    // a key holding a nested value is skipped alone. A damaged file is kept beside the store,
+    // under a name of its own, when the store is next written.
     nlohmann::json& Values();
 
     void MarkDirty() { dirty_ = true; }
@@ -30,12 +32,17 @@ class StoreFile {
 
   private:
     void Read();
+    static bool IsRegularFile(const std::filesystem::path& path);
+    // Keeps the damaged file under a name of its own beside it, before a write replaces it.
+    void KeepDamagedCopy(const std::filesystem::path& path);
 
     std::string fileName_;
     std::string kind_;
     nlohmann::json values_ = nlohmann::json::object();
     bool dirty_ = false;
     bool loaded_ = false;
+    // The file last read was damaged: a copy of it is kept before it is next written.
+    bool damaged_ = false;
     uint64_t generation_ = 0;
 };
 

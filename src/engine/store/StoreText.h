@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/store/SafeFile.h"
 
 namespace engine {
 
@@ -14,21 +17,23 @@ namespace engine {
 inline constexpr size_t kMaxStoreFileBytes = 64 * 1024;
 inline constexpr size_t kMaxStoreKeys = 1024;
 
-enum class ReadResult { Read, Missing, Refused };
-
 // Reads the whole file into `text`. Missing when there is no file; Refused, with the reason in
 // `why`, when the path is not a regular file (never waiting on a pipe), cannot be read or holds
 // more than kMaxStoreFileBytes.
 ReadResult ReadStoreText(const std::filesystem::path& path, std::string& text, std::string& why);
 
-// Parses a store's text: one JSON object whose values are all plain (true, false, a number, a
-// text or null). Parsing is not recursive, and a nested value fails at once, so the values read
-// can always be written back flat.
+// Parses a store's text: one JSON object whose values are plain (true, false, a number, a text
+// or null). A key holding a nested value (a list or an object) is skipped and named in
+// Skipped(), the rest kept, so one bad value never costs the whole store; anything that is no
+// JSON object fails as a whole. Parsing is not recursive, so the depth of a nested value costs
+// no stack, and the values read can always be written back flat.
 class FlatObjectReader {
   public:
     bool Parse(const std::string& text);
     const std::string& Why() const { return why_; }
     nlohmann::json Take() { return std::move(values_); }
+    // The keys whose values were nested, in file order.
+    const std::vector<std::string>& Skipped() const { return skipped_; }
 
     // The parser's events (nlohmann's SAX interface).
     bool null();
@@ -49,11 +54,16 @@ class FlatObjectReader {
   private:
     bool Value(nlohmann::json value);
     bool Fail(std::string why);
+    bool OpenNested();
+    bool CloseNested();
 
     nlohmann::json values_ = nlohmann::json::object();
     std::string key_;
     bool open_ = false;    // inside the top-level object
     bool closed_ = false;  // the top-level object has ended
+    // Lists and objects open inside the value being skipped.
+    size_t nestedDepth_ = 0;
+    std::vector<std::string> skipped_;
     std::string why_;
 };
 

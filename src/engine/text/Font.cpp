@@ -52,6 +52,50 @@ struct Font::Face {
     }
 };
 
+GlyphPage::GlyphPage(int size) {
+    width = size;
+    height = size;
+}
+
+void GlyphPage::Add(int x, int y, int w, int h, const uint8_t* rows, int pitch) {
+    Placed glyph{x, y, w, h, bitmaps_.size()};
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* src = rows + static_cast<ptrdiff_t>(row) * pitch;
+        bitmaps_.insert(bitmaps_.end(), src, src + w);
+    }
+    placed_.push_back(glyph);
+    // A page waiting for its upload takes the glyph at once; one already uploaded is laid out
+    // again from all its glyphs when next asked for.
+    if (!page_.empty()) Draw(glyph);
+    ++version;
+}
+
+void GlyphPage::Draw(const Placed& glyph) const {
+    for (int row = 0; row < glyph.h; ++row) {
+        const uint8_t* src = bitmaps_.data() + glyph.offset + static_cast<size_t>(row) * glyph.w;
+        uint8_t* dst = page_.data() +
+                       static_cast<size_t>(glyph.y + row) * static_cast<size_t>(width) +
+                       static_cast<size_t>(glyph.x);
+        std::copy(src, src + glyph.w, dst);
+    }
+}
+
+const uint8_t* GlyphPage::PixelsToUpload() const {
+    if (page_.empty()) {
+        page_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        for (const Placed& glyph : placed_) Draw(glyph);
+    }
+    return page_.data();
+}
+
+void GlyphPage::Uploaded() const {
+    std::vector<uint8_t>().swap(page_);
+}
+
+size_t GlyphPage::HeldBytes() const {
+    return bitmaps_.capacity() + placed_.capacity() * sizeof(Placed) + page_.capacity();
+}
+
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, int faceIndex) {
@@ -149,7 +193,7 @@ size_t Font::TotalAtlasBytes() {
 
 size_t Font::AtlasBytes() const {
     size_t total = 0;
-    for (const auto& p : pages_) total += p->pixels.size();
+    for (const auto& p : pages_) total += p->HeldBytes();
     return total;
 }
 
@@ -178,11 +222,7 @@ bool Font::Place(int w, int h, int& page, int& x, int& y) {
         }
     }
     if (pages_.empty() || shelfY_ + h > kPageSize) {
-        auto p = std::make_shared<GlyphPage>();
-        p->width = kPageSize;
-        p->height = kPageSize;
-        p->pixels.assign(static_cast<size_t>(kPageSize) * kPageSize, 0);
-        pages_.push_back(std::move(p));
+        pages_.push_back(std::make_shared<GlyphPage>(kPageSize));
         shelfX_ = shelfY_ = shelfHeight_ = 0;
     }
     page = static_cast<int>(pages_.size()) - 1;
@@ -208,14 +248,8 @@ const Glyph& Font::GetGlyph(char32_t codepoint) {
         int w = static_cast<int>(bmp.width), h = static_cast<int>(bmp.rows);
         int page = -1, x = 0, y = 0;
         if (w > 0 && h > 0 && Place(w + 2 * kPadding, h + 2 * kPadding, page, x, y)) {
-            GlyphPage& p = *pages_[static_cast<size_t>(page)];
-            for (int row = 0; row < h; ++row) {
-                const uint8_t* src = bmp.buffer + row * bmp.pitch;
-                uint8_t* dst = p.pixels.data() + static_cast<size_t>(y + kPadding + row) * p.width +
-                               x + kPadding;
-                std::copy(src, src + w, dst);
-            }
-            ++p.version;
+            pages_[static_cast<size_t>(page)]->Add(x + kPadding, y + kPadding, w, h, bmp.buffer,
+                                                   bmp.pitch);
             g.page = page;
             float inv = 1.0f / static_cast<float>(kPageSize);
             g.uvMin = glm::vec2(x + kPadding, y + kPadding) * inv;

@@ -21,7 +21,36 @@ namespace engine {
 // One page of a font's glyph atlas: coverage, one byte a pixel, rows from the top (v = 0). It is
 // the texture the renderer draws text with; adding glyphs bumps its version, so the renderer
 // uploads it again.
-struct GlyphPage : Texture {};
+//
+// The page keeps only its glyphs' bitmaps, packed tight. The whole page is laid out from them
+// when a renderer asks for it and let go once uploaded, so a page costs the CPU what its glyphs
+// cover (a few kilobytes each), not a megabyte; a glyph added after an upload works the same.
+class GlyphPage : public Texture {
+  public:
+    explicit GlyphPage(int size);
+
+    // Copies a glyph's bitmap (`rows` of `w` bytes, `pitch` apart) to (x, y) on the page.
+    void Add(int x, int y, int w, int h, const uint8_t* rows, int pitch);
+
+    const uint8_t* PixelsToUpload() const override;
+    void Uploaded() const override;
+
+    // Bytes the page holds on the CPU now: its glyphs, and the laid-out page until uploaded.
+    size_t HeldBytes() const;
+    // Whether the laid-out page is held now (between a change or a request and its upload).
+    bool HoldsPage() const { return !page_.empty(); }
+
+  private:
+    struct Placed {
+        int x = 0, y = 0, w = 0, h = 0;
+        size_t offset = 0;  // of its rows in bitmaps_
+    };
+    void Draw(const Placed& glyph) const;
+
+    std::vector<Placed> placed_;
+    std::vector<uint8_t> bitmaps_;
+    mutable std::vector<uint8_t> page_;
+};
 
 // Metrics in pixels at the font's sampling size; y up from the baseline.
 struct Glyph {
@@ -43,7 +72,7 @@ class Font {
     // error logged, when fontconfig has no such family. Fonts are loaded once and shared.
     static std::shared_ptr<Font> Find(std::string_view family);
     static std::shared_ptr<Font> FromFile(const std::string& path, int faceIndex = 0);
-    // Bytes of atlas pages held by every live font.
+    // Bytes of atlas pages every live font holds on the CPU (see GlyphPage).
     static size_t TotalAtlasBytes();
 
     ~Font();

@@ -169,37 +169,42 @@ void Text::Generate(const Inputs& in) {
     float maxWidth = in.wrapping && in.rectSize.x > 0.0f ? in.rectSize.x
                                                          : std::numeric_limits<float>::infinity();
     std::vector<float> penX;
-    auto fits = [&](float size, std::vector<Line>& lines) {
-        lines = Layout(chars, size, maxWidth, penX);
+    const float size = in.autoSize ? LargestFittingSize(chars, in, maxWidth, penX) : in.fontSize;
+    const std::vector<Line> lines = Layout(chars, size, maxWidth, penX);
+    sizeUsed_ = size;
+    PlaceLines(chars, lines, penX, in, size);
+    for (TextMeshInfo& mesh : info_.meshInfo) {
+        if (!mesh.page) mesh.page = font->Pages().empty() ? nullptr : font->Pages().front();
+    }
+}
+
+float Text::LargestFittingSize(const std::u32string& chars, const Inputs& in, float maxWidth,
+                               std::vector<float>& penX) {
+    auto fits = [&](float size) {
+        const std::vector<Line> lines = Layout(chars, size, maxWidth, penX);
         float scale = size / static_cast<float>(Font::kSamplingSize);
         float height = static_cast<float>(lines.size()) * font->LineHeight() * scale;
         if (height > in.rectSize.y + kFitSlack) return false;
         return std::all_of(lines.begin(), lines.end(),
                            [&](const Line& l) { return l.width <= in.rectSize.x + kFitSlack; });
     };
-    std::vector<Line> lines;
-    float size = in.fontSize;
-    if (in.autoSize) {
-        float lo = std::min(in.fontSizeMin, in.fontSizeMax),
-              hi = std::max(in.fontSizeMin, in.fontSizeMax);
-        if (fits(hi, lines)) {
-            size = hi;
+    float lo = std::min(in.fontSizeMin, in.fontSizeMax),
+          hi = std::max(in.fontSizeMin, in.fontSizeMax);
+    if (fits(hi)) return hi;
+    // The largest size that fits, to a hundredth of a unit.
+    for (int k = 0; k < 14 && hi - lo > 0.01f; ++k) {
+        float mid = (lo + hi) * 0.5f;
+        if (fits(mid)) {
+            lo = mid;
         } else {
-            // The largest size that fits, to a hundredth of a unit.
-            for (int k = 0; k < 14 && hi - lo > 0.01f; ++k) {
-                float mid = (lo + hi) * 0.5f;
-                if (fits(mid, lines)) {
-                    lo = mid;
-                } else {
-                    hi = mid;
-                }
-            }
-            size = lo;
+            hi = mid;
         }
     }
-    lines = Layout(chars, size, maxWidth, penX);
-    sizeUsed_ = size;
+    return lo;
+}
 
+void Text::PlaceLines(const std::u32string& chars, const std::vector<Line>& lines,
+                      const std::vector<float>& penX, const Inputs& in, float size) {
     float scale = size / static_cast<float>(Font::kSamplingSize);
     float lineHeight = font->LineHeight() * scale;
     float ascender = font->Ascender() * scale;
@@ -223,31 +228,33 @@ void Text::Generate(const Inputs& in) {
             if (i >= line.last || IsWhitespace(chars[i])) continue;
             const Glyph& g = font->GetGlyph(chars[i]);
             if (g.page < 0) continue;
-            if (info_.meshInfo.size() <= static_cast<size_t>(g.page)) {
-                info_.meshInfo.resize(static_cast<size_t>(g.page) + 1);
-            }
-            TextMeshInfo& mesh = info_.meshInfo[static_cast<size_t>(g.page)];
-            mesh.page = font->Pages()[static_cast<size_t>(g.page)];
-            ci.isVisible = true;
-            ci.materialIndex = g.page;
-            ci.vertexIndex = static_cast<int>(mesh.vertices.size());
-            float x0 = left + penX[i] + g.bearing.x * scale;
-            float y1 = baseline + g.bearing.y * scale;
-            float x1 = x0 + g.size.x * scale;
-            float y0 = y1 - g.size.y * scale;
-            mesh.vertices.insert(mesh.vertices.end(),
-                                 {{x0, y0, 0.0f}, {x0, y1, 0.0f}, {x1, y1, 0.0f}, {x1, y0, 0.0f}});
-            // Page rows run from the top, so v grows downward.
-            mesh.uvs.insert(mesh.uvs.end(), {{g.uvMin.x, g.uvMax.y},
-                                             {g.uvMin.x, g.uvMin.y},
-                                             {g.uvMax.x, g.uvMin.y},
-                                             {g.uvMax.x, g.uvMax.y}});
-            mesh.colors32.insert(mesh.colors32.end(), 4, rgba);
+            AddGlyph(ci, g, {left + penX[i], baseline}, scale, rgba);
         }
     }
-    for (TextMeshInfo& mesh : info_.meshInfo) {
-        if (!mesh.page) mesh.page = font->Pages().empty() ? nullptr : font->Pages().front();
+}
+
+void Text::AddGlyph(TextCharacterInfo& ci, const Glyph& g, glm::vec2 pen, float scale,
+                    glm::u8vec4 rgba) {
+    if (info_.meshInfo.size() <= static_cast<size_t>(g.page)) {
+        info_.meshInfo.resize(static_cast<size_t>(g.page) + 1);
     }
+    TextMeshInfo& mesh = info_.meshInfo[static_cast<size_t>(g.page)];
+    mesh.page = font->Pages()[static_cast<size_t>(g.page)];
+    ci.isVisible = true;
+    ci.materialIndex = g.page;
+    ci.vertexIndex = static_cast<int>(mesh.vertices.size());
+    float x0 = pen.x + g.bearing.x * scale;
+    float y1 = pen.y + g.bearing.y * scale;
+    float x1 = x0 + g.size.x * scale;
+    float y0 = y1 - g.size.y * scale;
+    mesh.vertices.insert(mesh.vertices.end(),
+                         {{x0, y0, 0.0f}, {x0, y1, 0.0f}, {x1, y1, 0.0f}, {x1, y0, 0.0f}});
+    // Page rows run from the top, so v grows downward.
+    mesh.uvs.insert(mesh.uvs.end(), {{g.uvMin.x, g.uvMax.y},
+                                     {g.uvMin.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMax.y}});
+    mesh.colors32.insert(mesh.colors32.end(), 4, rgba);
 }
 
 void Text::AppendDrawItems(const UiDrawContext& ctx, std::vector<UiDrawItem>& out) {

@@ -89,6 +89,14 @@ class Text : public Graphic {
     std::vector<Line> Layout(const std::u32string& chars, float size, float maxWidth,
                              std::vector<float>& penX);
     void Generate(const Inputs& in);
+    // The steps of Generate: the size an auto-sized text takes, then each line's glyphs.
+    float LargestFittingSize(const std::u32string& chars, const Inputs& in, float maxWidth,
+                             std::vector<float>& penX);
+    void PlaceLines(const std::u32string& chars, const std::vector<Line>& lines,
+                    const std::vector<float>& penX, const Inputs& in, float size);
+    // The glyph's quad in its page's mesh, its pen point on the baseline.
+    void AddGlyph(TextCharacterInfo& ci, const Glyph& g, glm::vec2 pen, float scale,
+                  glm::u8vec4 rgba);
 
     TextInfo info_;
     Inputs made_;

@@ -13,6 +13,55 @@
 #include "engine/ui/DropdownField.h"
 
 namespace engine {
+namespace {
+
+// The triangles of one draw command: only the vertices it uses, renumbered from 0, with y up.
+Mesh CommandMesh(const ImDrawList& list, const ImDrawCmd& cmd, float height) {
+    Mesh fresh;
+    fresh.name = "ImGui";
+    uint32_t lowest = UINT32_MAX;
+    uint32_t highest = 0;
+    for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        uint32_t v = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    for (uint32_t v = lowest; v <= highest; ++v) {
+        const ImDrawVert& vx = list.VtxBuffer[static_cast<int>(v)];
+        fresh.positions.emplace_back(vx.pos.x, height - vx.pos.y, 0.0f);
+        fresh.uvs.emplace_back(vx.uv.x, vx.uv.y);
+        ImVec4 c = ImGui::ColorConvertU32ToFloat4(vx.col);
+        fresh.colors.emplace_back(c.x, c.y, c.z, c.w);
+    }
+    for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        uint32_t v = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
+        fresh.indices.push_back(v - lowest);
+    }
+    return fresh;
+}
+
+// An unchanged command keeps its mesh and version, so an idle panel adds no redraw.
+void KeepOrReplace(Mesh& mesh, Mesh&& fresh) {
+    if (mesh.positions == fresh.positions && mesh.uvs == fresh.uvs && mesh.colors == fresh.colors &&
+        mesh.indices == fresh.indices) {
+        return;
+    }
+    uint64_t version = mesh.version;
+    mesh = std::move(fresh);
+    mesh.RecalculateBounds();
+    mesh.version = version + 1;
+}
+
+// A command's clip rectangle in screen pixels, y up, within the screen.
+ClipRect CommandClip(const ImDrawCmd& cmd, float width, float height) {
+    int x0 = static_cast<int>(std::max(cmd.ClipRect.x, 0.0f));
+    int x1 = static_cast<int>(std::min(cmd.ClipRect.z, width));
+    int y0 = static_cast<int>(std::max(height - cmd.ClipRect.w, 0.0f));
+    int y1 = static_cast<int>(std::min(height - cmd.ClipRect.y, height));
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+}  // namespace
 
 ImGuiLayer::ImGuiLayer(Runtime& runtime) : RuntimeService(runtime) {
     IMGUI_CHECKVERSION();
@@ -119,9 +168,16 @@ void ImGuiLayer::BuildOverlay(std::vector<DrawItem>& out) {
     }
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
     const float width = static_cast<float>(Screen::Width());
     const float height = static_cast<float>(Screen::Height());
+    RunPanels(width, height);
+    RecordWindows(height);
+    AppendDrawCommands(*ImGui::GetDrawData(), width, height, out);
+    ImGui::SetCurrentContext(previous);
+}
+
+void ImGuiLayer::RunPanels(float width, float height) {
+    ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1.0f / 1000.0f);
     FeedPointer(height);
@@ -131,66 +187,36 @@ void ImGuiLayer::BuildOverlay(std::vector<DrawItem>& out) {
     for (auto& [id, panel] : panels) panel();
     ImGui::Render();
     ++frames_;
+}
 
+void ImGuiLayer::RecordWindows(float height) {
     windows_.clear();
     for (ImGuiWindow* w : context_->Windows) {
         if (!w->Active || w->Hidden) continue;
         windows_.emplace_back(w->Pos.x, height - w->Pos.y - w->Size.y, w->Size.x, w->Size.y);
     }
+}
 
-    ImDrawData* data = ImGui::GetDrawData();
+void ImGuiLayer::AppendDrawCommands(const ImDrawData& data, float width, float height,
+                                    std::vector<DrawItem>& out) {
     size_t used = 0;
-    for (int l = 0; l < data->CmdListsCount; ++l) {
-        const ImDrawList* list = data->CmdLists[l];
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+        const ImDrawList* list = data.CmdLists[l];
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
             if (used == cache_.size()) cache_.push_back({std::make_shared<Mesh>()});
-            Mesh fresh;
-            fresh.name = "ImGui";
-            // Only the vertices this command uses, renumbered from 0.
-            uint32_t lowest = UINT32_MAX;
-            uint32_t highest = 0;
-            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-                uint32_t v = cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
-                lowest = std::min(lowest, v);
-                highest = std::max(highest, v);
-            }
-            for (uint32_t v = lowest; v <= highest; ++v) {
-                const ImDrawVert& vx = list->VtxBuffer[static_cast<int>(v)];
-                fresh.positions.emplace_back(vx.pos.x, height - vx.pos.y, 0.0f);
-                fresh.uvs.emplace_back(vx.uv.x, vx.uv.y);
-                ImVec4 c = ImGui::ColorConvertU32ToFloat4(vx.col);
-                fresh.colors.emplace_back(c.x, c.y, c.z, c.w);
-            }
-            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-                uint32_t v = cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
-                fresh.indices.push_back(v - lowest);
-            }
-            // An unchanged command keeps its mesh and version, so an idle panel adds no redraw.
-            Mesh& mesh = *cache_[used].mesh;
-            if (mesh.positions != fresh.positions || mesh.uvs != fresh.uvs ||
-                mesh.colors != fresh.colors || mesh.indices != fresh.indices) {
-                uint64_t version = mesh.version;
-                mesh = std::move(fresh);
-                mesh.RecalculateBounds();
-                mesh.version = version + 1;
-            }
+            KeepOrReplace(*cache_[used].mesh, CommandMesh(*list, cmd, height));
             DrawItem item;
             item.mesh = cache_[used].mesh;
             item.texture = fontAtlas_;
             item.clip = true;
-            int x0 = static_cast<int>(std::max(cmd.ClipRect.x, 0.0f));
-            int x1 = static_cast<int>(std::min(cmd.ClipRect.z, width));
-            int y0 = static_cast<int>(std::max(height - cmd.ClipRect.w, 0.0f));
-            int y1 = static_cast<int>(std::min(height - cmd.ClipRect.y, height));
-            item.clipRect = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+            item.clipRect = CommandClip(cmd, width, height);
             item.Stamp();
             out.push_back(std::move(item));
             ++used;
         }
     }
     cache_.resize(used);
-    ImGui::SetCurrentContext(previous);
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/render/DrawList.h"
 
 struct ImGuiContext;
+struct ImDrawData;
 
 namespace engine {
 
@@ -48,6 +49,12 @@ class ImGuiLayer : public RuntimeService {
 
   private:
     void BuildOverlay(std::vector<DrawItem>& out);
+    // The steps of BuildOverlay: an ImGui frame of every panel, the windows it showed, and its
+    // draw commands as overlay items.
+    void RunPanels(float width, float height);
+    void RecordWindows(float height);
+    void AppendDrawCommands(const ImDrawData& data, float width, float height,
+                            std::vector<DrawItem>& out);
     void FeedPointer(float screenHeight);
 
     ImGuiContext* context_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiRenderBridge.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/RenderSystem.h"
@@ -140,7 +141,7 @@ DrawItem UiRenderBridge::Convert(const UiDrawItem& item) const {
         return out;
     }
     glm::vec2 native = sprite->Size();
-    out.mesh = sprite->NativeMesh();
+    out.mesh = sprite->MeshAcross(std::max(width, height));
     out.model = PlaceOver(centre, xEdge / native.x, yEdge / native.y);
     return out;
 }

@@ -253,3 +253,81 @@ TEST(TubeExtrude, FringeRunsAlongBothSidesOfTheOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sections that follow the bend: a straight has one at each end of its range however long and
+// however dense, and a bend keeps the outline a camera along +z sees within the tolerance of
+// the true one, with fewer sections than the even spacing's densest.
+TEST(TubeExtrude, SectionsFollowTheBendWithinTheTolerance) {
+    const float radius = 0.04f;
+    const float tolerance = 0.0005f;
+    struct Case {
+        const char* name;
+        engine::Spline spline;
+        glm::vec2 range;
+        size_t mostSections;  // at most this many sections
+    } cases[] = {
+        {"straight", Straight(3), {0, 1}, 2},
+        {"drawn-on part of a straight", Straight(3), {0.2f, 0.7f}, 2},
+        {"small right angle", NorthRightAngle(), {0, 1}, 40},
+        {"first 40% of a right angle", EastRightAngle(), {0, 0.4f}, 16},
+        {"big U-turn", NorthUturnBig(), {0, 1}, 160},
+        {"closed ring", Circle(1.0f), {0, 1}, 160},
+    };
+    for (const Case& c : cases) {
+        engine::TubeSettings settings = Settings(c.range, false, 50.0f, radius);
+        engine::Mesh even;
+        engine::ExtrudeTube(even, c.spline, settings);
+        settings.tolerance = tolerance;
+        engine::Mesh mesh;
+        engine::ExtrudeTube(mesh, c.spline, settings);
+        const size_t sides = 8;
+        size_t sections = mesh.positions.size() / sides;
+        EXPECT_LE(sections, c.mostSections) << c.name;
+        if (c.mostSections > 2) {
+            EXPECT_LT(sections * 2, even.positions.size() / sides) << c.name;
+        }
+
+        // The outline's two sides are the corners a quarter of the way round either way.
+        std::vector<glm::vec2> left, right;
+        for (size_t s = 0; s < sections; ++s) {
+            left.emplace_back(mesh.positions[s * sides + 2]);
+            right.emplace_back(mesh.positions[s * sides + 6]);
+        }
+        if (c.spline.Closed()) {
+            left.push_back(left.front());
+            right.push_back(right.front());
+        }
+        auto toPolyline = [](const std::vector<glm::vec2>& line, glm::vec2 q) {
+            float best = INFINITY;
+            for (size_t i = 0; i + 1 < line.size(); ++i) {
+                glm::vec2 a = line[i], d = line[i + 1] - a;
+                float k = glm::dot(d, d) > 0
+                              ? glm::clamp(glm::dot(q - a, d) / glm::dot(d, d), 0.f, 1.f)
+                              : 0.0f;
+                best = std::min(best, glm::distance(q, a + k * d));
+            }
+            return best;
+        };
+        float worst = 0.0f;
+        for (int i = 0; i <= 1000; ++i) {
+            float t = c.range.x + (c.range.y - c.range.x) * float(i) / 1000.0f;
+            glm::vec3 p, tangent;
+            c.spline.Evaluate(t, &p, &tangent);
+            glm::vec2 side = glm::normalize(glm::vec2(-tangent.y, tangent.x)) * radius;
+            for (glm::vec2 q : {glm::vec2(p) + side, glm::vec2(p) - side}) {
+                worst = std::max(worst, std::min(toPolyline(left, q), toPolyline(right, q)));
+            }
+        }
+        EXPECT_LE(worst, tolerance * 1.05f) << c.name;
+        // The draw-on's range: the tube still ends where the range does.
+        if (!c.spline.Closed()) {
+            glm::vec3 end = c.spline.EvaluatePosition(c.range.y);
+            glm::vec2 lastCentre = (left[sections - 1] + right[sections - 1]) * 0.5f;
+            EXPECT_NEAR(glm::distance(lastCentre, glm::vec2(end)), 0.0f, 1e-4f) << c.name;
+        }
+    }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +13,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "TempDir.h"
 
 extern char** environ;
 
@@ -32,9 +36,8 @@ class ProgramProcessTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists(kProgram)) GTEST_SKIP() << "torvy is not built";
-        std::string pattern = (fs::temp_directory_path() / "torvy-process-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
+        ASSERT_TRUE(sandbox_.Made());
+        home_ = sandbox_.Path();
         stores_ = home_ / "torvy" / "Torvy";
     }
     void TearDown() override {
@@ -42,7 +45,6 @@ class ProgramProcessTest : public ::testing::Test {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        if (!home_.empty()) fs::remove_all(home_);
     }
 
     // Starts `torvy --headless` with these arguments; its output goes to `log`.
@@ -116,6 +118,7 @@ class ProgramProcessTest : public ::testing::Test {
         return values.is_object() ? values : nlohmann::json::object();
     }
 
+    TempDir sandbox_{"torvy-process"};
     fs::path home_;
     fs::path stores_;
     std::vector<pid_t> running_;
@@ -209,6 +212,106 @@ TEST_F(ProgramProcessTest, ContentWithNoWorld_EndsWithFailureAndKeepsTheMessages
     EXPECT_NE(messages.str().find("bonusWorld.levels: a world needs at least one level"),
               std::string::npos)
         << messages.str();
+}
+
+// Regression test: content-errors.log as a link had its target overwritten, and as a pipe it
+// hung the game for good.
+TEST_F(ProgramProcessTest, ContentErrorsLogThatIsALinkOrAPipe_IsReplacedNeverWrittenThrough) {
+    fs::path content = home_ / "content";
+    fs::copy(TORVY_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    std::ofstream(content / "worlds.json") << R"({"worlds": [], "bonusWorld": {"levels": []}})";
+    extraEnv_ = {"TORVY_CONTENT=" + content.string()};
+    const fs::path log = stores_ / "content-errors.log";
+    const fs::path outside = home_ / "someone-elses-file";
+    for (bool pipe : {false, true}) {
+        fs::create_directories(stores_);
+        fs::remove(log);
+        std::ofstream(outside) << "keep me";
+        if (pipe) {
+            ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink(outside, log);
+        }
+        pid_t game = Start({"--frames", "600"}, "game.log");
+        ASSERT_GT(game, 0);
+        EXPECT_EQ(Wait(game, 30.0), 1) << (pipe ? "pipe " : "link ") << Read("game.log");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log))) << (pipe ? "pipe" : "link");
+        std::ifstream kept(log);
+        std::stringstream messages;
+        messages << kept.rdbuf();
+        EXPECT_NE(messages.str().find("worlds: needs at least one world"), std::string::npos);
+        std::ifstream untouched(outside);
+        std::stringstream before;
+        before << untouched.rdbuf();
+        EXPECT_EQ(before.str(), "keep me");
+    }
+}
+
+// Regression test: `torvy --author` played on the player's own save folder, so a play-test
+// changed real progress. Authoring keeps a save folder of its own, beside the player's, and
+// runs while the player's game runs.
+TEST_F(ProgramProcessTest, Authoring_KeepsASaveFolderOfItsOwnBesideThePlayers) {
+    fs::create_directories(stores_);
+    const std::string progress =
+        R"({"FirstTimeStartUpComplete": true, "CurrentLevel": 102, "HighestLevelPassed": 20})";
+    std::ofstream(stores_ / "save.json") << progress;
+    pid_t player = Start({}, "player.log");
+    ASSERT_GT(player, 0);
+    // The player's game holds its folder from its first moment, before the boot screen.
+    for (int i = 0; i < 1000 && !fs::exists(stores_ / "torvy.lock"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(Wait(player, 0.0), -1) << Read("player.log");
+
+    pid_t author = Start({"--author", "--frames", "300"}, "author.log");
+    ASSERT_GT(author, 0);
+    EXPECT_EQ(Wait(author, 30.0), 0) << Read("author.log");
+    EXPECT_TRUE(fs::is_regular_file(stores_ / "authoring" / "save.json")) << Read("author.log");
+    std::ifstream own(stores_ / "authoring" / "save.json");
+    nlohmann::json authoring = nlohmann::json::parse(own, nullptr, false);
+    EXPECT_EQ(authoring["HighestLevelPassed"], -1) << "a first start of its own";
+
+    ::kill(player, SIGTERM);
+    EXPECT_EQ(Wait(player, 20.0), 0) << Read("player.log");
+    EXPECT_EQ(Store("save.json")["HighestLevelPassed"], 20);
+    EXPECT_EQ(Store("save.json")["CurrentLevel"], 102);
+
+    // Something else planted at its name is no save folder: authoring refuses to start.
+    fs::remove_all(stores_ / "authoring");
+    fs::create_directories(home_ / "elsewhere");
+    fs::create_symlink(home_ / "elsewhere", stores_ / "authoring");
+    pid_t refused = Start({"--author", "--frames", "30"}, "refused.log");
+    EXPECT_EQ(Wait(refused, 30.0), 1) << Read("refused.log");
+    EXPECT_NE(Read("refused.log").find("no save folder for authoring"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(home_ / "elsewhere"));
+}
+
+// Regression test: one nested value ("Sound": [true]) dropped the whole save store and a first
+// start overwrote 20 levels of progress, keeping no copy of the file.
+TEST_F(ProgramProcessTest, DamagedSaveStore_KeepsItsGoodKeysAndACopyOfTheFile) {
+    fs::create_directories(stores_);
+    const std::string damaged =
+        R"({"FirstTimeStartUpComplete": true, "CurrentLevel": 102, "HighestLevelPassed": 20,)"
+        R"( "Sound": [true]})";
+    std::ofstream(stores_ / "save.json") << damaged;
+    pid_t game = Start({"--frames", "400"}, "game.log");
+    ASSERT_GT(game, 0);
+    EXPECT_EQ(Wait(game, 30.0), 0) << Read("game.log");
+    nlohmann::json save = Store("save.json");
+    EXPECT_EQ(save["HighestLevelPassed"], 20) << save.dump();
+    EXPECT_EQ(save["CurrentLevel"], 102) << save.dump();
+    EXPECT_EQ(save["Sound"], true) << "the bad key alone takes its default";
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(stores_)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("save.json.damaged-", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        copies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(copies, std::vector<std::string>{damaged});
+    EXPECT_NE(Read("game.log").find("\"Sound\"; that key is skipped"), std::string::npos)
+        << Read("game.log");
 }
 
 }  // namespace

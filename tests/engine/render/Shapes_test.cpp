@@ -215,5 +215,55 @@ TEST(SpriteLibraryTest, UnknownNamesAreNullAndAddedSpritesAreFound) {
     EXPECT_EQ(BoundaryLoops(*found->NativeMesh()), 2);
 }
 
+// The parts of pictograms: concave outlines are filled whole, once, facing the camera.
+TEST(SpriteShapes, FillPolygonFillsConcaveOutlinesOfEitherWindingOnce) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> contour;
+        float area;
+    };
+    std::vector<glm::vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        float a = kPi / 2 + kPi * static_cast<float>(i) / 5.0f;
+        star.push_back(glm::vec2(std::cos(a), std::sin(a)) * (i % 2 == 0 ? 1.0f : 0.4f));
+    }
+    // Ten triangles from the centre, each with two sides of 1 and 0.4 at 36 degrees.
+    float starArea = 10 * 0.5f * 1.0f * 0.4f * std::sin(kPi / 5.0f);
+    std::vector<glm::vec2> clockwiseL{{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}};
+    const Case cases[] = {
+        {"L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 3.0f},
+        {"L wound clockwise", clockwiseL, 3.0f},
+        {"notched house",
+         {{-3, 0}, {-1, 0}, {-1, 2}, {1, 2}, {1, 0}, {3, 0}, {3, 4}, {0, 6}, {-3, 4}},
+         24.0f + 6.0f - 4.0f},
+        {"star", star, starArea},
+        // Three quarters of a band between radii 1 and 2.
+        {"arc band", shapes::ArcBandContour({0, 0}, 1.0f, 2.0f, 0.0f, 1.5f * kPi, 96),
+         0.75f * kPi * 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh m;
+        shapes::FillPolygon(m, c.contour);
+        ASSERT_EQ(m.fringe.size(), m.positions.size());
+        EXPECT_EQ(BoundaryLoops(m), 1);
+        for (const auto& t : SolidTriangles(m)) EXPECT_GT(SignedArea(m, t), 0.0f) << "winding";
+        EXPECT_NEAR(SolidArea(m), c.area, c.area * 2e-3f);
+    }
+}
+
+TEST(SpriteShapes, ClipContourKeepsThePartOnOneSideOfTheLine) {
+    std::vector<glm::vec2> square{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    // The cut along x + y = 1 leaves the corner triangle (1, 0), (1, 1), (0, 1) on the far side.
+    glm::vec2 normal = glm::normalize(glm::vec2(1, 1));
+    Mesh far;
+    shapes::FillPolygon(far, shapes::ClipContour(square, normal, 1.0f / std::sqrt(2.0f)));
+    EXPECT_NEAR(SolidArea(far), 0.5f, 1e-4f);
+    Mesh near;
+    shapes::FillPolygon(near, shapes::ClipContour(square, -normal, -1.0f / std::sqrt(2.0f)));
+    EXPECT_NEAR(SolidArea(near), 3.5f, 1e-4f);
+    EXPECT_TRUE(shapes::ClipContour(square, normal, 2.0f).empty()) << "wholly cut away";
+}
+
 }  // namespace
 }  // namespace engine

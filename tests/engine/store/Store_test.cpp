@@ -6,9 +6,11 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
@@ -25,16 +27,14 @@ namespace fs = std::filesystem;
 class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "torvy-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        sandbox_ = pattern;
+        ASSERT_TRUE(made_.Made());
+        sandbox_ = made_.Path();
         folder_ = sandbox_ / "data";
         SetDataFolder(folder_);
     }
     void TearDown() override {
         SetStoreWriteFailsBeforeRenameForTesting(false);
         SetDataFolder({});
-        fs::remove_all(sandbox_);
     }
 
     // Forgets what the stores hold in memory: the next use reads the files again.
@@ -53,6 +53,7 @@ class StoreTest : public ::testing::Test {
         return names;
     }
 
+    TempDir made_{"torvy-store"};
     fs::path sandbox_;
     fs::path folder_;
 };
@@ -279,6 +280,84 @@ TEST_F(StoreTest, StorePathsThatAreNoRegularFile_AreRefusedAtOnceAndReadAsEmpty)
     EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 3);
     EXPECT_EQ(Preferences::GetInt("Current World"), 2);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ / "preferences.json")));
+}
+
+// Regression test: one nested value ("Sound": [true]) in an otherwise good store dropped the whole
+// store, 20 levels of progress with it.
+TEST_F(StoreTest, NestedValues_SkipTheirKeysAloneAndEveryOtherKeyIsKept) {
+    const std::string text = R"({"HighestLevelPassed": 20, "Sound": [true], "CurrentLevel": 304,)"
+                             R"( "Music": {"on": [[true]]}, "DarkMode": true})";
+    WriteFile("save.json", text);
+    WriteFile("preferences.json", R"({"Current World": 3, "x": [1, [2]], "Current Level": 4})");
+    LogCapture log;
+    EXPECT_EQ(SaveStore::Load<int>("HighestLevelPassed"), 20);
+    EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 304);
+    EXPECT_TRUE(SaveStore::Load<bool>("DarkMode", false));
+    EXPECT_FALSE(SaveStore::Exists("Sound"));
+    EXPECT_FALSE(SaveStore::Exists("Music"));
+    EXPECT_EQ(Preferences::GetInt("Current World"), 3);
+    EXPECT_EQ(Preferences::GetInt("Current Level"), 4);
+    EXPECT_FALSE(Preferences::HasKey("x"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Sound\", \"Music\"; those keys are skipped"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"x\"; that key is skipped"));
+
+    // What is saved next keeps the good keys.
+    EXPECT_TRUE(SaveStore::Save("Sound", false));
+    Reopen();
+    EXPECT_EQ(SaveStore::Load<int>("HighestLevelPassed"), 20);
+    EXPECT_FALSE(SaveStore::Load<bool>("Sound", true));
+}
+
+// The copies of damaged stores the folder holds, by their bytes.
+std::vector<std::string> DamagedCopies(const fs::path& folder, const std::string& store) {
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(store + ".damaged-", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        copies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return copies;
+}
+
+// Regression test: a damaged save.json was replaced with first-start defaults and no copy kept.
+TEST_F(StoreTest, DamagedFile_IsKeptBesideTheStoreBeforeItIsRewritten) {
+    const std::string damaged[] = {
+        R"({"HighestLevelPassed": 20, "CurrentLev)",
+        R"({"HighestLevelPassed": 20, "Sound": [true]})",
+        R"({"Language": ")" + std::string(100000, 'x') + R"("})",
+    };
+    for (const std::string& text : damaged) {
+        fs::remove_all(folder_);
+        WriteFile("save.json", text);
+        WriteFile("preferences.json", text);
+        Reopen();
+        LogCapture log;
+        EXPECT_FALSE(SaveStore::Exists("CurrentLevel"));
+        EXPECT_TRUE(DamagedCopies(folder_, "save.json").empty()) << "only a write copies";
+        EXPECT_TRUE(SaveStore::Save("CurrentLevel", 7));
+        Preferences::SetInt("Current World", 1);
+        EXPECT_TRUE(Preferences::Save());
+        EXPECT_EQ(DamagedCopies(folder_, "save.json"), std::vector<std::string>{text});
+        EXPECT_EQ(DamagedCopies(folder_, "preferences.json"), std::vector<std::string>{text});
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "is kept as"));
+        // One copy for one damage: the stores are sound again.
+        EXPECT_TRUE(SaveStore::Save("CurrentLevel", 8));
+        Reopen();
+        EXPECT_EQ(SaveStore::Load<int>("CurrentLevel"), 8);
+        EXPECT_TRUE(SaveStore::Save("CurrentLevel", 9));
+        EXPECT_EQ(DamagedCopies(folder_, "save.json").size(), 1u);
+    }
+}
+
+// Good stores, and names that are no file at all, leave no copy behind.
+TEST_F(StoreTest, GoodStoresAndStoresThatAreNoFile_LeaveNoCopy) {
+    WriteFile("save.json", R"({"CurrentLevel": 5, "Sound": "yes"})");
+    ASSERT_EQ(mkfifo((folder_ / "preferences.json").c_str(), 0600), 0);
+    EXPECT_TRUE(SaveStore::Save("CurrentLevel", 6));
+    Preferences::SetInt("Current World", 2);
+    EXPECT_TRUE(Preferences::Save());
+    EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"preferences.json", "save.json"}));
 }
 
 // Plain values of any type are not damage: each key gives its default on its own, and the rest of

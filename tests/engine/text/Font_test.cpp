@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "engine/text/Font.h"
 
@@ -35,8 +36,9 @@ TEST(FontFaces, AFontIsMeasuredWhenFoundAndOpensItsFaceForTheFirstGlyph) {
 TEST(FontFaces, AFontWhoseFileWentAwayDrawsNothingAndSaysSoOnce) {
     auto installed = engine::Font::Find("DejaVu Sans");
     ASSERT_NE(installed, nullptr);
-    std::filesystem::path copy = std::filesystem::temp_directory_path() /
-                                 ("font-gone-" + std::to_string(::getpid()) + ".ttf");
+    TempDir folder("torvy-font-gone");
+    ASSERT_TRUE(folder.Made());
+    std::filesystem::path copy = folder / "gone.ttf";
     std::filesystem::copy_file(installed->File(), copy,
                                std::filesystem::copy_options::overwrite_existing);
     auto font = engine::Font::FromFile(copy.string());
