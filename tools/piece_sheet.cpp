@@ -61,7 +61,8 @@ struct Panel {
 
 // Controller and designer hold data only here: their object stays inactive, so they never start
 // a level of their own.
-Panel MakePanel(bool dark, glm::vec3 origin, std::vector<ColorSet>& colorSets) {
+Panel MakePanel(bool dark, glm::vec3 origin,
+                const std::shared_ptr<const std::vector<ColorSet>>& colorSets) {
     engine::Object& holder = engine::CreateObject(dark ? "Dark Controller" : "Light Controller");
     holder.SetActive(false);
     auto& gm = holder.AddComponent<GameManager>();
@@ -73,7 +74,7 @@ Panel MakePanel(bool dark, glm::vec3 origin, std::vector<ColorSet>& colorSets) {
     gm.brightPurple = PieceTemplates::Theme::kBrightPurple;
     gm.levelColorsInts = {dark ? 3 : 0, 1, 2, 3, 4, 5, 6};
     ld.gameManager = &gm;
-    ld.colorSets = &colorSets;
+    ld.colorSets = colorSets;
     ld._splineMaterial = engine::Material::Create("Spline", gm.darkPurple);
     ld._movingSplineMaterial = engine::Material::Create("Moving Spline", gm.brightPurple);
 
@@ -84,7 +85,7 @@ Panel MakePanel(bool dark, glm::vec3 origin, std::vector<ColorSet>& colorSets) {
     sr.sprite = engine::SpriteLibrary::Get("roundedRect");
     sr.drawMode = engine::SpriteDrawMode::Sliced;
     sr.size = {22.0f, 7.0f};
-    sr.color = dark ? gm.darkPurple : colorSets[0].colorList[0];
+    sr.color = dark ? gm.darkPurple : (*colorSets)[0].colorList[0];
     sr.sortingLayerName = "Background";
     return {&gm, &ld, origin};
 }
@@ -288,8 +289,8 @@ int main(int argc, char** argv) {
     camera.orthographicSize = view.z * 0.5f;
     camera.backgroundColor = {0.95f, 0.94f, 0.98f, 1.0f};
 
-    std::vector<ColorSet> colorSets(1);
-    colorSets[0].colorList = kPalette;
+    auto colorSets = std::make_shared<std::vector<ColorSet>>(1);
+    (*colorSets)[0].colorList = kPalette;
     FillPanel(MakePanel(false, {0.0f, 0.0f, 0.0f}, colorSets));
     FillPanel(MakePanel(true, {0.0f, -7.5f, 0.0f}, colorSets));
 

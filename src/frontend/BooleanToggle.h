@@ -1,6 +1,7 @@
 #pragma once
 // An on/off switch with a sliding knob, themed for dark mode. The menu sets it from the saved
 // setting; its own button flips it.
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,9 +24,10 @@ class BooleanToggle : public HoverScaler {
     engine::Ref<engine::Text> label;
     engine::Ref<engine::Object> start;
     engine::Ref<engine::Object> end;
-    const ColorSet* uiColors = nullptr;
+    // The palettes are shared with the content they came from, which they keep alive.
+    std::shared_ptr<const ColorSet> uiColors;
     engine::Color grey{0.6f, 0.6f, 0.6f, 1.0f};
-    const ColorSet* colorSet = nullptr;
+    std::shared_ptr<const ColorSet> colorSet;
     bool _on = false;
     float pushDistance = 1.2f;
 

@@ -24,7 +24,9 @@ void InputHandler::Awake() {
     }
     InstanceRef() = engine::Ref<InputHandler>(this);
     engine::DontDestroyOnLoad(&GetObject());
-    quitAction = inputActions ? inputActions->FindAction("UI/Quit") : nullptr;
+    engine::InputAction* quit = inputActions ? inputActions->FindAction("UI/Quit") : nullptr;
+    quitAction =
+        quit != nullptr ? std::shared_ptr<engine::InputAction>(inputActions, quit) : nullptr;
     if (quitAction == nullptr) {
         engine::Log::Error(
             "InputHandler: the input actions hold no action \"UI/Quit\"; the back "

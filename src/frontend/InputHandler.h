@@ -12,7 +12,8 @@ class InputHandler : public engine::Component {
     static InputHandler* Instance();
 
     std::shared_ptr<engine::InputActionAsset> inputActions;
-    engine::InputAction* quitAction = nullptr;
+    // "UI/Quit" of inputActions, sharing the asset it lies in; null when the asset has none.
+    std::shared_ptr<engine::InputAction> quitAction;
 
     void OnQuit(const engine::InputActionContext& ctx);
 

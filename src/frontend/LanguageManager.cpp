@@ -74,26 +74,34 @@ void LanguageManager::Start() {
     }
 }
 
+const std::array<LanguageManager::MenuLabel, 17>& LanguageManager::MenuLabels() {
+    using LM = LanguageManager;
+    static const std::array<MenuLabel, 17> labels{{
+        {"language", &LM::language, &Language::language},
+        {"resume", &LM::resume, &Language::resume},
+        {"levels", &LM::levels, &Language::levels},
+        {"options", &LM::options, &Language::options},
+        {"quit", &LM::quit, &Language::quit},
+        {"options_Menu", &LM::options_Menu, &Language::options},
+        {"credits", &LM::credits, &Language::credits},
+        {"sound", &LM::sound, &Language::sound},
+        {"darkMode", &LM::darkMode, &Language::darkMode},
+        {"unlock_Button", &LM::unlock_Button, &Language::unlock},
+        {"clear_Button", &LM::clear_Button, &Language::clear},
+        {"applyChanges_Button", &LM::applyChanges_Button, &Language::applyChanges},
+        {"thanksforplaying", &LM::thanksforplaying, &Language::thanksForPlaying},
+        {"soundDesign", &LM::soundDesign, &Language::soundDesign},
+        {"testers", &LM::testers, &Language::testers},
+        {"specialThanks", &LM::specialThanks, &Language::specialThanks},
+        {"thanksMomDad", &LM::thanksMomDad, &Language::thanksMomDad},
+    }};
+    return labels;
+}
+
 void LanguageManager::UpdateMenuText() {
     const Language* l = Current();
     if (l == nullptr) return;
-    SetText(language, l->language);
-    SetText(resume, l->resume);
-    SetText(levels, l->levels);
-    SetText(options, l->options);
-    SetText(quit, l->quit);
-    SetText(options_Menu, l->options);
-    SetText(credits, l->credits);
-    SetText(sound, l->sound);
-    SetText(darkMode, l->darkMode);
-    SetText(unlock_Button, l->unlock);
-    SetText(clear_Button, l->clear);
-    SetText(applyChanges_Button, l->applyChanges);
-    SetText(thanksforplaying, l->thanksForPlaying);
-    SetText(soundDesign, l->soundDesign);
-    SetText(testers, l->testers);
-    SetText(specialThanks, l->specialThanks);
-    SetText(thanksMomDad, l->thanksMomDad);
+    for (const MenuLabel& m : MenuLabels()) SetText(this->*m.label, l->*m.text);
 
     if (UI_Tab* tab = screenTab.Get()) {
         tab->optionsList.clear();
@@ -102,7 +110,7 @@ void LanguageManager::UpdateMenuText() {
         SetText(tab->displayText, tab->optionNum != 0 ? l->windowed : l->fullscreen);
     }
 
-    if (creditsContent != nullptr) {
+    if (creditsContent) {
         if (const CreditsContent::Words* w = creditsContent->For(l->language)) {
             SetText(creditsDesign, w->design);
             for (const auto& line : creditsTeam) SetText(line, w->team);
@@ -119,7 +127,7 @@ void LanguageManager::LanguageButton() {
     if (currentLanguage >= count) currentLanguage = 0;
     engine::SaveStore::Save(SaveKeys::kLanguage, currentLanguage);
     // Entry 0 is never drawn; a palette of fewer than two entries has nothing to draw from.
-    if (engine::Image* image = buttonImage.Get(); image != nullptr && colorSet != nullptr) {
+    if (engine::Image* image = buttonImage.Get(); image != nullptr && colorSet) {
         int entries = static_cast<int>(colorSet->colorList.size());
         if (entries >= 2) {
             image->color =

@@ -3,7 +3,10 @@
 // "Language". It gives texts the font that suits the language, writes the language's strings
 // into the menu's labels and the credits, and steps to the next language on the language
 // button. The game scene's instance (isGameScene) only sets the fonts and the thank-you text.
+#include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -23,12 +26,11 @@ class LanguageManager : public engine::Component {
     std::shared_ptr<engine::Font> Noto_KR;
     std::shared_ptr<engine::Font> Noto_CH;
     std::shared_ptr<engine::Font> Noto_TW;
-    // Shared records of the scene; the index in this list is the language number.
-    const std::vector<Language>* languages = nullptr;
-    // Owns the records languages points into.
-    std::shared_ptr<void> heldContent;
+    // The index in this list is the language number. The records are shared with the content
+    // they come from, which they keep alive.
+    std::shared_ptr<const std::vector<Language>> languages;
     engine::Ref<engine::Image> buttonImage;
-    const ColorSet* colorSet = nullptr;
+    std::shared_ptr<const ColorSet> colorSet;
     std::vector<engine::Ref<engine::Text>> uiElementsList;
 
     engine::Ref<engine::Text> language;
@@ -51,7 +53,7 @@ class LanguageManager : public engine::Component {
     engine::Ref<UI_Tab> screenTab;
 
     // The credits' own lines: the team in this language's words and the libraries.
-    const CreditsContent* creditsContent = nullptr;
+    std::shared_ptr<const CreditsContent> creditsContent;
     engine::Ref<engine::Text> creditsDesign;
     std::vector<engine::Ref<engine::Text>> creditsTeam;
     engine::Ref<engine::Text> creditsBuiltWith;
@@ -59,6 +61,16 @@ class LanguageManager : public engine::Component {
 
     int currentLanguage = 0;
     bool isGameScene = false;
+
+    // A label of the menu and the string of the record it shows, named as the field.
+    struct MenuLabel {
+        std::string_view name;
+        engine::Ref<engine::Text> LanguageManager::*label;
+        std::string Language::*text;
+    };
+    // Every label UpdateMenuText writes, in its order: the one list of them, which whatever
+    // reads the labels by name walks too.
+    static const std::array<MenuLabel, 17>& MenuLabels();
 
     // The current record, or null when the list is empty.
     const Language* Current() const;

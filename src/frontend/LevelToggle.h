@@ -1,5 +1,6 @@
 #pragma once
 // One button of the level grid: the level it opens, whether it is locked, and its look.
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -23,7 +24,8 @@ class LevelToggle : public engine::Component,
     engine::Ref<engine::Button> button;
     int worldNum = 0;
     int levelNum = 0;
-    const ColorSet* uiColors = nullptr;
+    // Shared with the content it came from, which it keeps alive.
+    std::shared_ptr<const ColorSet> uiColors;
     bool locked = false;
 
     void ToggleDarkMode(bool darkMode);

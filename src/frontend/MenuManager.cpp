@@ -237,7 +237,7 @@ void MenuManager::ToggleDarkMode() {
 }
 
 void MenuManager::DarkMode(bool darkMode) {
-    const ColorSet* p = uiColors;
+    const ColorSet* p = uiColors.get();
     PaintAll(p, darkMode ? 1 : 4, _bgList);
     PaintAll(p, darkMode ? 0 : 1, exitButtons);
     UiPalette::PaintRef(p, darkMode ? 0 : 1, _zvq);

@@ -37,11 +37,10 @@ class MenuManager : public engine::Component {
     engine::Ref<PopUpManager> popUpManager;
     engine::Ref<LanguageManager> languageManager;
     engine::Ref<engine::RectTransform> t_popUp;
-    const std::vector<World>* worlds = nullptr;
-    // Owns the records worlds points into.
-    std::shared_ptr<void> heldContent;
-    const ColorSet* colorSet = nullptr;
-    const ColorSet* uiColors = nullptr;
+    // The records are shared with the content they come from, which they keep alive.
+    std::shared_ptr<const std::vector<World>> worlds;
+    std::shared_ptr<const ColorSet> colorSet;
+    std::shared_ptr<const ColorSet> uiColors;
     engine::Ref<engine::RectTransform> levelGrid;
     engine::Prefab levelToggle;
     engine::Ref<CanvasFadeUtility> uiCanvasFade;

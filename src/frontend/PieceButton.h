@@ -1,5 +1,6 @@
 #pragma once
 // A menu button drawn as a game piece: it grows a little and sounds when the pointer enters it.
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,7 +20,8 @@ class PieceButton : public HoverScaler {
     engine::Ref<engine::Text> label;
     std::vector<engine::Ref<engine::Image>> darkPurpleList;
     std::vector<engine::Ref<engine::Image>> splineList;
-    const ColorSet* uiColors = nullptr;
+    // Shared with the content it came from, which it keeps alive.
+    std::shared_ptr<const ColorSet> uiColors;
     engine::Ref<engine::Object> t_Button;
 
     void ToggleDarkMode(bool darkMode);

@@ -27,18 +27,23 @@ void TMPRadialBurst::OnDisable() {
 }
 
 void TMPRadialBurst::TakeMesh() {
-    textInfo = nullptr;
+    meshTakenFrom_.Reset();
     cachedMeshInfo.reset();
     engine::Text* text = tmp.Get();
     if (text == nullptr) return;
     engine::Runtime::Current().Service<engine::UiSystem>().UpdateLayout();
     text->ForceMeshUpdate(true);
-    textInfo = &text->GetTextInfo();
-    cachedMeshInfo = textInfo->meshInfo;
+    meshTakenFrom_ = text;
+    cachedMeshInfo = text->GetTextInfo().meshInfo;
 }
 
-bool TMPRadialBurst::TakesPart(int i) const {
-    const engine::TextCharacterInfo& ci = textInfo->characterInfo[static_cast<size_t>(i)];
+engine::TextInfo* TMPRadialBurst::TakenInfo() const {
+    engine::Text* text = meshTakenFrom_.Get();
+    return text != nullptr ? &text->GetTextInfo() : nullptr;
+}
+
+bool TMPRadialBurst::TakesPart(const engine::TextInfo& info, int i) const {
+    const engine::TextCharacterInfo& ci = info.characterInfo[static_cast<size_t>(i)];
     return ci.isVisible && (!ignoreWhitespace || !IsWhitespace(ci.character));
 }
 
@@ -54,7 +59,8 @@ void TMPRadialBurst::ResetCharacters(size_t n) {
 
 void TMPRadialBurst::PrimeAndSetAlpha(float a01) {
     TakeMesh();
-    size_t n = textInfo != nullptr ? static_cast<size_t>(textInfo->characterCount) : 0;
+    const engine::TextInfo* info = TakenInfo();
+    size_t n = info != nullptr ? static_cast<size_t>(info->characterCount) : 0;
     ResetCharacters(n);
     if (!hasAlpha || charAlpha.size() != n) {
         charAlpha.assign(n, 0.0f);
@@ -67,7 +73,8 @@ void TMPRadialBurst::PrimeAndSetAlpha(float a01) {
 void TMPRadialBurst::Play() {
     Stop();
     TakeMesh();
-    int n = textInfo != nullptr ? textInfo->characterCount : 0;
+    const engine::TextInfo* info = TakenInfo();
+    int n = info != nullptr ? info->characterCount : 0;
     size_t count = static_cast<size_t>(n);
     ResetCharacters(count);
     if (!hasAlpha || charAlpha.size() != count) {
@@ -82,7 +89,7 @@ void TMPRadialBurst::Play() {
 
     active_ = 0;
     for (int i = 0; i < n; ++i) {
-        if (!TakesPart(i)) continue;
+        if (!TakesPart(*info, i)) continue;
         size_t at = static_cast<size_t>(i);
         float u = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
         float theta = glm::radians(u * 360.0f + engine::Random::Range(-20.0f, 20.0f));
@@ -120,12 +127,13 @@ void TMPRadialBurst::Play() {
 }
 
 void TMPRadialBurst::Update() {
-    if (!playing || textInfo == nullptr || !hasArrays) return;
+    const engine::TextInfo* info = TakenInfo();
+    if (!playing || info == nullptr || !hasArrays) return;
     float dt = engine::Time::UnscaledDeltaTime();
-    size_t n = std::min(static_cast<size_t>(textInfo->characterCount), charOffsets.size());
-    n = std::min(n, textInfo->characterInfo.size());
+    size_t n = std::min(static_cast<size_t>(info->characterCount), charOffsets.size());
+    n = std::min(n, info->characterInfo.size());
     for (size_t i = 0; i < n; ++i) {
-        if (!TakesPart(static_cast<int>(i))) continue;
+        if (!TakesPart(*info, static_cast<int>(i))) continue;
         if (drifting) charOffsets[i] += driftVel[i] * dt;
         if (rotateChars) charRot[i] += rotateVel[i] * dt;
     }
@@ -134,13 +142,14 @@ void TMPRadialBurst::Update() {
 
 void TMPRadialBurst::ApplyToMesh() {
     engine::Text* text = tmp.Get();
-    if (text == nullptr || textInfo == nullptr || !cachedMeshInfo || !hasArrays) return;
-    std::vector<engine::TextMeshInfo>& live = textInfo->meshInfo;
+    engine::TextInfo* info = TakenInfo();
+    if (text == nullptr || info == nullptr || !cachedMeshInfo || !hasArrays) return;
+    std::vector<engine::TextMeshInfo>& live = info->meshInfo;
     const std::vector<engine::TextMeshInfo>& cached = *cachedMeshInfo;
-    size_t n = std::min(static_cast<size_t>(textInfo->characterCount), charOffsets.size());
-    n = std::min(n, textInfo->characterInfo.size());
+    size_t n = std::min(static_cast<size_t>(info->characterCount), charOffsets.size());
+    n = std::min(n, info->characterInfo.size());
     for (size_t i = 0; i < n; ++i) {
-        const engine::TextCharacterInfo& ci = textInfo->characterInfo[i];
+        const engine::TextCharacterInfo& ci = info->characterInfo[i];
         if (!ci.isVisible || ci.materialIndex < 0 || ci.vertexIndex < 0) continue;
         size_t m = static_cast<size_t>(ci.materialIndex);
         size_t v = static_cast<size_t>(ci.vertexIndex);

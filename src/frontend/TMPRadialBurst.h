@@ -52,10 +52,12 @@ class TMPRadialBurst : public engine::Component {
   private:
     // Updates the text's mesh and takes its layout and an unedited copy of its mesh data.
     void TakeMesh();
+    // The layout of the text whose mesh was taken; null before that and once that text is gone.
+    engine::TextInfo* TakenInfo() const;
     void ResetCharacters(size_t n);
-    bool TakesPart(int i) const;
+    bool TakesPart(const engine::TextInfo& info, int i) const;
 
-    engine::TextInfo* textInfo = nullptr;
+    engine::Ref<engine::Text> meshTakenFrom_;
     std::optional<std::vector<engine::TextMeshInfo>> cachedMeshInfo;
     std::vector<glm::vec3> charOffsets;
     std::vector<float> charRot;

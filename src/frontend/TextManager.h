@@ -1,5 +1,6 @@
 #pragma once
 // Recolours a set of the menu's texts for the theme.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -8,7 +9,8 @@
 
 class TextManager : public engine::Component {
   public:
-    const ColorSet* uiColors = nullptr;
+    // Shared with the content it came from, which it keeps alive.
+    std::shared_ptr<const ColorSet> uiColors;
     engine::Ref<engine::Text> settings;
     std::vector<engine::Ref<engine::Text>> textList;
 

@@ -59,6 +59,7 @@ class TorvyControls {
 
       protected:
         explicit MapView(TorvyControls& wrapper) : m_Wrapper(&wrapper) {}
+        // The wrapper that made the view, which outlives it: a view is taken, used and dropped.
         TorvyControls* m_Wrapper;
     };
 
@@ -169,6 +170,8 @@ class TorvyControls {
     const engine::InputControlScheme& Scheme(int& index, const char* name);
 
     std::shared_ptr<engine::InputActionAsset> asset_;
+    // The maps and actions below lie in asset_, which the wrapper owns: they live as long as it
+    // and Dispose clears them when it replaces the asset. The receivers are observed (see MapView).
     // Player
     engine::InputActionMap* m_Player = nullptr;
     std::vector<IPlayerActions*> m_PlayerActionsCallbackInterfaces;

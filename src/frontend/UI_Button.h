@@ -1,5 +1,7 @@
 #pragma once
 // A plain themed button: a face over a depth layer, with a label.
+#include <memory>
+
 #include "engine/core/Object.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Graphic.h"
@@ -7,7 +9,8 @@
 
 class UI_Button : public engine::Component {
   public:
-    const ColorSet* uiColors = nullptr;
+    // Shared with the content it came from, which it keeps alive.
+    std::shared_ptr<const ColorSet> uiColors;
     engine::Ref<engine::Text> label;
     engine::Ref<engine::Image> thickness;
     engine::Ref<engine::Image> button;

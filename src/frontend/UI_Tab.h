@@ -1,5 +1,6 @@
 #pragma once
 // A left/right option selector: the shown option steps and wraps around the list.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ class UI_Tab : public engine::Component {
     engine::Ref<engine::Image> background;
     engine::Ref<engine::Image> toggleLeft;
     engine::Ref<engine::Image> toggleRight;
-    const ColorSet* uiColors = nullptr;
+    // Shared with the content it came from, which it keeps alive.
+    std::shared_ptr<const ColorSet> uiColors;
     std::vector<std::string> optionsList;
     int optionNum = 0;
 

@@ -139,11 +139,14 @@ void AuthoringPanel::BackToEditing() {
     if (record != nullptr) {
         gm->currentWorldInt = editedWorld_;
         gm->currentLevelInt = editedLevel_;
-        const World* world = editedWorld_ == ContentWriter::kBonusWorldIndex
-                                 ? ld->bonusWorld
-                                 : &(*ld->worlds)[static_cast<size_t>(editedWorld_)];
+        std::shared_ptr<const World> world =
+            editedWorld_ == ContentWriter::kBonusWorldIndex
+                ? ld->bonusWorld
+                : std::shared_ptr<const World>(ld->worlds,
+                                               &(*ld->worlds)[static_cast<size_t>(editedWorld_)]);
         gm->currentWorld = ld->currentWorld = world;
-        gm->currentLevel = ld->currentLevel = record;
+        gm->currentLevel = ld->currentLevel =
+            std::shared_ptr<const Level>(ld->editedWorlds, record);
     }
     ld->ClearEditor();
     ld->LoadLevel();
@@ -238,6 +241,11 @@ bool AuthoringPanel::Button(const char* label) {
     return pressed;
 }
 
+bool AuthoringPanel::SameLineButton(const char* label) {
+    ImGui::SameLine();
+    return Button(label);
+}
+
 std::optional<glm::vec2> AuthoringPanel::ControlCentre(const std::string& label) const {
     auto it = controls_.find(label);
     if (it == controls_.end()) return std::nullopt;
@@ -260,85 +268,92 @@ void AuthoringPanel::Draw() {
     ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(display.x - 8, 0), ImGuiCond_FirstUseEver);
     if (playTesting) {
-        // A small window in the corner, so that the whole board takes swipes.
-        ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_Always);
-        ImGui::Begin("Play-test", nullptr,
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
-        ImGui::TextUnformatted("Play-testing: swipe on the board.");
-        if (Button("Back to editing")) BackToEditing();
-        ImGui::End();
+        DrawPlayTestWindow();
         return;
     }
     ImGui::Begin("Level authoring");
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.35f);
+    DrawLevelChoice();
+    DrawTrackTools(*ld);
+    DrawPieceTools(*ld);
+    DrawGroupTools(*ld);
+    DrawSceneTools(*ld);
+    DrawSummary(*ld);
+    ImGui::PopItemWidth();
+    ImGui::End();
+}
+
+void AuthoringPanel::DrawPlayTestWindow() {
+    // A small window in the corner, so that the whole board takes swipes.
+    ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_Always);
+    ImGui::Begin("Play-test", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
+    ImGui::TextUnformatted("Play-testing: swipe on the board.");
+    if (Button("Back to editing")) BackToEditing();
+    ImGui::End();
+}
+
+void AuthoringPanel::DrawLevelChoice() {
     engine::ImGuiLayer::Combo("World", worldDropdown);
     ImGui::SameLine();
     engine::ImGuiLayer::Combo("Level", levelDropdown);
     if (Button("Load level")) LoadLevel();
-    ImGui::SameLine();
-    if (Button("Save to file")) SaveToFile();
-    ImGui::SameLine();
-    if (Button("Play-test")) StartPlayTest();
+    if (SameLineButton("Save to file")) SaveToFile();
+    if (SameLineButton("Play-test")) StartPlayTest();
+}
 
-    if (ImGui::CollapsingHeader("Tracks", ImGuiTreeNodeFlags_DefaultOpen)) {
-        int dir = static_cast<int>(ld->uTurnDirection) / 2;
-        if (dir < 0 || dir > 3) dir = 0;
-        if (ImGui::Combo("Direction", &dir, kDirections, 4))
-            ld->uTurnDirection = static_cast<Direction>(dir * 2);
-        ImGui::SameLine();
-        EnumCombo("Curve size", ld->curveSize, kCurveSizes);
-        if (Button("Straight")) ld->CreateSplineButton();
-        ImGui::SameLine();
-        if (Button("U-turn")) ld->CreateUTurnSplineButton();
-        ImGui::SameLine();
-        if (Button("Right angle")) ld->CreateRightAngleSplineButton();
-        ImGui::SameLine();
-        if (Button("Clear tracks")) ld->ClearSplinesButton();
+void AuthoringPanel::DrawTrackTools(LevelDesigner& ld) {
+    if (!ImGui::CollapsingHeader("Tracks", ImGuiTreeNodeFlags_DefaultOpen)) return;
+    int dir = static_cast<int>(ld.uTurnDirection) / 2;
+    if (dir < 0 || dir > 3) dir = 0;
+    if (ImGui::Combo("Direction", &dir, kDirections, 4))
+        ld.uTurnDirection = static_cast<Direction>(dir * 2);
+    ImGui::SameLine();
+    EnumCombo("Curve size", ld.curveSize, kCurveSizes);
+    if (Button("Straight")) ld.CreateSplineButton();
+    if (SameLineButton("U-turn")) ld.CreateUTurnSplineButton();
+    if (SameLineButton("Right angle")) ld.CreateRightAngleSplineButton();
+    if (SameLineButton("Clear tracks")) ld.ClearSplinesButton();
+}
+
+void AuthoringPanel::DrawPieceTools(LevelDesigner& ld) {
+    if (!ImGui::CollapsingHeader("Pieces", ImGuiTreeNodeFlags_DefaultOpen)) return;
+    EnumCombo("Type", ld._pieceType, kPieceTypes);
+    ImGui::SameLine();
+    EnumCombo("Shape", ld._shapeType, kPieceShapes);
+    if (ImGui::InputInt2("Size", pieceSize_)) {
+        pieceSize_[0] = std::clamp(pieceSize_[0], 1, 3);
+        pieceSize_[1] = std::clamp(pieceSize_[1], 1, 3);
     }
-    if (ImGui::CollapsingHeader("Pieces", ImGuiTreeNodeFlags_DefaultOpen)) {
-        EnumCombo("Type", ld->_pieceType, kPieceTypes);
-        ImGui::SameLine();
-        EnumCombo("Shape", ld->_shapeType, kPieceShapes);
-        if (ImGui::InputInt2("Size", pieceSize_)) {
-            pieceSize_[0] = std::clamp(pieceSize_[0], 1, 3);
-            pieceSize_[1] = std::clamp(pieceSize_[1], 1, 3);
-        }
-        ld->_pieceDimensions =
-            glm::vec2(static_cast<float>(pieceSize_[0]), static_cast<float>(pieceSize_[1]));
-        if (Button("Piece")) ld->CreatePieceButton();
-        ImGui::SameLine();
-        if (Button("Clear pieces")) ld->ClearPiecesButton();
-        ImGui::SameLine();
-        if (Button("Ring and goal")) ld->CreateRingButton();
-        ImGui::SameLine();
-        if (Button("Clear ring")) ld->ClearRingButton();
-    }
-    if (ImGui::CollapsingHeader("Groups")) {
-        if (Button("Turning group")) ld->OnCreateRotationPivotClick();
-        ImGui::SameLine();
-        if (Button("Sliding group")) ld->OnCreateSlideablePivotClick();
-        ImGui::SameLine();
-        if (Button("Clear turning")) ld->OnClearRotationPivotClick();
-        ImGui::SameLine();
-        if (Button("Clear sliding")) ld->OnClearSlidingPivotClick();
-    }
-    if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
-        if (Button("Find junctions")) ld->CreateJunctionButton();
-        ImGui::SameLine();
-        if (Button("Clear junctions")) ld->ClearJunctionsButton();
-        ImGui::SameLine();
-        if (Button("Clear bead links")) ld->ClearBeadLinks();
-        ImGui::SameLine();
-        if (Button("Clear all")) ld->ClearEditor();
-        if (Button("Editor squares")) ld->ClearEditorSquaresButton();
-        ImGui::SameLine();
-        if (Button("Destroy locators")) ld->DestoryLocators();
-        if (Button("List pieces") && debugger_) debugger_->DebugAllPiecesInScene();
-    }
-    ImGui::Text("Tracks %zu  pieces %zu  junctions %zu", ld->_currentSplineObjects.size(),
-                ld->_currentPieces.size(), ld->_currentJunctions.size());
+    ld._pieceDimensions =
+        glm::vec2(static_cast<float>(pieceSize_[0]), static_cast<float>(pieceSize_[1]));
+    if (Button("Piece")) ld.CreatePieceButton();
+    if (SameLineButton("Clear pieces")) ld.ClearPiecesButton();
+    if (SameLineButton("Ring and goal")) ld.CreateRingButton();
+    if (SameLineButton("Clear ring")) ld.ClearRingButton();
+}
+
+void AuthoringPanel::DrawGroupTools(LevelDesigner& ld) {
+    if (!ImGui::CollapsingHeader("Groups")) return;
+    if (Button("Turning group")) ld.OnCreateRotationPivotClick();
+    if (SameLineButton("Sliding group")) ld.OnCreateSlideablePivotClick();
+    if (SameLineButton("Clear turning")) ld.OnClearRotationPivotClick();
+    if (SameLineButton("Clear sliding")) ld.OnClearSlidingPivotClick();
+}
+
+void AuthoringPanel::DrawSceneTools(LevelDesigner& ld) {
+    if (!ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) return;
+    if (Button("Find junctions")) ld.CreateJunctionButton();
+    if (SameLineButton("Clear junctions")) ld.ClearJunctionsButton();
+    if (SameLineButton("Clear bead links")) ld.ClearBeadLinks();
+    if (SameLineButton("Clear all")) ld.ClearEditor();
+    if (Button("Editor squares")) ld.ClearEditorSquaresButton();
+    if (SameLineButton("Destroy locators")) ld.DestoryLocators();
+    if (Button("List pieces") && debugger_) debugger_->DebugAllPiecesInScene();
+}
+
+void AuthoringPanel::DrawSummary(const LevelDesigner& ld) {
+    ImGui::Text("Tracks %zu  pieces %zu  junctions %zu", ld._currentSplineObjects.size(),
+                ld._currentPieces.size(), ld._currentJunctions.size());
     if (engine::Object* o = dragged_.Get()) ImGui::Text("Dragging %s", o->name.c_str());
     if (!status.empty()) ImGui::TextUnformatted(status.c_str());
-    ImGui::PopItemWidth();
-    ImGui::End();
 }

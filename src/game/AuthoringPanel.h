@@ -51,7 +51,18 @@ class AuthoringPanel : public engine::Component {
 
   private:
     void Draw();
+    // The parts of the panel, as Draw lays them out: the window of a play-test alone, else the
+    // level's choice and actions, one section for each kind of tool, and what the board holds.
+    void DrawPlayTestWindow();
+    void DrawLevelChoice();
+    void DrawTrackTools(LevelDesigner& ld);
+    void DrawPieceTools(LevelDesigner& ld);
+    void DrawGroupTools(LevelDesigner& ld);
+    void DrawSceneTools(LevelDesigner& ld);
+    void DrawSummary(const LevelDesigner& ld);
     bool Button(const char* label);
+    // A button on the line of the control before it.
+    bool SameLineButton(const char* label);
     void HandleBoardPointer();
     LevelDesigner* Designer() const;
 

@@ -126,10 +126,12 @@ void GameManager::SetCurrentWorldAndLevel() {
     engine::SaveStore::Save(SaveKeys::kCurrentLevel, currentWorldInt * 100 + currentLevelInt);
     if (currentWorldInt == kBonusWorld) {
         currentWorld = ld->bonusWorld;
-        currentLevel = &ld->bonusWorld->levels.front();
+        currentLevel = std::shared_ptr<const Level>(currentWorld, &currentWorld->levels.front());
     } else {
-        currentWorld = &(*ld->worlds)[static_cast<size_t>(currentWorldInt)];
-        currentLevel = &currentWorld->levels[static_cast<size_t>(currentLevelInt)];
+        currentWorld = std::shared_ptr<const World>(
+            ld->worlds, &(*ld->worlds)[static_cast<size_t>(currentWorldInt)]);
+        currentLevel = std::shared_ptr<const Level>(
+            currentWorld, &currentWorld->levels[static_cast<size_t>(currentLevelInt)]);
     }
     if (currentWorld == ld->bonusWorld) {
         if (engine::Button* b = incrementBackwardButton.Get()) b->interactable = false;

@@ -50,17 +50,17 @@ class GameManager : public engine::Component {
     engine::Ref<engine::Image> fade;
     engine::Ref<engine::Image> levelFade;
     engine::Ref<LevelDesigner> levelDesigner;
-    const ColorSet* uiColors = nullptr;
+    // Shared with the content it came from, which it keeps alive.
+    std::shared_ptr<const ColorSet> uiColors;
     engine::Ref<engine::Text> gameNum;
     engine::Ref<engine::Text> thankYou;
     engine::Ref<engine::Object> incrementForward, incrementBack;
     engine::Ref<engine::Object> menuButton, menuBar;
     std::vector<engine::Ref<engine::Image>> menuSprites;
     engine::Ref<engine::Text> levelNumText;
-    const World* currentWorld = nullptr;
-    const Level* currentLevel = nullptr;
-    // Owns the records uiColors, currentWorld and currentLevel point into.
-    std::shared_ptr<void> heldContent;
+    // Records of the designer's worlds, sharing what holds them.
+    std::shared_ptr<const World> currentWorld;
+    std::shared_ptr<const Level> currentLevel;
     int currentWorldInt = 0;
     int currentLevelInt = 0;
     std::vector<int> levelColorsInts;

@@ -2,6 +2,7 @@
 #include "track/Goal.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -32,6 +33,16 @@ const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 engine::Transform* TransformOf(const engine::Ref<engine::Object>& object) {
     engine::Object* o = object.Get();
     return o != nullptr ? &o->GetTransform() : nullptr;
+}
+
+// A copy of a group's template at the origin, named after the number of groups its parent holds
+// before it joins them; null when the template makes nothing.
+engine::Object* CopyGroupTemplate(const engine::Prefab& templ, engine::Transform* parent,
+                                  const std::string& name) {
+    int number = parent != nullptr ? parent->ChildCount() : 0;
+    engine::Object* copy = engine::Instantiate(templ, glm::vec3(0.0f), kNoRotation);
+    if (copy != nullptr) copy->name = name + " " + std::to_string(number);
+    return copy;
 }
 
 }  // namespace
@@ -247,10 +258,8 @@ void LevelDesigner::CreateRingButton() {
 
 void LevelDesigner::CreateRotationPivot(const Level::AMoveable& aRotatable) {
     engine::Transform* parent = TransformOf(_rotationPivotsGroup);
-    int number = parent != nullptr ? parent->ChildCount() : 0;
-    engine::Object* copy = engine::Instantiate(_RotationPivot, glm::vec3(0.0f), kNoRotation);
+    engine::Object* copy = CopyGroupTemplate(_RotationPivot, parent, "Rotation Pivot");
     if (copy == nullptr) return;
-    copy->name = "Rotation Pivot " + std::to_string(number);
     auto* group = copy->GetComponent<RotatableSplineGroup>();
     if (group != nullptr) group->splineGroupType = SplineGroupType::rotatable;
     copy->GetTransform().SetParent(parent, true);
@@ -266,10 +275,8 @@ void LevelDesigner::CreateRotationPivot(const Level::AMoveable& aRotatable) {
 
 void LevelDesigner::CreateSlideablePivot(const Level::AMoveable& mSlideable) {
     engine::Transform* parent = TransformOf(_slidingPivotsGroup);
-    int number = parent != nullptr ? parent->ChildCount() : 0;
-    engine::Object* copy = engine::Instantiate(_SlidingPivot, glm::vec3(0.0f), kNoRotation);
+    engine::Object* copy = CopyGroupTemplate(_SlidingPivot, parent, "Slideable Pivot");
     if (copy == nullptr) return;
-    copy->name = "Slideable Pivot " + std::to_string(number);
     auto* group = copy->GetComponent<SlidingSplineGroup>();
     if (group != nullptr) group->spriteRect = tightRectSprite;
     copy->GetTransform().SetParent(parent, true);

@@ -37,15 +37,14 @@ class LevelDesigner : public engine::Component {
   public:
     engine::Ref<GameManager> gameManager;
     engine::Ref<DrawOnSplineManager> drawOnSplineManager;
-    // Authored records, shared with the rest of the game and only read: play never changes a
-    // record. While authoring they point into editedWorlds instead.
-    const std::vector<World>* worlds = nullptr;
-    const World* bonusWorld = nullptr;
-    std::vector<ColorSet>* colorSets = nullptr;
-    const Instrument* xylophone = nullptr;
-    // Owns the records the pointers above and currentWorld/currentLevel point into, so that
-    // content put in force later never frees them under this designer.
-    std::shared_ptr<void> heldContent;
+    // Authored records, never copied at run time and only read: play never changes a record.
+    // Each handle shares, and keeps alive, what holds its record: the content in force when the
+    // scene was built (content put in force later never frees it under this designer), or
+    // editedWorlds while authoring.
+    std::shared_ptr<const std::vector<World>> worlds;
+    std::shared_ptr<const World> bonusWorld;
+    std::shared_ptr<const std::vector<ColorSet>> colorSets;
+    std::shared_ptr<const Instrument> xylophone;
     engine::Ref<engine::SpriteRenderer> _bg;
     engine::Prefab _piece;
     engine::Prefab _ring;
@@ -85,21 +84,22 @@ class LevelDesigner : public engine::Component {
     engine::Color darkPurple{0.0f};
     Direction uTurnDirection = Direction::North;
     CurveSize curveSize = CurveSize::Small;
-    const World* currentWorld = nullptr;
-    const Level* currentLevel = nullptr;
+    // Records of the worlds above, sharing what holds them.
+    std::shared_ptr<const World> currentWorld;
+    std::shared_ptr<const Level> currentLevel;
     glm::vec2 gridSize{0.0f};
     int junctionIncrement = 100;
 
     // The worlds the authoring tools edit: a copy of their own, so that an edit reaches no other
     // scene's content, nor the content a later scene reads, until it is saved to a file. Made
     // by BeginAuthoring; worlds, bonusWorld and the current records (the controller's too)
-    // then point into it. Play builds from it like from any records.
+    // then share it. Play builds from it like from any records.
     struct EditedWorlds {
         std::vector<World> worlds;
         World bonusWorld;
         bool hasBonusWorld = false;
     };
-    std::unique_ptr<EditedWorlds> editedWorlds;
+    std::shared_ptr<EditedWorlds> editedWorlds;
 
     // --- Level building
     void LoadLevel();

@@ -70,7 +70,7 @@ Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) con
     if (currentLevel == nullptr || !editedWorlds) return nullptr;
     auto find = [&](World& world, int w) -> Level* {
         for (size_t l = 0; l < world.levels.size(); ++l) {
-            if (&world.levels[l] != currentLevel) continue;
+            if (&world.levels[l] != currentLevel.get()) continue;
             if (worldIndex != nullptr) *worldIndex = w;
             if (levelIndex != nullptr) *levelIndex = static_cast<int>(l);
             return &world.levels[l];
@@ -86,7 +86,7 @@ Level* LevelDesigner::EditableCurrentLevel(int* worldIndex, int* levelIndex) con
 
 void LevelDesigner::BeginAuthoring() {
     if (editedWorlds) return;
-    auto edited = std::make_unique<EditedWorlds>();
+    auto edited = std::make_shared<EditedWorlds>();
     if (worlds != nullptr) edited->worlds = *worlds;
     if (bonusWorld != nullptr) {
         edited->bonusWorld = *bonusWorld;
@@ -94,20 +94,26 @@ void LevelDesigner::BeginAuthoring() {
     }
     // A record pointed at is found by its place in the worlds read so far; its copy stands at
     // the same place.
-    auto world = [&](const World* w) -> const World* {
-        if (w != nullptr && w == bonusWorld) return &edited->bonusWorld;
+    using WorldHandle = std::shared_ptr<const World>;
+    using LevelHandle = std::shared_ptr<const Level>;
+    auto world = [&](const WorldHandle& w) -> WorldHandle {
+        if (w != nullptr && w == bonusWorld) return WorldHandle(edited, &edited->bonusWorld);
         for (size_t i = 0; worlds != nullptr && i < worlds->size(); ++i) {
-            if (w == &(*worlds)[i]) return &edited->worlds[i];
+            if (w.get() == &(*worlds)[i]) return WorldHandle(edited, &edited->worlds[i]);
         }
         return w;
     };
-    auto level = [&](const Level* l) -> const Level* {
+    auto level = [&](const LevelHandle& l) -> LevelHandle {
         for (size_t i = 0; bonusWorld != nullptr && i < bonusWorld->levels.size(); ++i) {
-            if (l == &bonusWorld->levels[i]) return &edited->bonusWorld.levels[i];
+            if (l.get() == &bonusWorld->levels[i]) {
+                return LevelHandle(edited, &edited->bonusWorld.levels[i]);
+            }
         }
         for (size_t w = 0; worlds != nullptr && w < worlds->size(); ++w) {
             for (size_t i = 0; i < (*worlds)[w].levels.size(); ++i) {
-                if (l == &(*worlds)[w].levels[i]) return &edited->worlds[w].levels[i];
+                if (l.get() == &(*worlds)[w].levels[i]) {
+                    return LevelHandle(edited, &edited->worlds[w].levels[i]);
+                }
             }
         }
         return l;
@@ -118,8 +124,8 @@ void LevelDesigner::BeginAuthoring() {
         gm->currentWorld = world(gm->currentWorld);
         gm->currentLevel = level(gm->currentLevel);
     }
-    worlds = &edited->worlds;
-    bonusWorld = edited->hasBonusWorld ? &edited->bonusWorld : nullptr;
+    worlds = std::shared_ptr<const std::vector<World>>(edited, &edited->worlds);
+    bonusWorld = edited->hasBonusWorld ? WorldHandle(edited, &edited->bonusWorld) : nullptr;
     editedWorlds = std::move(edited);
 }
 
@@ -149,7 +155,7 @@ void LevelDesigner::DropDownWorldItemSelected(engine::DropdownField& worlddropdo
         engine::Log::Error("World {0} has no levels; nothing was changed", i);
         return;
     }
-    const World* world = &(*worlds)[static_cast<size_t>(i)];
+    std::shared_ptr<const World> world(worlds, &(*worlds)[static_cast<size_t>(i)]);
     if (GameManager* gm = gameManager.Get()) {
         gm->currentWorldInt = i;
         gm->currentWorld = world;
@@ -176,7 +182,7 @@ void LevelDesigner::LevelDropdownSelected(engine::DropdownField& levelDropdown) 
         engine::Log::Error("No level is chosen in the level dropdown; nothing was changed");
         return;
     }
-    const Level* level = &currentWorld->levels[static_cast<size_t>(j)];
+    std::shared_ptr<const Level> level(currentWorld, &currentWorld->levels[static_cast<size_t>(j)]);
     if (GameManager* gm = gameManager.Get()) {
         gm->currentLevelInt = j;
         gm->currentLevel = level;

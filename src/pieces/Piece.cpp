@@ -1,6 +1,7 @@
 #include "pieces/Piece.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -75,28 +76,54 @@ engine::Color Piece::LevelColor() const {
     return colors[static_cast<size_t>(index)];
 }
 
+bool Piece::IsOneByOne() const {
+    return std::abs(size.x - 1.0f) <= 1e-5f && std::abs(size.y - 1.0f) <= 1e-5f;
+}
+
 bool Piece::DarkTheme() const {
     return gameManager && gameManager->darkMode;
 }
 
 void Piece::SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool islocked) {
+    const bool octogon = pieceShape == PieceShape::octogon;
+    const bool lockedBead = pieceType == PieceType::bead && islocked;
+    const bool bolt = pieceType == PieceType::normal && octogon;
+
+    currentChain = std::make_shared<std::vector<engine::Ref<Piece>>>();
+    AddBodyCollider(dimensions);
+    size = dimensions;
+    SizeSprites(dimensions, insideColor, islocked);
+    if (DarkTheme()) DarkenEdges();
+    if (pieceType != PieceType::slot && !lockedBead && !octogon) {
+        CreateCornerCirlces(dimensions, false);
+    }
+    CentrePivots(dimensions);
+
+    if (bolt) {
+        isOctogonBolt = true;
+        MoveSortingOrder(7, 8, 9);
+    }
+    if (pieceType == PieceType::slot) SetUpSlot();
+    if (pieceType == PieceType::mini) SetUpMini();
+    if (pieceType == PieceType::bead) SetUpBead(islocked);
+    if (bolt) SetUpBolt();
+}
+
+void Piece::AddBodyCollider(glm::vec2 dimensions) {
+    auto& collider = GetObject().AddComponent<engine::BoxCollider2D>();
+    collider.size = dimensions;
+    // 0.525, not 0.5: the collider leans a little further out than the body.
+    collider.offset = 0.525f * (dimensions - 1.0f);
+    if (pieceShape == PieceShape::octogon && pieceType == PieceType::slot) {
+        collider.SetEnabled(false);
+    }
+}
+
+void Piece::SizeSprites(glm::vec2 dimensions, engine::Color insideColor, bool islocked) {
     const float w = dimensions.x;
     const float h = dimensions.y;
     const float W = w - 1.0f;
     const float H = h - 1.0f;
-    const bool octogon = pieceShape == PieceShape::octogon;
-    const bool dark = DarkTheme();
-
-    currentChain = std::make_shared<std::vector<engine::Ref<Piece>>>();
-
-    auto& collider = GetObject().AddComponent<engine::BoxCollider2D>();
-    collider.size = glm::vec2(w, h);
-    // 0.525, not 0.5: the collider leans a little further out than the body.
-    collider.offset = glm::vec2(0.525f * W, 0.525f * H);
-    if (octogon && pieceType == PieceType::slot) collider.SetEnabled(false);
-
-    size = glm::vec2(w, h);
-
     const glm::vec2 outerSize(2.0f * w + 0.25f * W, 2.0f * h + 0.25f * H);
     const glm::vec3 bodyCentre(0.5f * W, 0.5f * H, 0.0f);
     if (outer) {
@@ -118,18 +145,16 @@ void Piece::SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool isl
             shadow->GetTransform().SetLocalPosition(bodyCentre + glm::vec3(0.1f, -0.1f, 0.0f));
         }
     }
+}
 
-    if (dark && gameManager) {
-        SetColor(outer, gameManager->darkestPurple);
-        SetColor(thickness, gameManager->darkestPurple);
-        SetColor(shadow, engine::WithAlpha(gameManager->darkestPurple, 0.25f));
-    }
+void Piece::DarkenEdges() {
+    SetColor(outer, gameManager->darkestPurple);
+    SetColor(thickness, gameManager->darkestPurple);
+    SetColor(shadow, engine::WithAlpha(gameManager->darkestPurple, 0.25f));
+}
 
-    bool lockedBead = pieceType == PieceType::bead && islocked;
-    if (pieceType != PieceType::slot && !lockedBead && !octogon) {
-        CreateCornerCirlces(dimensions, false);
-    }
-
+void Piece::CentrePivots(glm::vec2 dimensions) {
+    const glm::vec2 centre = 0.555f * (dimensions - 1.0f);
     // The body hangs under spinPivot: the pivots move onto its centre and it stays where it is
     // drawn, so the win push throws and spins it about that centre.
     std::vector<std::pair<engine::Transform*, glm::vec3>> hung;
@@ -138,7 +163,7 @@ void Piece::SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool isl
             hung.emplace_back(t, t->Position());
         }
     }
-    if (centerPivot) centerPivot->GetTransform().SetLocalPosition({0.555f * W, 0.555f * H, 0.0f});
+    if (centerPivot) centerPivot->GetTransform().SetLocalPosition({centre, 0.0f});
     if (spinPivot && centerPivot) {
         spinPivot->GetTransform().SetPosition(centerPivot->GetTransform().Position());
     }
@@ -148,31 +173,23 @@ void Piece::SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool isl
             rotationOffset->GetTransform().SetParent(&spinPivot->GetTransform(), true);
         }
     }
+}
 
-    if (pieceType == PieceType::normal && octogon) {
-        isOctogonBolt = true;
-        MoveSortingOrder(7, 8, 9);
-    }
+void Piece::SetUpBead(bool islocked) {
+    isLocked = islocked;
+    if (islocked) SetActive(beadX, true);
+    currentChain = nullptr;
+    DrawSimple(thickness, circleShape, 0.42f);
+    DrawSimple(outer, circleShape, 0.42f);
+    DrawSimple(shadow, circleShape, 0.42f);
+    DrawSimple(inner, circleShape, 0.35f);
+}
 
-    if (pieceType == PieceType::slot) SetUpSlot();
-    if (pieceType == PieceType::mini) SetUpMini();
-
-    if (pieceType == PieceType::bead) {
-        isLocked = islocked;
-        if (islocked) SetActive(beadX, true);
-        currentChain = nullptr;
-        DrawSimple(thickness, circleShape, 0.42f);
-        DrawSimple(outer, circleShape, 0.42f);
-        DrawSimple(shadow, circleShape, 0.42f);
-        DrawSimple(inner, circleShape, 0.35f);
-    }
-
-    if (pieceType == PieceType::normal && octogon) {
-        DrawSimple(thickness, octogonShapeOuter, 0.5f);
-        DrawSimple(outer, octogonShapeOuter, 0.5f);
-        DrawSimple(shadow, octogonShapeOuter, 0.5f);
-        DrawSimple(inner, octogonShapeInner, 0.46f);
-    }
+void Piece::SetUpBolt() {
+    DrawSimple(thickness, octogonShapeOuter, 0.5f);
+    DrawSimple(outer, octogonShapeOuter, 0.5f);
+    DrawSimple(shadow, octogonShapeOuter, 0.5f);
+    DrawSimple(inner, octogonShapeInner, 0.46f);
 }
 
 void Piece::SetUpSlot() {
@@ -252,11 +269,7 @@ void Piece::SetUpMini() {
 
 void RingPiece::SetUpPiece(glm::vec2, engine::Color, bool) {
     if (auto* designer = engine::FindObjectOfType<LevelDesigner>()) levelDesigner = designer;
-    if (DarkTheme()) {
-        SetColor(outer, gameManager->darkestPurple);
-        SetColor(thickness, gameManager->darkestPurple);
-        SetColor(shadow, engine::WithAlpha(gameManager->darkestPurple, 0.25f));
-    }
+    if (DarkTheme()) DarkenEdges();
 }
 
 void Piece::CreateCornerCirlces(glm::vec2 dimensions, bool coupled) {

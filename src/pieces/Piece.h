@@ -67,6 +67,10 @@ class Piece : public engine::Component {
     std::vector<engine::Ref<BeadLinkSpline>> beadLinkSpline;
     bool isMovePerpendicular = false;
 
+    // One cell: a size of 1 by 1, within float noise. The turn and cell rules treat such a piece
+    // apart from larger ones.
+    bool IsOneByOne() const;
+
     virtual void SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool islocked);
     void CreateCornerCirlces(glm::vec2 dimensions, bool coupled);
     void CreateCircle(float posX, float posY, bool coupled);
@@ -92,13 +96,32 @@ class Piece : public engine::Component {
     // The palette entry that colours the current level.
     engine::Color LevelColor() const;
     bool DarkTheme() const;
+    // The outline, edge and shadow in the dark theme: a piece's set-up and the ring's.
+    void DarkenEdges();
     engine::Color innerColor{0.0f};
 
   private:
     friend class PieceFactoryWithPivot;
 
+    // Steps of SetUpPiece, in the order it takes them.
+    void AddBodyCollider(glm::vec2 dimensions);
+    // The outline, fill, edge and shadow sized to the cells and placed on the body's centre; the
+    // fill takes the inside colour, or a locked bead's grey.
+    void SizeSprites(glm::vec2 dimensions, engine::Color insideColor, bool islocked);
+    // The centre pivot onto the body's centre, the spin pivot with it, the body left in place.
+    void CentrePivots(glm::vec2 dimensions);
     void SetUpSlot();
     void SetUpMini();
+    void SetUpBead(bool islocked);
+    void SetUpBolt();
+
+    // Steps of HandleBeadCollision, on the bead that was hit: the inner and the outer link
+    // between neighbours of the chain, and the links of beads the locator's walk passed by.
+    void LinkInnerAndOuter(const std::vector<engine::Ref<Piece>>& chain, engine::Color outer,
+                           bool isStartup);
+    void LinkBeadsBesideWalk(const std::vector<engine::Ref<Piece>>& walked, engine::Color outer,
+                             bool isStartup);
+
     // The tube material and end-cap colour of every track of the piece's group.
     void PaintGroupTracks(const std::shared_ptr<engine::Material>& material,
                           engine::Color capColor);

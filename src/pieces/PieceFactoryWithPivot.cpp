@@ -43,7 +43,6 @@ PieceFactoryWithPivot::Result PieceFactoryWithPivot::InstantiateLikeWithPivot(
     if (copy == nullptr) return {};
     Result result;
     result.gameObject = copy;
-    result.transform = &copy->GetTransform();
     // Kept inactive while it is set up, so that nothing of it runs half-configured.
     const bool deactivated = copy->ActiveSelf();
     if (deactivated) copy->SetActive(false);

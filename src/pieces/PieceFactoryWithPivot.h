@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 
 class Piece;
@@ -15,11 +16,16 @@ class PieceMover;
 
 class PieceFactoryWithPivot {
   public:
+    // The copy, its mover and its piece, observed: the scene owns them.
     struct Result {
-        engine::Object* gameObject = nullptr;
-        engine::Transform* transform = nullptr;
-        PieceMover* pieceMover = nullptr;
-        Piece* piece = nullptr;
+        engine::Ref<engine::Object> gameObject;
+        engine::Ref<PieceMover> pieceMover;
+        engine::Ref<Piece> piece;
+        // The copy's transform; null once the copy is gone.
+        engine::Transform* transform() const {
+            engine::Object* o = gameObject.Get();
+            return o != nullptr ? &o->GetTransform() : nullptr;
+        }
     };
 
     // A copy of the template whose mover and piece take the source's fields, except the links

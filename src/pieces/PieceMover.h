@@ -190,6 +190,11 @@ class PieceMover : public engine::Component,
     // A ring come to rest on the goal: the celebration, the save and the way to what follows.
     engine::Routine HandOffWin();
 
+    // The turn state a step onto the track leaves, for the next-waypoint choice: a right
+    // angle's or a U-turn's turn, else none, as after a straight. Moves and the locator's walk
+    // take it the same way.
+    void TakeTurnOf(const SplineObject* track);
+
     // The piece's turn in whole degrees, 0, 90, 180 or 270 on the board.
     int QuarterTurn() const;
     // The level builder of the piece, else of the controller. Both name the scene's one

@@ -1,6 +1,5 @@
 // Which cells a piece covers, which waypoints stand on them, and which track carries the piece.
 #include <algorithm>
-#include <cmath>
 
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
@@ -11,10 +10,6 @@
 #include "track/WaypointMaster.h"
 
 namespace {
-
-bool IsOneByOne(const Piece& p) {
-    return std::abs(p.size.x - 1.0f) <= 0.00001f && std::abs(p.size.y - 1.0f) <= 0.00001f;
-}
 
 bool Contains(const std::vector<WaypointPtr>& list, const WaypointPtr& w) {
     return std::find(list.begin(), list.end(), w) != list.end();
@@ -190,7 +185,7 @@ void PieceMover::CanPieceBeParented(const WaypointPtr& wp) {
     // tracks, even on two of them (a tall piece on a slider of two rows), as a piece of one cell
     // rides the grouped track where a static one crosses it.
     int id = wp->parentSplineID;
-    if (!IsOneByOne(*p)) {
+    if (!p->IsOneByOne()) {
         id = GroupTrackUnderAllCells();
         if (id == -1) id = IsPieceFullyOnSpline();
     }

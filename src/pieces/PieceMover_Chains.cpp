@@ -2,7 +2,9 @@
 // the locator walk, and the geometry tests the move routine uses for chains.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "game/DestroyUtils.h"
@@ -44,6 +46,68 @@ bool HoldsBeadOfNoChain(const WaypointPtr& wp) {
 void DestroyLocators(LevelDesigner* designer) {
     if (designer != nullptr && !designer->locatorsList.empty()) {
         DestroyUtils::DestroyAll(designer->locatorsList);
+    }
+}
+
+// A copy of the head's piece and mover, listed for the clean-up as soon as it is made.
+PieceFactoryWithPivot::Result MakeLocator(const engine::Prefab& templ, PieceMover* headMover,
+                                          LevelDesigner* designer) {
+    PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(
+        headMover, templ, glm::vec3(0.0f), kNoRotation);
+    if (made.gameObject && designer != nullptr) {
+        designer->locatorsList.push_back(made.gameObject);
+    }
+    return made;
+}
+
+// One step of the locator's walk: the waypoint under the locator it leaves from, the waypoint
+// it steps to and the bead found there.
+struct BeadAhead {
+    WaypointPtr from;
+    WaypointPtr next;
+    engine::Ref<Piece> bead;
+};
+
+// The first waypoint under the locator (at) from which it has a step whose end holds a bead the
+// walker may take: one of the walker's chain, or at level start one of no chain.
+std::optional<BeadAhead> FindBeadAhead(WaypointMaster& master, const PieceMover& walker,
+                                       PieceMover& locator, glm::vec3 at, bool beadStartUp) {
+    for (const WaypointPtr& wp : master.GetNearbyWaypointsFromPosition(at, 0.02f)) {
+        WaypointPtr candidate =
+            locator.WaypointMovementCheck(wp, 0, locator.currentMoveDirection, false, true);
+        if (candidate == nullptr) continue;
+        for (const WaypointPtr& c :
+             master.GetNearbyWaypointsFromPosition(candidate->position, 0.1f)) {
+            if (c->occupied && (walker.IsPieceInBeadChain(c) ||
+                                (beadStartUp && BelongsToNoChain(c->piece.Get())))) {
+                return BeadAhead{wp, candidate, c->piece};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The bead found is aimed back along the walk: from within a curve along the curve's turn,
+// elsewhere against the step, whose direction the locator keeps for its next step.
+void AimLocatorAndBead(WaypointMaster& master, PieceMover& locator, const BeadAhead& ahead) {
+    const WaypointPtr& wp = ahead.from;
+    PieceMover* beadMover = ahead.bead->pieceMover.Get();
+    SplineObject* track = master.GetSplineByID(wp->parentSplineID);
+    std::vector<WaypointPtr> trackWaypoints = master.GetWaypointsForSpline(wp->parentSplineID);
+    const bool atEnd =
+        trackWaypoints.empty() || trackWaypoints.front() == wp || trackWaypoints.back() == wp;
+    if (track != nullptr && track->splineType != SplineType::Straight && !atEnd) {
+        if (beadMover != nullptr) {
+            beadMover->currentMoveDirection = track->turnDirection;
+            beadMover->previousMoveDirection = static_cast<float>(track->turnDirection);
+        }
+    } else {
+        const int d = DirectionUtils::DirectionBetween(wp->position, ahead.next->position);
+        locator.currentMoveDirection = d;
+        if (beadMover != nullptr) {
+            beadMover->currentMoveDirection = DirectionUtils::Opposite(d);
+            beadMover->previousMoveDirection = static_cast<float>(DirectionUtils::Opposite(d));
+        }
     }
 }
 
@@ -168,14 +232,9 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
                                                                bool beadStartUp) {
     WaypointMaster* master = WaypointMaster::Instance();
     LevelDesigner* designer = Designer();
-    PieceList result;
-    PieceMover* headMover = MoverAt(headWaypoint);
-    PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(
-        headMover, locatorPieceGameObject, glm::vec3(0.0f), kNoRotation);
-    if (made.gameObject != nullptr && designer != nullptr) {
-        designer->locatorsList.push_back(made.gameObject);
-    }
-    PieceMover* g = made.pieceMover;
+    PieceFactoryWithPivot::Result made =
+        MakeLocator(locatorPieceGameObject, MoverAt(headWaypoint), designer);
+    PieceMover* g = made.pieceMover.Get();
     if (g == nullptr || master == nullptr || headWaypoint == nullptr) return std::nullopt;
     g->currentMoveDirection = swipe.primary;
     g->isHeadOfChain = false;
@@ -185,69 +244,26 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
     if (g->WayPointMovementTwoDirectionsTest(headWaypoint, swipe, false, true) == nullptr) {
         return std::nullopt;
     }
-    engine::Transform& locator = made.gameObject->GetTransform();
+    engine::Transform& locator = *made.transform();
     locator.SetPosition(headWaypoint->position);
 
+    PieceList result;
     const Piece* headPiece = headWaypoint->piece.Get();
     for (int step = 0; step < 100; ++step) {
-        WaypointPtr next;
-        for (const WaypointPtr& wp :
-             master->GetNearbyWaypointsFromPosition(locator.Position(), 0.02f)) {
-            WaypointPtr candidate =
-                g->WaypointMovementCheck(wp, 0, g->currentMoveDirection, false, true);
-            if (candidate == nullptr) continue;
-            WaypointPtr beadWP;
-            for (const WaypointPtr& c :
-                 master->GetNearbyWaypointsFromPosition(candidate->position, 0.1f)) {
-                if (c->occupied &&
-                    (IsPieceInBeadChain(c) || (beadStartUp && BelongsToNoChain(c->piece.Get())))) {
-                    beadWP = c;
-                    break;
-                }
-            }
-            if (beadWP == nullptr) continue;
-            // Beads can close a loop: the walk ends when it comes round to a bead it holds.
-            if (beadWP->piece.Get() == headPiece ||
-                std::find(result.begin(), result.end(), beadWP->piece) != result.end()) {
-                break;
-            }
-            result.push_back(beadWP->piece);
-            PieceMover* beadMover = beadWP->piece->pieceMover.Get();
-            SplineObject* track = master->GetSplineByID(wp->parentSplineID);
-            std::vector<WaypointPtr> trackWaypoints =
-                master->GetWaypointsForSpline(wp->parentSplineID);
-            const bool atEnd = trackWaypoints.empty() || trackWaypoints.front() == wp ||
-                               trackWaypoints.back() == wp;
-            if (track != nullptr && track->splineType != SplineType::Straight && !atEnd) {
-                if (beadMover != nullptr) {
-                    beadMover->currentMoveDirection = track->turnDirection;
-                    beadMover->previousMoveDirection = static_cast<float>(track->turnDirection);
-                }
-            } else {
-                const int d = DirectionUtils::DirectionBetween(wp->position, candidate->position);
-                g->currentMoveDirection = d;
-                if (beadMover != nullptr) {
-                    beadMover->currentMoveDirection = DirectionUtils::Opposite(d);
-                    beadMover->previousMoveDirection =
-                        static_cast<float>(DirectionUtils::Opposite(d));
-                }
-            }
-            next = candidate;
+        const std::optional<BeadAhead> ahead =
+            FindBeadAhead(*master, *this, *g, locator.Position(), beadStartUp);
+        if (!ahead) break;
+        // Beads can close a loop: the walk ends when it comes round to a bead it holds.
+        if (ahead->bead.Get() == headPiece ||
+            std::find(result.begin(), result.end(), ahead->bead) != result.end()) {
             break;
         }
-        if (next == nullptr) break;
+        result.push_back(ahead->bead);
+        AimLocatorAndBead(*master, *g, *ahead);
 
-        locator.SetPosition(next->position);
+        locator.SetPosition(ahead->next->position);
         g->previousMoveDirection = static_cast<float>(g->currentMoveDirection);
-        SplineObject* nextTrack = master->GetSplineByID(next->parentSplineID);
-        if (nextTrack != nullptr && (nextTrack->splineType == SplineType::RightAngle ||
-                                     nextTrack->splineType == SplineType::UTurn)) {
-            g->previousPointTurnDirection = static_cast<float>(nextTrack->turnDirection);
-            g->previousSplineType = nextTrack->splineType;
-        } else {
-            g->previousPointTurnDirection = -1.0f;
-            g->previousSplineType = SplineType::Straight;
-        }
+        g->TakeTurnOf(master->GetSplineByID(ahead->next->parentSplineID));
         g->ParentPiece();
         g->firstMove = false;
     }

@@ -413,15 +413,19 @@ void PieceMover::HandleWaypoints(const WaypointPtr&, SplineObject* currentSO) {
             master->SetWaypointOccupied(w, true, piece.Get());
     }
     previousMoveDirection = static_cast<float>(currentMoveDirection);
-    if (currentSO != nullptr && (currentSO->splineType == SplineType::RightAngle ||
-                                 currentSO->splineType == SplineType::UTurn)) {
-        previousPointTurnDirection = static_cast<float>(currentSO->turnDirection);
-        previousSplineType = currentSO->splineType;
+    TakeTurnOf(currentSO);
+    ParentPiece();
+}
+
+void PieceMover::TakeTurnOf(const SplineObject* track) {
+    if (track != nullptr &&
+        (track->splineType == SplineType::RightAngle || track->splineType == SplineType::UTurn)) {
+        previousPointTurnDirection = static_cast<float>(track->turnDirection);
+        previousSplineType = track->splineType;
     } else {
         previousPointTurnDirection = -1.0f;
         previousSplineType = SplineType::Straight;
     }
-    ParentPiece();
 }
 
 void PieceMover::ResetPieces() {

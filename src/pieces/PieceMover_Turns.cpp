@@ -6,7 +6,6 @@
 // state), and callers rely on those writes even when a search finds nothing, so the order of
 // the attempts is part of the rules.
 #include <algorithm>
-#include <cmath>
 
 #include "game/GameManager.h"
 #include "pieces/Piece.h"
@@ -37,10 +36,6 @@ bool Default(int cur, int testDir) {
 
 int Heading(const glm::vec3& from, const glm::vec3& to) {
     return DirectionUtils::GetDirectionIndex(DirectionUtils::GetDirectionAngle(to - from));
-}
-
-bool IsOneByOne(const Piece& p) {
-    return std::abs(p.size.x - 1.0f) <= 1e-5f && std::abs(p.size.y - 1.0f) <= 1e-5f;
 }
 
 bool IsOctogonSlot(const Piece* p) {
@@ -182,7 +177,7 @@ WaypointPtr PieceMover::FindNextWaypoint(const WaypointPtr& wp, int currentDirec
         return nullptr;
     }
 
-    bool oneByOne = p == nullptr || IsOneByOne(*p);
+    bool oneByOne = p == nullptr || p->IsOneByOne();
     if (!oneByOne) d = currentMoveDirection;
     momentumDirection = d;
 
@@ -308,7 +303,7 @@ bool PieceMover::isWayPointAnEmptySlot(const WaypointPtr& targetWaypoint) const 
 }
 
 void PieceMover::SetUTurnWaypointsAtStart(Piece& p, const WaypointPtr& wp) {
-    if (!IsOneByOne(p) || !wp || wp->isJunction) return;
+    if (!p.IsOneByOne() || !wp || wp->isJunction) return;
     PieceMover* mover = p.pieceMover.Get();
     const SplineObject* so = WaypointMaster::TrackOf(wp);
     if (mover == nullptr || so == nullptr) return;

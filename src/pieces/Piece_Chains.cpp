@@ -69,27 +69,25 @@ bool SideBySide(const WaypointPtr& a, const WaypointPtr& b) {
            (d.y < 0.05f && std::abs(d.x - 1.0f) < 0.05f);
 }
 
-}  // namespace
-
-void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
-    if (a == nullptr || b == nullptr) return;
-    WaypointMaster* master = WaypointMaster::Instance();
-    LevelDesigner* designer = levelDesigner.Get();
-    std::shared_ptr<PieceList> chainA = a->currentChain;
-    std::shared_ptr<PieceList> chainB = b->currentChain;
+// The chains of a (the moving bead) and b (the bead it hit) become one: a lone bead joins the
+// other's chain, two chains become a's with b's beads after a's. The links of a chain that
+// grows are destroyed here; the join links the whole chain anew.
+void JoinChains(Piece& a, Piece& b, LevelDesigner* designer) {
+    std::shared_ptr<PieceList> chainA = a.currentChain;
+    std::shared_ptr<PieceList> chainB = b.currentChain;
     if (!chainA && !chainB) {
-        auto chain = std::make_shared<PieceList>(PieceList{a, b});
+        auto chain = std::make_shared<PieceList>(PieceList{&a, &b});
         if (designer != nullptr) designer->beadChains.push_back(chain);
-        a->currentChain = chain;
-        b->currentChain = chain;
+        a.currentChain = chain;
+        b.currentChain = chain;
     } else if (chainA && !chainB) {
         RemoveLinks(*chainA, designer);
-        chainA->push_back(b);
-        b->currentChain = chainA;
+        chainA->push_back(&b);
+        b.currentChain = chainA;
     } else if (!chainA && chainB) {
         RemoveLinks(*chainB, designer);
-        chainB->push_back(a);
-        a->currentChain = chainB;
+        chainB->push_back(&a);
+        a.currentChain = chainB;
     } else if (chainA != chainB) {
         RemoveLinks(*chainA, designer);
         RemoveLinks(*chainB, designer);
@@ -102,82 +100,114 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
             chains.erase(std::remove(chains.begin(), chains.end(), chainB), chains.end());
         }
     }
+}
 
-    WaypointPtr cornerA = FirstCorner(*a);
-    WaypointPtr cornerB = FirstCorner(*b);
-    PieceMover* moverB = b->pieceMover.Get();
-    if (cornerA == nullptr || cornerB == nullptr || moverB == nullptr) return;
-    const int d = DirectionUtils::GetDirectionIndex(
-        DirectionUtils::GetDirectionAngle(cornerB->position - cornerA->position));
-    const int p = d + 4 < 8 ? d + 4 : d - 4;
-    const PieceMover::SwipeDirections back{p, std::nullopt};
-
-    WaypointPtr headWP = moverB->FindHeadOfChain(cornerB, back, false);
-    if (d % 2 != 0 && master != nullptr) {
-        for (const WaypointPtr& w : master->GetNearbyWaypoints(cornerB, 0.15f)) {
-            SplineObject* track = master->GetSplineByID(w->parentSplineID);
-            const float turn = track != nullptr ? static_cast<float>(track->turnDirection) : -1.0f;
-            moverB->previousMoveDirection = turn;
-            WaypointPtr h = moverB->FindHeadOfChain(w, back, false);
-            headWP = w;
-            if (h != w) {
-                headWP = h;
-                if (h->piece && h->piece->pieceMover)
-                    h->piece->pieceMover->previousPointTurnDirection = turn;
-                break;
-            }
+// A bead hit along a diagonal sits at a bend: the head is searched from each waypoint at its
+// cell with the turn of that waypoint's track, until a search leads away from where it began.
+WaypointPtr FindHeadPastDiagonal(WaypointMaster& master, PieceMover& moverB,
+                                 const WaypointPtr& cornerB, PieceMover::SwipeDirections back,
+                                 WaypointPtr headWP) {
+    for (const WaypointPtr& w : master.GetNearbyWaypoints(cornerB, 0.15f)) {
+        SplineObject* track = master.GetSplineByID(w->parentSplineID);
+        const float turn = track != nullptr ? static_cast<float>(track->turnDirection) : -1.0f;
+        moverB.previousMoveDirection = turn;
+        WaypointPtr h = moverB.FindHeadOfChain(w, back, false);
+        headWP = w;
+        if (h != w) {
+            headWP = h;
+            if (h->piece && h->piece->pieceMover)
+                h->piece->pieceMover->previousPointTurnDirection = turn;
+            break;
         }
-        if (headWP->piece) headWP->piece->isMovePerpendicular = false;
-        moverB->previousMoveDirection = -1.0f;
     }
-    // The walk needs a bead to start from; a head search that ends off every bead starts from
-    // the bead that was hit.
-    if (!headWP->piece || !headWP->piece->pieceMover) headWP = cornerB;
+    if (headWP->piece) headWP->piece->isMovePerpendicular = false;
+    moverB.previousMoveDirection = -1.0f;
+    return headWP;
+}
+
+// The joined chain in order from its head: the head, then the beads its locator walks to,
+// heading away from where the hit came from.
+PieceList WalkChainFromHead(const WaypointPtr& headWP, PieceMover::SwipeDirections back) {
     Piece& head = *headWP->piece;
     PieceMover& headMover = *head.pieceMover;
-
     const PieceMover::SwipeDirections r = PieceMover::ReverseSwipeDirections(back);
     headMover.currentMoveDirection = r.primary;
     // No first step from the head means no bead behind it.
     PieceList newChain = headMover.CreateLocator(headWP, r, false).value_or(PieceList{});
     newChain.insert(newChain.begin(), engine::Ref<Piece>(&head));
+    return newChain;
+}
 
-    const bool dark = gameManager && gameManager->darkMode;
-    const engine::Color outer = dark ? gameManager->darkestPurple : b->darkPurple;
-    b->CreateBeadConnection(newChain, b->innerColor, 0.15f, true, isStartup);
-    b->CreateBeadConnection(newChain, outer, 0.23f, false, isStartup);
+// Parents and registers the whole joined chain as its head's cells decide, through b's mover,
+// whose move chain holds the chain only for the call.
+void ParentJoinedChain(const Piece& b, PieceMover& moverB, const WaypointPtr& headWP) {
+    if (b.currentChain) {
+        moverB.beadChain->insert(moverB.beadChain->end(), b.currentChain->begin(),
+                                 b.currentChain->end());
+    }
+    moverB.CanPieceBeParented(headWP);
+    moverB.beadChain->clear();
+}
+
+}  // namespace
+
+void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
+    if (a == nullptr || b == nullptr) return;
+    WaypointMaster* master = WaypointMaster::Instance();
+    LevelDesigner* designer = levelDesigner.Get();
+    JoinChains(*a, *b, designer);
+
+    WaypointPtr cornerA = FirstCorner(*a);
+    WaypointPtr cornerB = FirstCorner(*b);
+    PieceMover* moverB = b->pieceMover.Get();
+    if (cornerA == nullptr || cornerB == nullptr || moverB == nullptr) return;
+    const int d = DirectionUtils::DirectionBetween(cornerA->position, cornerB->position);
+    // Back from b toward a.
+    const PieceMover::SwipeDirections back{DirectionUtils::Opposite(d), std::nullopt};
+
+    WaypointPtr headWP = moverB->FindHeadOfChain(cornerB, back, false);
+    if (d % 2 != 0 && master != nullptr) {
+        headWP = FindHeadPastDiagonal(*master, *moverB, cornerB, back, headWP);
+    }
+    // The walk needs a bead to start from; a head search that ends off every bead starts from
+    // the bead that was hit.
+    if (!headWP->piece || !headWP->piece->pieceMover) headWP = cornerB;
+    const PieceList newChain = WalkChainFromHead(headWP, back);
+
+    const engine::Color outer = DarkTheme() ? gameManager->darkestPurple : b->darkPurple;
+    b->LinkInnerAndOuter(newChain, outer, isStartup);
+    b->LinkBeadsBesideWalk(newChain, outer, isStartup);
+
+    ParentJoinedChain(*b, *moverB, headWP);
+    if (designer != nullptr) DestroyUtils::DestroyAll(designer->locatorsList);
+}
+
+void Piece::LinkInnerAndOuter(const PieceList& chain, engine::Color outer, bool isStartup) {
+    CreateBeadConnection(chain, innerColor, 0.15f, true, isStartup);
+    CreateBeadConnection(chain, outer, 0.23f, false, isStartup);
+}
+
+void Piece::LinkBeadsBesideWalk(const PieceList& walked, engine::Color outer, bool isStartup) {
     // The walk follows one line of beads; a chain joined at a bend has beads beside that line,
     // whose old links are gone with the rest. Each is linked to its neighbour in the chain: along
     // a track, or beside it where the chain was moved sideways.
-    if (b->currentChain) {
-        PieceList linked = newChain;
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const engine::Ref<Piece>& bead : *b->currentChain) {
-                if (!bead || std::find(linked.begin(), linked.end(), bead) != linked.end())
-                    continue;
-                auto neighbour = std::find_if(linked.begin(), linked.end(), [&](const auto& o) {
-                    const WaypointPtr from = o ? FirstCorner(*o) : nullptr;
-                    const WaypointPtr to = FirstCorner(*bead);
-                    return from && (NeighboursAlongTrack(from, to) || SideBySide(from, to));
-                });
-                if (neighbour == linked.end()) continue;
-                const PieceList pair = {*neighbour, bead};
-                b->CreateBeadConnection(pair, b->innerColor, 0.15f, true, isStartup);
-                b->CreateBeadConnection(pair, outer, 0.23f, false, isStartup);
-                linked.push_back(bead);
-                grew = true;
-            }
+    if (!currentChain) return;
+    PieceList linked = walked;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const engine::Ref<Piece>& bead : *currentChain) {
+            if (!bead || std::find(linked.begin(), linked.end(), bead) != linked.end()) continue;
+            auto neighbour = std::find_if(linked.begin(), linked.end(), [&](const auto& o) {
+                const WaypointPtr from = o ? FirstCorner(*o) : nullptr;
+                const WaypointPtr to = FirstCorner(*bead);
+                return from && (NeighboursAlongTrack(from, to) || SideBySide(from, to));
+            });
+            if (neighbour == linked.end()) continue;
+            LinkInnerAndOuter({*neighbour, bead}, outer, isStartup);
+            linked.push_back(bead);
+            grew = true;
         }
     }
-
-    if (b->currentChain) {
-        moverB->beadChain->insert(moverB->beadChain->end(), b->currentChain->begin(),
-                                  b->currentChain->end());
-    }
-    moverB->CanPieceBeParented(headWP);
-    moverB->beadChain->clear();
-    if (designer != nullptr) DestroyUtils::DestroyAll(designer->locatorsList);
 }
 
 void Piece::CreateNewChain(const PieceList& beadsList, bool isStartup) {

@@ -22,9 +22,8 @@ void AssignLanguages(LanguageManager& lm) {
     lm.Noto_CH = engine::Font::Find("Noto Sans CJK SC");
     lm.Noto_KR = engine::Font::Find("Noto Sans CJK KR");
     lm.Noto_JP = engine::Font::Find("Noto Sans CJK JP");
-    std::shared_ptr<SceneContent> content = SceneContent::Shared();
-    lm.languages = &content->records.languages.languages;
-    lm.heldContent = std::move(content);
+    SceneContent& content = SceneContent::Get();
+    lm.languages = content.Hold(content.records.languages.languages);
 }
 
 }  // namespace FrontEndWiring

@@ -60,6 +60,8 @@ const Color kTrackPurple = Hex(0x3a2b5c);
 // The interface is laid out for a phone held upright.
 constexpr glm::vec2 kReference{1080.0f, 2340.0f};
 
+// What MakeButton made, for the wiring that follows it while the scene is built; the scene owns
+// the objects, and the fields they are wired into hold them as handles.
 struct ScreenButton {
     engine::Object* object = nullptr;
     engine::Button* button = nullptr;
@@ -201,13 +203,13 @@ void Build() {
 
     ld.gameManager = &gm;
     ld.drawOnSplineManager = &drawOn;
-    ld.heldContent = gm.heldContent = SceneContent::Shared();
-    ld.worlds = &content.records.worlds.worlds;
-    ld.bonusWorld =
-        content.records.worlds.hasBonusWorld ? &content.records.worlds.bonusWorld : nullptr;
-    ld.colorSets = &content.records.palettes.colorSets;
+    ld.worlds = content.Hold(content.records.worlds.worlds);
+    if (content.records.worlds.hasBonusWorld) {
+        ld.bonusWorld = content.Hold(content.records.worlds.bonusWorld);
+    }
+    ld.colorSets = content.Hold(content.records.palettes.colorSets);
     if (!content.records.instruments.instruments.empty()) {
-        ld.xylophone = &content.records.instruments.instruments.front();
+        ld.xylophone = content.Hold(content.records.instruments.instruments.front());
     }
     ld._bg = &bg;
     PieceTemplates::SoundSource sounds = [&content](const std::string& name) {
@@ -248,7 +250,7 @@ void Build() {
     gm.darkestPurple = kDarkestPurple;
     gm.brightPurple = kBrightPurple;
     if (content.records.palettes.colorSets.size() > 1) {
-        gm.uiColors = &content.records.palettes.colorSets[1];
+        gm.uiColors = content.Hold(content.records.palettes.colorSets[1]);
     }
     // The start-up colouring reads the first entry before the first shuffle.
     gm.levelColorsInts = {0};

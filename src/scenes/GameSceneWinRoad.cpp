@@ -125,8 +125,7 @@ void BuildWinRoad(GameManager& gm) {
     if (languagesOfScene == nullptr) {
         languagesOfScene = &Child("LanguageManager", managers).AddComponent<LanguageManager>();
         languagesOfScene->Torvy = engine::Font::Find("DejaVu Sans");
-        languagesOfScene->languages = &content.records.languages.languages;
-        languagesOfScene->heldContent = SceneContent::Shared();
+        languagesOfScene->languages = content.Hold(content.records.languages.languages);
     }
     LanguageManager& languages = *languagesOfScene;
     auto& popUps = Child("PopUpManager", managers).AddComponent<PopUpManager>();

@@ -46,18 +46,21 @@ using namespace MenuSceneParts;
 // The interface is laid out for a phone held upright; the scaler fits it to other screens.
 constexpr glm::vec2 kReference{1080.0f, 2340.0f};
 
-const CreditsContent& Credits() {
+// Read again only when the content folder changes; a menu still showing the old credits keeps
+// them.
+std::shared_ptr<const CreditsContent> Credits() {
     static std::string loadedFrom;
-    static CreditsContent credits;
+    static std::shared_ptr<const CreditsContent> credits;
     std::string path = SceneContent::Folder() + "/credits.json";
-    if (loadedFrom != path) {
-        credits = CreditsContent::Load(path);
+    if (!credits || loadedFrom != path) {
+        credits = std::make_shared<const CreditsContent>(CreditsContent::Load(path));
         loadedFrom = path;
     }
     return credits;
 }
 
-// A full-screen panel that fades as one, with its own background.
+// A full-screen panel that fades as one, with its own background. What MakePanel made, for the
+// wiring that follows it while the scene is built; the scene owns the objects.
 struct Panel {
     engine::Object* object = nullptr;
     CanvasFadeUtility* fade = nullptr;
@@ -94,12 +97,12 @@ void Build() {
     const auto& sets = content.records.palettes.colorSets;
     Palettes pal;
     // The menu's own UI palette, its light and dark entries (1 and 4) those of the game's.
-    pal.ui = sets.size() > 1 ? &sets[1] : nullptr;
+    if (sets.size() > 1) pal.ui = content.Hold(sets[1]);
     const auto& names = content.records.palettes.names;
     for (size_t i = 0; i < names.size() && i < sets.size(); ++i) {
-        if (names[i] == "menu") pal.ui = &sets[i];
+        if (names[i] == "menu") pal.ui = content.Hold(sets[i]);
     }
-    pal.accent = sets.size() > 2 ? &sets[2] : (sets.empty() ? nullptr : &sets[0]);
+    if (!sets.empty()) pal.accent = content.Hold(sets.size() > 2 ? sets[2] : sets[0]);
     Fonts fonts;
     fonts.torvy = engine::Font::Find("DejaVu Sans");
 
@@ -141,13 +144,12 @@ void Build() {
     menu.textManager = &texts;
     menu.uiColors = pal.ui;
     menu.colorSet = pal.accent;
-    menu.worlds = &content.records.worlds.worlds;
-    menu.heldContent = SceneContent::Shared();
+    menu.worlds = content.Hold(content.records.worlds.worlds);
     menu.languageManager = &lm;
 
     FrontEndWiring::AssignLanguages(lm);
     lm.colorSet = pal.accent;
-    lm.creditsContent = &Credits();
+    lm.creditsContent = Credits();
     const Language* first = content.records.languages.languages.empty()
                                 ? nullptr
                                 : &content.records.languages.languages.front();

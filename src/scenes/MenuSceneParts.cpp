@@ -57,7 +57,7 @@ engine::Button& AddButton(engine::Object& o, engine::Graphic& target,
 }  // namespace
 
 Color Palettes::Ui(int index) const {
-    const Color* entry = PaletteEntry(ui, index);
+    const Color* entry = PaletteEntry(ui.get(), index);
     return entry != nullptr ? *entry : Color(1.0f);
 }
 
@@ -296,7 +296,7 @@ void Builder::BuildLevelGrid(engine::Object& panel, const std::vector<World>& wo
     grid.childAlignment = engine::LayoutAlignment::UpperCenter;
     menu_.levelGrid = &gridRect;
 
-    const ColorSet* ui = pal_.ui;
+    std::shared_ptr<const ColorSet> ui = pal_.ui;
     std::shared_ptr<engine::Font> font = fonts_.torvy;
     Color numberColor = engine::WithAlpha(pal_.Ui(1), LevelToggle::kNumberAlpha);
     menu_.levelToggle = {

@@ -25,9 +25,10 @@ class TextManager;
 
 namespace MenuSceneParts {
 
+// Shared with the content they come from; every widget given one keeps that content alive.
 struct Palettes {
-    const ColorSet* ui = nullptr;
-    const ColorSet* accent = nullptr;
+    std::shared_ptr<const ColorSet> ui;
+    std::shared_ptr<const ColorSet> accent;
     engine::Color Ui(int index) const;
     engine::Color Accent(int index) const;
 };

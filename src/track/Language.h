@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -69,3 +70,17 @@ inline constexpr std::array<LanguageField, 27> kLanguageFields{{
     {"thanksMomDad", &Language::thanksMomDad},
     {"specialThanks", &Language::specialThanks},
 }};
+
+// The table is the record: as many entries as the record has strings, and no field twice, so a
+// string added to one and not the other fails here rather than going unread.
+constexpr bool LanguageFieldsListEveryFieldOnce() {
+    for (size_t i = 0; i < kLanguageFields.size(); ++i) {
+        for (size_t j = i + 1; j < kLanguageFields.size(); ++j) {
+            if (kLanguageFields[i].member == kLanguageFields[j].member) return false;
+            if (kLanguageFields[i].name == kLanguageFields[j].name) return false;
+        }
+    }
+    return sizeof(Language) == kLanguageFields.size() * sizeof(std::string);
+}
+static_assert(LanguageFieldsListEveryFieldOnce(),
+              "kLanguageFields must list every string of Language once");

@@ -216,4 +216,23 @@ TEST_F(EndCard, FadeAfterStop_StillChangesTheAlpha) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Alpha(i), 0) << i;
 }
 
+// Regression: a burst kept the layout of a text destroyed mid-flight and wrote into it each frame.
+TEST_F(EndCard, TextDestroyedMidBurst_TheBurstGoesOnWithoutIt) {
+    auto& other = uikit::MakeRect(rt, canvas->GetObject(), "Other", {600, 120});
+    auto& words = other.GetObject().AddComponent<engine::Text>();
+    words.font = engine::Font::Find("DejaVu Sans");
+    words.text = "Gone";
+    engine::Object& holder = rt.CreateObject("Burst Holder");
+    auto& lone = holder.AddComponent<TMPRadialBurst>();
+    lone.tmp = &words;
+    lone.Play();
+    Seconds(0.1f);
+    rt.DestroyImmediate(&other.GetObject());
+    Seconds(1.0f);
+    lone.FadeAll(1.0f, 0.0f, 0.2f, false);
+    Seconds(0.3f);
+    EXPECT_TRUE(lone.Playing());
+    EXPECT_EQ(lone.CharOffsets().size(), 4u);
+}
+
 }  // namespace

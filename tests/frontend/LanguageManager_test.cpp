@@ -1,6 +1,7 @@
 // The language manager on its own: fonts by language number, start-up from the save store, the
 // language button, and the game scene's instance.
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ class LanguageManagerTest : public ::testing::Test {
         lm->Noto_CH = engine::Font::Find("Noto Sans CJK SC");
         lm->Noto_KR = engine::Font::Find("Noto Sans CJK KR");
         lm->Noto_JP = engine::Font::Find("Noto Sans CJK JP");
-        for (int i = 0; i < 11; ++i) list.push_back(Named("L" + std::to_string(i)));
-        lm->languages = &list;
+        for (int i = 0; i < 11; ++i) list->push_back(Named("L" + std::to_string(i)));
+        lm->languages = list;
         lm->resume = resume;
         lm->thanksforplaying = thanks;
         lm->uiElementsList = {resume, thanks};
@@ -50,7 +51,7 @@ class LanguageManagerTest : public ::testing::Test {
     std::filesystem::path previousStores = engine::DataFolder();
     TempDir stores{"torvy-languages"};
     engine::Runtime rt;
-    std::vector<Language> list;
+    std::shared_ptr<std::vector<Language>> list = std::make_shared<std::vector<Language>>();
     engine::Text* resume;
     engine::Text* thanks;
     engine::Image* image;
@@ -90,7 +91,7 @@ TEST_F(LanguageManagerTest, Button_StepsAndWraps_ForElevenAndForThree) {
     EXPECT_EQ(engine::SaveStore::LoadInt("Language", -1), 0);
     EXPECT_EQ(resume->font, lm->Torvy);
 
-    list.resize(3);
+    list->resize(3);
     lm->currentLanguage = 2;
     lm->LanguageButton();
     EXPECT_EQ(lm->currentLanguage, 0);
@@ -99,15 +100,15 @@ TEST_F(LanguageManagerTest, Button_StepsAndWraps_ForElevenAndForThree) {
 // Regression: a palette of fewer than two entries had no entry to draw from but one was drawn.
 TEST_F(LanguageManagerTest, Button_DrawsAnAccentPastEntryZero_TooSmallAPaletteKeepsTheColour) {
     rt.Step();
-    ColorSet two{{{0, 0, 0, 1}, {1, 0, 0, 1}}};
-    lm->colorSet = &two;
+    auto two = std::make_shared<const ColorSet>(ColorSet{{{0, 0, 0, 1}, {1, 0, 0, 1}}});
+    lm->colorSet = two;
     for (int i = 0; i < 10; ++i) {
         lm->LanguageButton();
-        EXPECT_EQ(image->color, two.colorList[1]);
+        EXPECT_EQ(image->color, two->colorList[1]);
     }
     for (ColorSet small : {ColorSet{}, ColorSet{{{0, 1, 0, 1}}}}) {
         image->color = {0.2f, 0.3f, 0.4f, 1.0f};
-        lm->colorSet = &small;
+        lm->colorSet = std::make_shared<const ColorSet>(small);
         int before = lm->currentLanguage;
         lm->LanguageButton();
         EXPECT_EQ(image->color, engine::Color(0.2f, 0.3f, 0.4f, 1.0f));
@@ -123,6 +124,55 @@ TEST_F(LanguageManagerTest, GameSceneInstance_WritesOnlyTheThankYouText) {
     EXPECT_EQ(resume->text, "untouched");
     EXPECT_EQ(resume->font, lm->Noto_CH) << "fonts are set in both scenes";
     EXPECT_EQ(thanks->text, "L8.thanksForPlaying");
+}
+
+// The menu's labels and the strings they show, as the language switch fills them; the manager's
+// list of labels, which the driver reads too, must say the same.
+TEST_F(LanguageManagerTest, MenuText_EachLabelShowsItsStringOfTheRecord) {
+    using LM = LanguageManager;
+    struct Case {
+        const char* label;
+        engine::Ref<engine::Text> LM::*field;
+        std::string Language::*string;
+    };
+    const Case cases[] = {
+        {"language", &LM::language, &Language::language},
+        {"resume", &LM::resume, &Language::resume},
+        {"levels", &LM::levels, &Language::levels},
+        {"options", &LM::options, &Language::options},
+        {"quit", &LM::quit, &Language::quit},
+        {"options_Menu", &LM::options_Menu, &Language::options},
+        {"credits", &LM::credits, &Language::credits},
+        {"sound", &LM::sound, &Language::sound},
+        {"darkMode", &LM::darkMode, &Language::darkMode},
+        {"unlock_Button", &LM::unlock_Button, &Language::unlock},
+        {"clear_Button", &LM::clear_Button, &Language::clear},
+        {"applyChanges_Button", &LM::applyChanges_Button, &Language::applyChanges},
+        {"thanksforplaying", &LM::thanksforplaying, &Language::thanksForPlaying},
+        {"soundDesign", &LM::soundDesign, &Language::soundDesign},
+        {"testers", &LM::testers, &Language::testers},
+        {"specialThanks", &LM::specialThanks, &Language::specialThanks},
+        {"thanksMomDad", &LM::thanksMomDad, &Language::thanksMomDad},
+    };
+    for (const Case& c : cases)
+        lm->*c.field = &rt.CreateObject(c.label).AddComponent<engine::Text>();
+    lm->currentLanguage = 3;
+    lm->UpdateMenuText();
+    for (const Case& c : cases) {
+        EXPECT_EQ((lm->*c.field)->text, (*list)[3].*c.string) << c.label;
+    }
+
+    ASSERT_EQ(LM::MenuLabels().size(), std::size(cases));
+    for (const Case& c : cases) {
+        int named = 0;
+        for (const LM::MenuLabel& m : LM::MenuLabels()) {
+            if (m.name != c.label) continue;
+            ++named;
+            EXPECT_EQ(m.label, c.field) << c.label;
+            EXPECT_EQ(m.text, c.string) << c.label;
+        }
+        EXPECT_EQ(named, 1) << c.label;
+    }
 }
 
 }  // namespace

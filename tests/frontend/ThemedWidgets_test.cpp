@@ -1,4 +1,5 @@
 // The menu's themed widgets on a small canvas, driven by real pointer events and frames.
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ class ThemedWidgets : public ::testing::Test {
 
     engine::Runtime rt;
     engine::Canvas* canvas;
-    ColorSet ui = Palette(6);
+    std::shared_ptr<const ColorSet> ui = std::make_shared<const ColorSet>(Palette(6));
 };
 
 struct SwitchParts {
@@ -63,8 +64,9 @@ struct SwitchParts {
     engine::Image* inner;
 };
 
-SwitchParts MakeSwitch(engine::Runtime& rt, engine::Canvas& canvas, const ColorSet& ui,
-                       const ColorSet& accents) {
+SwitchParts MakeSwitch(engine::Runtime& rt, engine::Canvas& canvas,
+                       std::shared_ptr<const ColorSet> ui,
+                       std::shared_ptr<const ColorSet> accents) {
     auto& track = uikit::MakeImage(rt, canvas.GetObject(), "Track", {200, 80});
     auto& off = uikit::MakeRect(rt, track.GetObject(), "Start", {1, 1}, {-60, 0});
     auto& on = uikit::MakeRect(rt, track.GetObject(), "End", {1, 1}, {60, 0});
@@ -75,8 +77,8 @@ SwitchParts MakeSwitch(engine::Runtime& rt, engine::Canvas& canvas, const ColorS
     toggle.sr_inner = &inner;
     toggle.start = &off.GetObject();
     toggle.end = &on.GetObject();
-    toggle.uiColors = &ui;
-    toggle.colorSet = &accents;
+    toggle.uiColors = std::move(ui);
+    toggle.colorSet = std::move(accents);
     toggle.grey = {0.5f, 0.5f, 0.5f, 1.0f};
     toggle.baseScale = knob.GetTransform().LocalScale();
     rt.Service<engine::UiSystem>().UpdateLayout();
@@ -84,7 +86,7 @@ SwitchParts MakeSwitch(engine::Runtime& rt, engine::Canvas& canvas, const ColorS
 }
 
 TEST_F(ThemedWidgets, BooleanToggle_OnDrawsAnAccentFromOneToCountMinusTwo_OffIsGreyAtOnce) {
-    ColorSet accents = Palette(6);
+    auto accents = std::make_shared<const ColorSet>(Palette(6));
     SwitchParts s = MakeSwitch(rt, *canvas, ui, accents);
     float startX = s.toggle->start->GetTransform().Position().x;
     float endX = s.toggle->end->GetTransform().Position().x;
@@ -93,7 +95,7 @@ TEST_F(ThemedWidgets, BooleanToggle_OnDrawsAnAccentFromOneToCountMinusTwo_OffIsG
         s.toggle->SetUpToggle(true);
         EXPECT_FLOAT_EQ(s.knob->GetTransform().Position().x, endX);
         for (int k = 0; k < 6; ++k) {
-            if (s.inner->color == accents.colorList[static_cast<size_t>(k)]) drawn.insert(k);
+            if (s.inner->color == accents->colorList[static_cast<size_t>(k)]) drawn.insert(k);
         }
     }
     EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4}));
@@ -114,7 +116,7 @@ TEST_F(ThemedWidgets, BooleanToggle_OnDrawsAnAccentFromOneToCountMinusTwo_OffIsG
 }
 
 TEST_F(ThemedWidgets, BooleanToggle_HoverGrowsTheKnobAndLeavingShrinksIt) {
-    ColorSet accents = Palette(6);
+    auto accents = std::make_shared<const ColorSet>(Palette(6));
     SwitchParts s = MakeSwitch(rt, *canvas, ui, accents);
     glm::vec2 onTrack = glm::vec2(s.toggle->GetTransform().Position()) + glm::vec2(40, 0);
     HoverAt(onTrack);
@@ -153,23 +155,23 @@ TEST_F(ThemedWidgets, DarkMode_ColoursEachWidgetsPartsFromThePalette) {
         return &uikit::MakeRect(rt, root, name, {10, 10}).GetObject().AddComponent<engine::Text>();
     };
     UI_Tab& tab = img("Tab")->GetObject().AddComponent<UI_Tab>();
-    tab.uiColors = &ui;
+    tab.uiColors = ui;
     tab.displayText = txt("Shown");
     tab.background = img("Background");
     tab.toggleLeft = img("Left");
     tab.toggleRight = img("Right");
     UI_Button& button = img("Button")->GetObject().AddComponent<UI_Button>();
-    button.uiColors = &ui;
+    button.uiColors = ui;
     button.label = txt("Label");
     button.thickness = img("Thickness");
     button.button = img("Face");
     PieceButton& piece = img("Piece")->GetObject().AddComponent<PieceButton>();
-    piece.uiColors = &ui;
+    piece.uiColors = ui;
     piece.shadow = img("Shadow");
     piece.label = txt("PieceLabel");
     piece.darkPurpleList = {img("Edge")};
     piece.splineList = {img("Track")};
-    ColorSet accents = Palette(6);
+    auto accents = std::make_shared<const ColorSet>(Palette(6));
     SwitchParts s = MakeSwitch(rt, *canvas, ui, accents);
     s.toggle->purpleList = {img("Ring")};
     s.toggle->splineList = {img("Bar")};

@@ -14,8 +14,8 @@ class AuthoringPanelTest : public ::testing::Test, public GameSceneFixture {
         SetWorlds({1});
         worlds[0].levels[0].piecesList = {PieceAt({2, 0, -0.08f}, PieceShape::square)};
         Build();
-        ld->currentWorld = &worlds[0];
-        ld->currentLevel = &worlds[0].levels[0];
+        ld->currentWorld = Held(worlds[0]);
+        ld->currentLevel = Held(worlds[0].levels[0]);
         ld->LoadLevel();
         panel = &rt.CreateObject("Panel").AddComponent<AuthoringPanel>();
         rt.Step();

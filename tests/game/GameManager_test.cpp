@@ -132,7 +132,7 @@ TEST_F(GameManagerTest, ResetDuringALevelBegin_ReplacesItAndEndsWhatItStarted) {
 
 TEST_F(GameManagerTest, BonusWorld_PlaysItsFirstLevelWithTheStepButtonsOff) {
     Open(99, 4);
-    EXPECT_EQ(gm->currentLevel, &bonus.levels[0]);
+    EXPECT_EQ(gm->currentLevel.get(), &bonus.levels[0]);
     // Any level index of the bonus world is taken as its level 0.
     EXPECT_EQ(gm->currentLevelInt, 0);
     EXPECT_EQ(engine::SaveStore::LoadInt("CurrentLevel", -1), 9900);
@@ -330,12 +330,10 @@ class BoardRebuildTest : public ::testing::Test, public GameSceneFixture {
         gm->cam = camera;
     }
     void BuildLevel(const Level& level) {
-        current = level;
         ld->ClearEditor();
-        ld->currentLevel = &current;
+        ld->currentLevel = std::make_shared<const Level>(level);
         ld->LoadLevel();
     }
-    Level current;
     engine::Object* camObject = nullptr;
     engine::Camera* camera = nullptr;
 };

@@ -63,14 +63,26 @@ inline Level OneTrackLevel(const std::string& name = "L") {
 class GameSceneFixture {
   public:
     engine::Runtime rt;
-    std::vector<World> worlds;
-    World bonus;
-    std::vector<ColorSet> colorSets;
+    // The records, held as the scene's content holds them; the tests read and change them
+    // through the references.
+    std::shared_ptr<std::vector<World>> heldWorlds = std::make_shared<std::vector<World>>();
+    std::shared_ptr<World> heldBonus = std::make_shared<World>();
+    std::shared_ptr<std::vector<ColorSet>> heldColorSets =
+        std::make_shared<std::vector<ColorSet>>();
+    std::vector<World>& worlds = *heldWorlds;
+    World& bonus = *heldBonus;
+    std::vector<ColorSet>& colorSets = *heldColorSets;
     GameManager* gm = nullptr;
     LevelDesigner* ld = nullptr;
     engine::Text* gameNum = nullptr;
     engine::Button* next = nullptr;
     engine::Button* previous = nullptr;
+
+    // A handle on a record of the worlds above, as the designer and controller hold one.
+    template <typename T>
+    std::shared_ptr<const T> Held(const T& record) const {
+        return std::shared_ptr<const T>(heldWorlds, &record);
+    }
 
     // Worlds of the given level counts, every level one straight.
     void SetWorlds(const std::vector<int>& counts) {
@@ -93,9 +105,9 @@ class GameSceneFixture {
         gm = &rt.CreateObject("GameManager").AddComponent<GameManager>();
         ld = &rt.CreateObject("LevelDesigner").AddComponent<LevelDesigner>();
         ld->gameManager = gm;
-        ld->worlds = &worlds;
-        ld->bonusWorld = &bonus;
-        ld->colorSets = &colorSets;
+        ld->worlds = heldWorlds;
+        ld->bonusWorld = heldBonus;
+        ld->colorSets = heldColorSets;
         ld->_piece = {"Piece", []() -> engine::Object& {
                           engine::Object& o = engine::CreateObject("Piece");
                           auto& p = o.AddComponent<RecordingPiece>();

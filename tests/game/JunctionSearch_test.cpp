@@ -86,7 +86,7 @@ TEST_F(ShippedLevelJunctions, BothSearchesPlaceTheSameMarkersOnEveryShippedLevel
     for (const World& world : worlds) {
         for (const Level& level : world.levels) {
             ld->ClearEditor();
-            ld->currentLevel = &level;
+            ld->currentLevel = Held(level);
             ld->LoadLevel();
             ld->CreateJunctionButton(true);
             auto exhaustive = ld->_currentJunctions;

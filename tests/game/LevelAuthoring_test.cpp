@@ -52,8 +52,8 @@ class LevelAuthoringTest : public ::testing::Test, public GameSceneFixture {
         ld->_junction = AuthoringTemplates::Junction();
         ld->_junctionsGroup = &rt.CreateObject("Junctions");
         gm->levelColorsInts = {3, 5, 1, 7, 0, 2, 4, 6};
-        ld->currentWorld = &worlds[0];
-        ld->currentLevel = &worlds[0].levels[0];
+        ld->currentWorld = Held(worlds[0]);
+        ld->currentLevel = Held(worlds[0].levels[0]);
         ld->BeginAuthoring();
     }
     // A level with a curve, a drawn-only track, pieces of two kinds and the goal off the ring.
@@ -195,8 +195,8 @@ TEST_F(LevelAuthoringTest, SaveWithoutRingOrGoal_IsRefusedAndChangesNothing) {
 // so an edit reached every scene reading the content before anything was saved to a file.
 TEST_F(LevelAuthoringTest, EditsAndSavesChangeAuthoringsOwnCopyNeverTheSharedRecords) {
     const Level shared = worlds[0].levels[0];
-    EXPECT_EQ(ld->currentLevel, &Record());
-    EXPECT_NE(ld->currentLevel, &worlds[0].levels[0]);
+    EXPECT_EQ(ld->currentLevel.get(), &Record());
+    EXPECT_NE(ld->currentLevel.get(), &worlds[0].levels[0]);
     ld->LoadLevelButton();
     ld->_currentPieces[0]->pivot->GetTransform().SetPosition({0, 2, 0});
     ld->CreateSplineButton();
@@ -247,12 +247,12 @@ TEST_F(LevelAuthoringTest, Dropdowns_FollowTheChoiceAndRefuseWhatIsNotThere) {
     worldsField.SetIndex(0);
     EXPECT_EQ(levelsField.choices, (std::vector<std::string>{"Authored", "Second"}));
     EXPECT_EQ(gm->currentWorldInt, 0);
-    EXPECT_EQ(gm->currentWorld, &EditedWorlds()[0]);
+    EXPECT_EQ(gm->currentWorld.get(), &EditedWorlds()[0]);
     levelsField.SetIndex(1);
     ld->LevelDropdownSelected(levelsField);
     EXPECT_EQ(gm->currentLevelInt, 1);
-    EXPECT_EQ(ld->currentLevel, &EditedWorlds()[0].levels[1]);
-    EXPECT_EQ(gm->currentLevel, &EditedWorlds()[0].levels[1]);
+    EXPECT_EQ(ld->currentLevel.get(), &EditedWorlds()[0].levels[1]);
+    EXPECT_EQ(gm->currentLevel.get(), &EditedWorlds()[0].levels[1]);
 }
 
 TEST_F(LevelAuthoringTest, CurveButtons_LayTheLibrarysShapeForEachDirection) {

@@ -49,7 +49,7 @@ TEST_F(LevelDesignerGroups, TracksJoinTheGroupTheirIndexNamesAmongItsKind) {
     level.splineInfoList.push_back(Grouped({0, 0, 0}, {1, 0, 0}, SplineGroupType::rotatable, 0));
     level.splineInfoList.push_back(Grouped({3, 0, 0}, {4, 0, 0}, SplineGroupType::bolted, 1));
     level.splineInfoList.push_back(Grouped({4, 3, 0}, {6, 3, 0}, SplineGroupType::slideable, 1));
-    ld->currentLevel = &level;
+    ld->currentLevel = std::make_shared<const Level>(level);
     ld->LoadLevel();
 
     ASSERT_EQ(ld->_currentRotationPivots.size(), 2u);

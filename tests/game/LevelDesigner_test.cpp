@@ -20,7 +20,7 @@ class LevelDesignerTest : public ::testing::Test, public GameSceneFixture {
         gm->levelColorsInts = {3, 5, 1, 7, 0, 2, 4, 6};
     }
     void Load(const Level& level) {
-        ld->currentLevel = &level;
+        ld->currentLevel = std::make_shared<const Level>(level);
         ld->LoadLevel();
     }
     RecordingPiece& PieceNo(size_t i) {

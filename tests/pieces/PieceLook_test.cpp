@@ -53,8 +53,9 @@ class PieceLookTest : public ::testing::Test {
         gm->darkestPurple = {0.1f, 0.05f, 0.15f, 1.0f};
         gm->brightPurple = {0.6f, 0.4f, 0.9f, 1.0f};
         gm->levelColorsInts = {2, 0, 1};
-        colorSets[0].colorList = kPalette;
-        ld->colorSets = &colorSets;
+        auto colorSets = std::make_shared<std::vector<ColorSet>>(1);
+        (*colorSets)[0].colorList = kPalette;
+        ld->colorSets = colorSets;
         ld->gameManager = gm;
         ld->_splineMaterial = engine::Material::Create("Static");
         ld->_movingSplineMaterial = engine::Material::Create("Moving");
@@ -109,7 +110,6 @@ class PieceLookTest : public ::testing::Test {
     engine::Runtime rt;
     GameManager* gm = nullptr;
     LevelDesigner* ld = nullptr;
-    std::vector<ColorSet> colorSets{1};
 };
 
 TEST_F(PieceLookTest, SetUpSizesTheBodyColliderPivotsAndCornerCircles) {

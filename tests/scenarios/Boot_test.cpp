@@ -9,26 +9,21 @@
 #include "engine/core/Runtime.h"
 #include "engine/store/SaveStore.h"
 #include "frontend/SceneFader.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
 using nlohmann::json;
 
-class BootScenario : public ::testing::Test {
+// On the content in force.
+class BootScenario : public DriverScenario {
   protected:
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    json State() { return Do({{"cmd", "state"}}); }
+    BootScenario() : DriverScenario(torvy::drive::DriverOptions{}) {}
     // Opens the boot scene and plays it until the game is in play.
     json Launch() {
         Do({{"cmd", "open"}, {"scene", "boot"}});
         return Do({{"cmd", "settle"}});
     }
-
-    torvy::drive::Driver driver{{}};
 };
 
 TEST_F(BootScenario, FirstStart_ShowsTheLogosThenFadesThroughBlackIntoWorldZeroLevelZero) {

@@ -17,6 +17,7 @@
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "pieces/RotatableSplineGroup.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
@@ -45,21 +46,14 @@ json RowLevel() {
               PieceAt(5, 2, "normal", "hexagon")}}};
 }
 
-class Celebration : public ::testing::Test {
+class Celebration : public DriverScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
+    Celebration() : DriverScenario(Options()) {}
     static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
+        torvy::drive::DriverOptions o = DriverScenario::Options();
         o.fps = kFps;
         return o;
     }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    json State() { return Do({{"cmd", "state"}}); }
     void Frames(int n) {
         if (n > 0) Do({{"cmd", "step"}, {"frames", n}});
     }

@@ -15,11 +15,12 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiRenderBridge.h"
+#include "scenarios/DriverScenario.h"
 
-class DrawnScenario : public ::testing::Test {
+class DrawnScenario : public DriverScenario {
   protected:
     DrawnScenario(int width, int height)
-        : width_(width), height_(height), driver(Options(width, height)) {}
+        : DriverScenario(Options(width, height)), width_(width), height_(height) {}
 
     static torvy::drive::DriverOptions Options(int width, int height) {
         torvy::drive::DriverOptions o;
@@ -35,11 +36,6 @@ class DrawnScenario : public ::testing::Test {
         window.reset();
         engine::Screen::ReportSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     }
-    nlohmann::json Do(const nlohmann::json& command) {
-        nlohmann::json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     // Draws the game's frames offscreen from now on; false, with the reason, without GL.
     bool DrawOffscreen(std::string& error) {
         window = OpenOffscreenWindow(width_, height_, error);
@@ -52,6 +48,5 @@ class DrawnScenario : public ::testing::Test {
 
     const int width_;
     const int height_;
-    torvy::drive::Driver driver;
     std::shared_ptr<engine::Window> window;
 };

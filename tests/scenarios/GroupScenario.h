@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "driver/Driver.h"
+#include "scenarios/DriverScenario.h"
 
 namespace group_scenario {
 
@@ -51,17 +52,12 @@ inline json Slider(glm::vec2 at, glm::vec2 size, bool horizontal, int negative, 
             {"slideDistancePositive", positive}};
 }
 
-class GroupScenario : public ::testing::Test {
+// On the content in force: each level is handed over whole.
+class GroupScenario : public DriverScenario {
   protected:
-    torvy::drive::Driver driver{torvy::drive::DriverOptions{}};
+    GroupScenario() : DriverScenario(torvy::drive::DriverOptions{}) {}
 
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer.value("ok", false)) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     void Open(const json& level) { Do({{"cmd", "level"}, {"level", level}}); }
-    json State() { return Do({{"cmd", "state"}}); }
     json Group(int i) { return State()["groups"][static_cast<size_t>(i)]; }
     glm::vec3 GroupPos(int i) {
         json p = Group(i)["pos"];
@@ -82,8 +78,6 @@ class GroupScenario : public ::testing::Test {
         if (finger >= 0) c["finger"] = finger;
         Do(c);
     }
-    void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
-    void Settle() { Do({{"cmd", "settle"}}); }
     // The clips started since the last call, by name.
     std::vector<std::string> Sounds() {
         std::vector<std::string> names;

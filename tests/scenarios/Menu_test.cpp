@@ -21,6 +21,7 @@
 #include "frontend/InputHandler.h"
 #include "frontend/MenuManager.h"
 #include "frontend/UI_Tab.h"
+#include "scenarios/DriverScenario.h"
 #include "track/ContentLoader.h"
 
 namespace {
@@ -58,9 +59,11 @@ std::string ContentWith(int levels) {
     return d.string();
 }
 
-class Menu : public ::testing::Test {
+// A driver of its own for each content set a test puts in force.
+class Menu : public ::testing::Test, protected DriverCommands {
   protected:
     std::unique_ptr<torvy::drive::Driver> driver;
+    torvy::drive::Driver& CommandedDriver() override { return *driver; }
 
     torvy::drive::DriverOptions options;
 
@@ -78,18 +81,9 @@ class Menu : public ::testing::Test {
         options.displayModes = std::move(modes);
         UseContent(options.contentDir);
     }
-    json Do(const json& command) {
-        json answer = driver->Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     void OpenMenu() { Do({{"cmd", "open"}, {"scene", "menu"}}); }
     void Press(const std::string& button) { Do({{"cmd", "press"}, {"button", button}}); }
     void Key(const std::string& key) { Do({{"cmd", "key"}, {"key", key}}); }
-    void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
-    // Through a scene change: the fade, the load and the next scene's start.
-    void Settle() { Do({{"cmd", "settle"}}); }
-    json State() { return Do({{"cmd", "state"}}); }
     json Save() { return Do({{"cmd", "store"}})["save"]; }
     json Prefs() { return Do({{"cmd", "store"}})["prefs"]; }
     MenuManager& Manager() {

@@ -8,6 +8,7 @@
 
 #include "driver/Driver.h"
 #include "scenarios/BoardInvariants.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
@@ -36,23 +37,12 @@ json Level(const std::vector<json>& row2) {
                {"pieceShape", "square"}}}}};
 }
 
-class MultiCellMoves : public ::testing::Test {
+class MultiCellMoves : public DriverScenario {
   protected:
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
     glm::vec2 Piece() {
-        const json p = Do({{"cmd", "state"}})["pieces"][0]["pos"];
+        const json p = State()["pieces"][0]["pos"];
         return {p[0].get<float>(), p[1].get<float>()};
     }
-    torvy::drive::Driver driver{Options()};
 };
 
 struct SidewaysCase {

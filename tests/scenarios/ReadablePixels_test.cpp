@@ -40,7 +40,6 @@ class ReadablePixels : public DrawnScenario, public ::testing::WithParamInterfac
     ReadablePixels() : DrawnScenario(GetParam().width, GetParam().height) {}
     engine::PixelImage image;
 
-    void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
     void Press(const std::string& button) { Do({{"cmd", "press"}, {"button", button}}); }
     // Settles, then lets a panel's fade run out (a fade of a twentieth of a second).
     void Settle() {

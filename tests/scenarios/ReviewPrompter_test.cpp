@@ -14,6 +14,7 @@
 #include "engine/review/ReviewService.h"
 #include "engine/store/Preferences.h"
 #include "game/PlayReviewPrompter.h"
+#include "scenarios/DriverScenario.h"
 #include "scenarios/SixWorldsContent.h"
 
 namespace {
@@ -26,20 +27,10 @@ struct FixedClock {
     ~FixedClock() { engine::SetUtcNowTicksForTesting(std::nullopt); }
 };
 
-class ReviewPrompter : public ::testing::Test {
+// The clock is fixed before the driver starts and freed after it goes.
+class ReviewPrompter : private FixedClock, public DriverScenario {
   protected:
-    FixedClock clock;
-    torvy::drive::Driver driver{Options()};
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = SixBySixContent().string();
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    ReviewPrompter() : DriverScenario(SixBySixOptions()) {}
     // Opens world 5 level 1 with a talkative prompter, then goes back to world 5 level 0, whose
     // set-up asks it; returns what it said.
     std::vector<std::string> StepBackToWorldFive() {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "driver/Driver.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ inline std::filesystem::path SixBySixContent() {
         return made;
     }();
     return dir.Path();
+}
+
+// A driver on that content.
+inline torvy::drive::DriverOptions SixBySixOptions() {
+    torvy::drive::DriverOptions o;
+    o.contentDir = SixBySixContent().string();
+    return o;
 }
 
 }  // namespace

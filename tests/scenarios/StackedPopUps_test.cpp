@@ -24,7 +24,6 @@ class StackedPopUps : public DrawnScenario {
         return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
     }
     json Controls() { return Do({{"cmd", "state"}})["controls"]; }
-    void Settle() { Do({{"cmd", "settle"}}); }
 };
 
 // Regression test: answering one of two stacked pop-ups took the overlay away from the other.

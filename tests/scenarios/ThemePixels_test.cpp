@@ -34,7 +34,6 @@ class ThemePixels : public DrawnScenario {
         std::string error;
         return DrawOffscreen(error);
     }
-    void Step(int frames) { Do({{"cmd", "step"}, {"frames", frames}}); }
     // Draws one more frame and reads it back, saving it under this name when given.
     void Shoot(const std::string& name = "") {
         Step(1);

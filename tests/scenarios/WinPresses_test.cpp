@@ -63,7 +63,6 @@ class WinPresses : public DriverScenario {
         }
         Do({{"cmd", "press"}, {"button", button}});
     }
-    void Settle() { Do({{"cmd", "settle"}}); }
 
     // Where the game and what the player sees part ways on the level in play, or "".
     std::string Disagreement() {

@@ -22,6 +22,7 @@
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "scenarios/BoardInvariants.h"
+#include "scenarios/DriverScenario.h"
 #include "scenarios/SixWorldsContent.h"
 #include "scenarios/UnsettledSwipe.h"
 
@@ -29,19 +30,9 @@ namespace {
 
 using nlohmann::json;
 
-class WinRoad : public ::testing::Test {
+class WinRoad : public DriverScenario {
   protected:
-    torvy::drive::Driver driver{Options()};
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = SixBySixContent().string();
-        return o;
-    }
-    json Do(const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    WinRoad() : DriverScenario(SixBySixOptions()) {}
     void Seconds(float s) { Do({{"cmd", "step"}, {"frames", static_cast<int>(s * 60.0f)}}); }
     json Save() { return Do({{"cmd", "store"}})["save"]; }
     std::pair<int, int> Position() {
@@ -208,12 +199,6 @@ json OpenRateUs(torvy::drive::Driver& d) {
     return run({{"cmd", "state"}});
 }
 
-torvy::drive::DriverOptions SixBySix() {
-    torvy::drive::DriverOptions o;
-    o.contentDir = SixBySixContent().string();
-    return o;
-}
-
 // Lines of the log that tell what the review did.
 std::vector<std::string> ReviewLines(torvy::drive::Driver& d) {
     std::vector<std::string> lines;
@@ -226,7 +211,7 @@ std::vector<std::string> ReviewLines(torvy::drive::Driver& d) {
 }
 
 TEST(RateUs, OpensOnceASecondAfterTheCelebrationWithTheLanguagesTexts) {
-    torvy::drive::Driver d(SixBySix());
+    torvy::drive::Driver d(SixBySixOptions());
     json state = OpenRateUs(d);
     ASSERT_FALSE(state["popup"].is_null());
     ASSERT_EQ(state["popup"]["popups"].size(), 1u);
@@ -268,7 +253,7 @@ TEST(RateUs, EveryAnswerAndReviewOutcome_StepsToTheNextLevelOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " " + c.review.dump());
-        torvy::drive::Driver d(SixBySix());
+        torvy::drive::Driver d(SixBySixOptions());
         OpenRateUs(d);
         if (!c.review.is_null()) {
             json review = c.review;
@@ -299,7 +284,7 @@ TEST(RateUs, DoubleTapOnAnAnswer_StepsOnlyOnce) {
     for (const char* answer : {"popup:later", "popup:rate"}) {
         for (bool sameFrame : {true, false}) {
             SCOPED_TRACE(std::string(answer) + (sameFrame ? " in one frame" : " in two presses"));
-            torvy::drive::Driver d(SixBySix());
+            torvy::drive::Driver d(SixBySixOptions());
             OpenRateUs(d);
             engine::Runtime& rt = *d.GetRuntime();
             if (sameFrame) {

@@ -1,5 +1,6 @@
-// Content put in force while a game scene lives: the scene keeps the records it was built on.
+// Content put in force while a scene lives: the scene keeps the records it was built on.
 #include "scenes/Content.h"
+#include "FreshStores.h"
 #include "KeepScreen.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/LanguageManager.h"
+#include "frontend/MenuManager.h"
+#include "frontend/UI_Tab.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "pieces/Piece.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 
 namespace {
 
@@ -52,6 +57,46 @@ TEST(SceneContent, SwitchingContentUnderALiveGameSceneKeepsItsRecords) {
     EXPECT_EQ(rt.FindObjectsOfType<Piece>().size(), pieces);
     // The new content is what the next scene reads.
     EXPECT_EQ(SceneContent::Get().records.worlds.worlds.size(), 1u);
+
+    SceneContent::UseFolder(TORVY_CONTENT_DIR);
+}
+
+TEST(SceneContent, SwitchingContentUnderALiveMenuSceneKeepsItsRecords) {
+    KeepScreen keep;
+    FreshStores stores("menu-content");
+    engine::Runtime rt;
+    SceneContent::UseFolder(TORVY_CONTENT_DIR);
+    engine::Screen::ReportSize(1080, 2340);
+    auto& scenes = rt.Service<engine::SceneManager>();
+    MenuScene::Register(scenes);
+    scenes.LoadSceneImmediate(MenuScene::kName);
+    rt.Step(10, 1.0f / 60.0f);
+    MenuManager* menu = rt.FindObjectOfType<MenuManager>();
+    ASSERT_NE(menu, nullptr);
+    LanguageManager* lm = menu->languageManager.Get();
+    ASSERT_NE(lm, nullptr);
+    ASSERT_TRUE(menu->worlds && menu->uiColors && menu->colorSet && lm->languages);
+    const size_t worldCount = menu->worlds->size();
+    const size_t uiEntries = menu->uiColors->colorList.size();
+    const size_t languageCount = lm->languages->size();
+    ASSERT_GT(worldCount, 1u);
+
+    Level single = menu->worlds->front().levels.front();
+    SceneContent::UseSingleLevel(single);
+    SceneContent::UseFolder(TORVY_CONTENT_DIR);
+    SceneContent::Get();
+    rt.Step(10, 1.0f / 60.0f);
+
+    EXPECT_EQ(menu->worlds->size(), worldCount);
+    EXPECT_EQ(menu->uiColors->colorList.size(), uiEntries);
+    EXPECT_EQ(lm->languages->size(), languageCount);
+    // The themes and the language switch still read the records the menu was built on.
+    menu->DarkMode(true);
+    menu->DarkMode(false);
+    lm->LanguageButton();
+    lm->LanguageButton();
+    ASSERT_NE(lm->screenTab.Get(), nullptr);
+    EXPECT_EQ(lm->screenTab->optionsList.size(), 2u);
 
     SceneContent::UseFolder(TORVY_CONTENT_DIR);
 }

@@ -35,7 +35,6 @@ class DriverControls : public DriverScenario {
         }
     }
     json Save() { return Do({{"cmd", "store"}})["save"]; }
-    void Settle() { Do({{"cmd", "settle"}}); }
     void ExpectOnScreen(const json& controls) {
         const json screen = State()["screen"];
         for (const auto& [name, r] : controls.items()) {

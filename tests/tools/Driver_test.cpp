@@ -8,6 +8,7 @@
 
 #include "TempDir.h"
 #include "driver/Driver.h"
+#include "scenarios/DriverScenario.h"
 
 namespace {
 
@@ -139,20 +140,9 @@ nlohmann::json PointerLevel() {
         "piecesList": [{"loc": [2, 1, -0.08], "size": [1, 1], "pieceShape": "square"}]})");
 }
 
-class DriverPointer : public ::testing::Test {
+class DriverPointer : public DriverScenario {
   protected:
-    Driver driver{Options()};
-    static torvy::drive::DriverOptions Options() {
-        torvy::drive::DriverOptions o;
-        o.contentDir = TORVY_SOURCE_DIR "/content";
-        return o;
-    }
-    nlohmann::json Do(const nlohmann::json& command) {
-        nlohmann::json answer = driver.Execute(command);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << command.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    float PieceY() { return Do({{"cmd", "state"}})["pieces"][0]["pos"][1].get<float>(); }
+    float PieceY() { return State()["pieces"][0]["pos"][1].get<float>(); }
 };
 
 TEST_F(DriverPointer, BadArguments_AnswerOkFalse) {

@@ -212,8 +212,8 @@ TEST_F(ShippedLevelRoundTrip, LoadSaveLoad_KeepsEveryShippedLevel) {
             ld->ClearEditor();
             Level* edited = ld->EditableLevel(static_cast<int>(w), static_cast<int>(l));
             ASSERT_NE(edited, nullptr);
-            ld->currentWorld = &(*ld->worlds)[w];
-            ld->currentLevel = edited;
+            ld->currentWorld = std::shared_ptr<const World>(ld->worlds, &(*ld->worlds)[w]);
+            ld->currentLevel = std::shared_ptr<const Level>(ld->editedWorlds, edited);
             ld->LoadLevelButton();
             ASSERT_TRUE(ld->SaveLevel());
             ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), static_cast<int>(w),

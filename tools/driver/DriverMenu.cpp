@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
@@ -91,7 +92,7 @@ PopUp* TopPopUp(engine::Runtime& rt) {
 }
 
 // The index of the palette entry of this colour (alpha aside), or -1.
-int EntryOf(const ColorSet* set, const engine::Color& c) {
+int EntryOf(const std::shared_ptr<const ColorSet>& set, const engine::Color& c) {
     if (set == nullptr) return -1;
     for (size_t i = 0; i < set->colorList.size(); ++i) {
         glm::vec3 d = glm::vec3(set->colorList[i]) - glm::vec3(c);
@@ -120,7 +121,7 @@ json Tab(const engine::Ref<UI_Tab>& ref) {
             {"options", tab->optionsList}};
 }
 
-json Toggle(const engine::Ref<BooleanToggle>& ref, const ColorSet* accents) {
+json Toggle(const engine::Ref<BooleanToggle>& ref, const std::shared_ptr<const ColorSet>& accents) {
     BooleanToggle* t = ref.Get();
     if (t == nullptr) return nullptr;
     json knob = nullptr;
@@ -280,29 +281,13 @@ json State(engine::Runtime& rt) {
     if (LanguageManager* lm = menu->languageManager.Get()) {
         state["language"] = lm->currentLanguage;
         json labels;
-        const std::pair<const char*, const engine::Ref<engine::Text>*> fields[] = {
-            {"language", &lm->language},
-            {"resume", &lm->resume},
-            {"levels", &lm->levels},
-            {"options", &lm->options},
-            {"credits", &lm->credits},
-            {"quit", &lm->quit},
-            {"sound", &lm->sound},
-            {"darkMode", &lm->darkMode},
-            {"options_Menu", &lm->options_Menu},
-            {"unlock_Button", &lm->unlock_Button},
-            {"clear_Button", &lm->clear_Button},
-            {"applyChanges_Button", &lm->applyChanges_Button},
-            {"thanksforplaying", &lm->thanksforplaying},
-            {"testers", &lm->testers},
-            {"soundDesign", &lm->soundDesign},
-            {"thanksMomDad", &lm->thanksMomDad},
-            {"specialThanks", &lm->specialThanks},
-            {"creditsDesign", &lm->creditsDesign},
-            {"creditsBuiltWith", &lm->creditsBuiltWith},
-            {"creditsLibraries", &lm->creditsLibraries},
-        };
-        for (const auto& [name, ref] : fields) labels[name] = Label(*ref);
+        for (const LanguageManager::MenuLabel& m : LanguageManager::MenuLabels()) {
+            labels[std::string(m.name)] = Label(lm->*m.label);
+        }
+        // The credits' own lines, which the language records do not hold.
+        labels["creditsDesign"] = Label(lm->creditsDesign);
+        labels["creditsBuiltWith"] = Label(lm->creditsBuiltWith);
+        labels["creditsLibraries"] = Label(lm->creditsLibraries);
         if (!lm->creditsTeam.empty()) labels["creditsTeam"] = Label(lm->creditsTeam.front());
         state["labels"] = labels;
         state["language_button"] =
