@@ -1,6 +1,7 @@
 // The shipped campaign as a level designer reviews it: every track shape, piece size and group kind
-// the game supports is played somewhere, and every piece, disc and box a recorded solution presses
-// stands clear of the other targets a finger could hit instead.
+// the game supports is played somewhere, the later finales and the bonus mix mechanisms, and every
+// piece, disc and box a recorded solution presses stands clear of the other targets a finger could
+// hit instead.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -150,6 +151,47 @@ TEST(Campaign, PlaysEveryTrackShapePieceSizeAndGroupKind) {
                             "a bead on a group",
                             "a wide piece on a group"};
     for (const char* w : wanted) EXPECT_TRUE(seen.count(w)) << "no level plays " << w;
+}
+
+// The mechanisms a level plays, named by the world that brings each in: wide pieces (1), slots
+// and minis (2), beads (3), turning groups and their bolts (4), sliding groups (5).
+std::set<int> Mechanisms(const json& level) {
+    std::set<int> worlds;
+    for (const json& piece : level["piecesList"]) {
+        std::string type = piece.value("pieceType", "normal");
+        if (std::lround(piece["size"][0].get<float>()) *
+                std::lround(piece["size"][1].get<float>()) >
+            1) {
+            worlds.insert(1);
+        }
+        // An octagon slot holds a turning group's bolt: it belongs to the turning groups.
+        if ((type == "slot" || type == "mini") && piece.value("pieceShape", "") != "octogon") {
+            worlds.insert(2);
+        }
+        if (type == "bead") worlds.insert(3);
+    }
+    for (const json& group : level["moveablesList"]) worlds.insert(Turning(group) ? 4 : 5);
+    return worlds;
+}
+
+// The finales of the later worlds play their own world's mechanism beside an earlier one, and the
+// bonus level mixes at least three.
+TEST(Campaign, LateFinalesAndTheBonusCombineMechanisms) {
+    json worlds = Worlds();
+    int bonuses = 0;
+    for (const torvy::drive::ShippedLevel& shipped : torvy::drive::ListShippedLevels(kContent)) {
+        std::set<int> played = Mechanisms(LevelOf(worlds, shipped));
+        if (shipped.world == 99) {
+            ++bonuses;
+            EXPECT_GE(played.size(), 3u) << "the bonus level mixes too few mechanisms";
+        } else if (shipped.lastOfWorld && shipped.world >= 3 && shipped.world <= 5) {
+            EXPECT_TRUE(played.count(shipped.world))
+                << shipped.File() << " ends its world without its mechanism";
+            EXPECT_TRUE(played.size() >= 2 && *played.begin() < shipped.world)
+                << shipped.File() << " ends its world without an earlier mechanism";
+        }
+    }
+    EXPECT_EQ(bonuses, 1);
 }
 
 // A target a finger presses: a piece's cells, a turning group's disc (radius 1, as its collider),
