@@ -1,8 +1,8 @@
-// The solver's speed: boards searched a second on a mid-sized level, 0-5 "All together" (four
-// pieces and the ring on seven tracks, 4,290 boards within its shortest solution's length), each
-// move played through the real game headless and each board put back from its snapshot, in one
-// process and in one a core; the restore of one snapshot on its own; and the memory a search of a
-// board far too large to finish takes, which the bound on states holds.
+// The solver's speed: boards searched a second on a mid-sized level, 1-5 "Nose to tail" (seven
+// pieces and the ring on twelve tracks), each move played through the real game headless and each
+// board put back from its snapshot, in one process and in one a core; the restore of one snapshot
+// on its own; and the memory a search of a board far too large to finish takes, which the bound on
+// states holds.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -26,7 +26,7 @@ void BM_SolverStatesPerSecond(benchmark::State& state) {
     size_t states = 0;
     double seconds = 0.0;
     for (auto _ : state) {
-        torvy::drive::SolveResult r = solver.Solve(0, 5, static_cast<size_t>(state.range(0)));
+        torvy::drive::SolveResult r = solver.Solve(1, 5, static_cast<size_t>(state.range(0)));
         states += r.states;
         seconds += r.seconds;
         benchmark::DoNotOptimize(r.states);
@@ -36,7 +36,7 @@ void BM_SolverStatesPerSecond(benchmark::State& state) {
         static_cast<double>(states) / static_cast<double>(state.iterations());
     state.counters["states_per_second"] =
         seconds > 0.0 ? static_cast<double>(states) / seconds : 0.0;
-    state.SetLabel("level 0-5 \"All together\"");
+    state.SetLabel("level 1-5 \"Nose to tail\"");
 }
 BENCHMARK(BM_SolverStatesPerSecond)
     ->ArgNames({"max_states", "workers"})

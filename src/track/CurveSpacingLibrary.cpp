@@ -58,10 +58,16 @@ Knots RightAngle(glm::vec2 last, float degrees, float lastTangent) {
 
 float CurveSpacingLibrary::GetSpacing(SplineType type, CurveSize size) {
     const auto& table = SpacingTable();
+    if (table.find({type, size}) == table.end()) {
+        engine::Log::Warning("Missing spacing config for {0}-{1}", EnumName(type), EnumName(size));
+    }
+    return SpacingOf(type, size);
+}
+
+float CurveSpacingLibrary::SpacingOf(SplineType type, CurveSize size) {
+    const auto& table = SpacingTable();
     auto it = table.find({type, size});
-    if (it != table.end()) return it->second;
-    engine::Log::Warning("Missing spacing config for {0}-{1}", EnumName(type), EnumName(size));
-    return 1.0f;
+    return it != table.end() ? it->second : 1.0f;
 }
 
 Knots CurveSpacingLibrary::NorthUturn() {

@@ -10,6 +10,9 @@ class CurveSpacingLibrary {
     // Arc length between waypoints, chosen so that they fall on (or a few hundredths short of)
     // a track's ends; 1.0 with a warning for a family that has no entry.
     static float GetSpacing(SplineType type, CurveSize size);
+    // The same spacing without the warning, for checks that lay a level's waypoints without
+    // building it (the content loader's): the warning belongs to the level being built.
+    static float SpacingOf(SplineType type, CurveSize size);
 
     static std::vector<engine::BezierKnot> NorthUturn();
     static std::vector<engine::BezierKnot> NorthUturnBig();

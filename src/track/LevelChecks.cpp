@@ -92,7 +92,7 @@ PointGrid LayWaypoints(const Level& level) {
     for (const Level::SplineInfo& track : level.splineInfoList) {
         if (track.splineFunction == SplineFunction::drawable) continue;
         engine::Spline curve(track.knots);
-        float spacing = CurveSpacingLibrary::GetSpacing(track.splineType, track.curveSize);
+        float spacing = CurveSpacingLibrary::SpacingOf(track.splineType, track.curveSize);
         for (const glm::vec3& p : LayWaypointPositions(curve, spacing)) {
             waypoints.Add(p, 0);
         }

@@ -96,10 +96,9 @@ TEST_F(GameMenuBar, ItsButtonsActAndKeepItOpen) {
 TEST_F(GameMenuBar, ALevelBeginsWithItShut) {
     Do({{"cmd", "open"}, {"world", 0}, {"level", 0}});
     Do({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    Do({{"cmd", "swipe"}, {"piece", 0}, {"dir", "N"}});
     // Opened while the winning move still runs, before the celebration covers the screen.
-    for (auto [phase, x] : {std::pair{"down", 1.0}, {"drag", 1.5}, {"drag", 2.5}, {"up", 2.5}}) {
-        Do({{"cmd", "pointer"}, {"phase", phase}, {"x", x}, {"y", 0}, {"space", "world"}});
+    for (auto [phase, y] : {std::pair{"down", 0.0}, {"drag", 0.5}, {"drag", 1.5}, {"up", 1.5}}) {
+        Do({{"cmd", "pointer"}, {"phase", phase}, {"x", 2}, {"y", y}, {"space", "world"}});
     }
     Do({{"cmd", "press"}, {"button", "menu"}});
     ASSERT_EQ(Bar(), "open");

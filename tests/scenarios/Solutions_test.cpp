@@ -160,8 +160,7 @@ TEST(RecordedSolutions, WholeCampaignInOrder_EndsAtTheFirstLevelAfterOneCardAndA
         // card and pop-up included, before the watch below could see them.
         const json& last = moves.back();
         ASSERT_EQ(last["cmd"], "swipe");
-        ASSERT_TRUE(unsettled::Swipe(driver, last["piece"], last["dir"].get<std::string>())["win"]
-                        .get<bool>());
+        ASSERT_TRUE(unsettled::Swipe(driver, last["piece"], last["dir"])["win"].get<bool>());
         // The rest of the win road: the celebration, the pop-up's wait, or the card and the wrap
         // after the last.
         watch(&shipped == &campaign.back() ? 8 * 60 : 2 * 60);

@@ -13,10 +13,10 @@
 
 namespace unsettled {
 
-// `piece` is "ring" or the index of a one-cell piece; `dir` a compass name. Returns the state
-// when the move is over.
+// `piece` is "ring" or the index of a one-cell piece; `dir` a compass name or, as a recording
+// writes a swipe between two directions, a vector [x, y]. Returns the state when the move is over.
 inline nlohmann::json Swipe(torvy::drive::Driver& driver, const nlohmann::json& piece,
-                            const std::string& dir, float distance = 1.5f, int steps = 4) {
+                            const nlohmann::json& dir, float distance = 1.5f, int steps = 4) {
     using nlohmann::json;
     auto run = [&driver](const json& command) {
         json answer = driver.Execute(command);
@@ -30,7 +30,10 @@ inline nlohmann::json Swipe(torvy::drive::Driver& driver, const nlohmann::json& 
     const json& at =
         piece.is_string() ? state["ring"]["pos"] : state["pieces"][piece.get<size_t>()]["pos"];
     const glm::vec2 start(at[0].get<float>(), at[1].get<float>());
-    const glm::vec2 end = start + glm::normalize(compass.at(dir)) * distance;
+    const glm::vec2 heading = dir.is_string()
+                                  ? compass.at(dir.get<std::string>())
+                                  : glm::vec2(dir.at(0).get<float>(), dir.at(1).get<float>());
+    const glm::vec2 end = start + glm::normalize(heading) * distance;
     auto point = [&run](const char* phase, glm::vec2 p) {
         run({{"cmd", "pointer"}, {"phase", phase}, {"x", p.x}, {"y", p.y}, {"space", "world"}});
     };

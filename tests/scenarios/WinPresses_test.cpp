@@ -38,9 +38,8 @@ template <typename Run>
 void WinFirstLevelByHand(Run&& run) {
     run({{"cmd", "open"}, {"world", 0}, {"level", 0}});
     run({{"cmd", "swipe"}, {"piece", "ring"}, {"dir", "E"}});
-    run({{"cmd", "swipe"}, {"piece", 0}, {"dir", "N"}});
-    for (auto [phase, x] : {std::pair{"down", 1.0}, {"drag", 1.5}, {"drag", 2.5}, {"up", 2.5}}) {
-        run({{"cmd", "pointer"}, {"phase", phase}, {"x", x}, {"y", 0}, {"space", "world"}});
+    for (auto [phase, y] : {std::pair{"down", 0.0}, {"drag", 0.5}, {"drag", 1.5}, {"up", 1.5}}) {
+        run({{"cmd", "pointer"}, {"phase", phase}, {"x", 2}, {"y", y}, {"space", "world"}});
     }
 }
 

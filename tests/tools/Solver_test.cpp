@@ -100,11 +100,12 @@ TEST(Solver, FindsTheShortestSolutionAndHonoursItsBounds) {
     torvy::drive::DriverOptions options;
     options.contentDir = kContent;
     torvy::drive::Solver solver(options);
-    // The first level: the crossing piece swipes out of the ring's way, then the ring goes east.
+    // The first level: the ring goes east until the square stops it at the crossing, then north.
     torvy::drive::SolveResult r = solver.Solve(0, 0, 1000);
     ASSERT_TRUE(r.solved) << r.error;
     ASSERT_EQ(r.moves.size(), 2u) << Moves(r);
-    EXPECT_EQ(r.moves[1].Command().dump(), R"({"cmd":"swipe","dir":"E","piece":"ring"})");
+    EXPECT_EQ(r.moves[0].Command().dump(), R"({"cmd":"swipe","dir":"E","piece":"ring"})");
+    EXPECT_EQ(r.moves[1].Command().dump(), R"({"cmd":"swipe","dir":"N","piece":"ring"})");
 
     torvy::drive::SolveResult shallow = solver.Solve(0, 0, 1000, 1);
     EXPECT_FALSE(shallow.solved);
@@ -163,13 +164,13 @@ void ExpectSameSearch(const SearchPair& c) {
 
 // The search's coarse pace against a player's sixty frames a second, on a level of each
 // mechanism; and a search spread over processes against one, on a level whose boards change
-// structure (a bolt sent home, so boards are replayed from the start), and on levels cut off by
+// structure (a slot filled, so boards are replayed from the start), and on levels cut off by
 // the bound.
 TEST(Solver, ShortcutsFindTheBoardsThePlainSearchFinds) {
     const SearchPair cases[] = {
 #if defined(__SANITIZE_ADDRESS__)
         // A crossing, a slot filled, a chain, a turning group.
-        {0, 3, kMaxStates, kPlayer, kUsual, 1, kUsual},
+        {0, 4, kMaxStates, kPlayer, kUsual, 1, kUsual},
         {2, 0, kMaxStates, kPlayer, kUsual, 1, kUsual},
         {3, 1, kMaxStates, kPlayer, kUsual, 1, kUsual},
         {4, 0, kMaxStates, kPlayer, kUsual, 1, kUsual},
@@ -179,11 +180,11 @@ TEST(Solver, ShortcutsFindTheBoardsThePlainSearchFinds) {
         {0, 4, kMaxStates, kPlayer, kUsual, 1, kUsual},
         {1, 3, kMaxStates, kPlayer, kUsual, 1, kUsual},
         {2, 4, kMaxStates, kPlayer, kUsual, 1, kUsual},
-        {3, 5, kMaxStates, kPlayer, kUsual, 1, kUsual},
-        {4, 3, kMaxStates, kPlayer, kUsual, 1, kUsual},
-        {5, 4, kMaxStates, kPlayer, kUsual, 1, kUsual},
-        {4, 5, kMaxStates, kSearch, kUsual, 4, kUsual},
-        {0, 5, 400, kSearch, kUsual, 4, kUsual},
+        {3, 4, kMaxStates, kPlayer, kUsual, 1, kUsual},
+        {4, 2, kMaxStates, kPlayer, kUsual, 1, kUsual},
+        {5, 3, kMaxStates, kPlayer, kUsual, 1, kUsual},
+        {3, 5, kMaxStates, kSearch, kUsual, 4, kUsual},
+        {1, 5, 400, kSearch, kUsual, 4, kUsual},
         {2, 5, 300, kSearch, kUsual, 4, kUsual},
 #endif
     };

@@ -129,6 +129,31 @@ TEST(ContentLoader, SoundBoardsPassTheLevelChecks) {
     }
 }
 
+// A double U-turn has no spacing of its own and is laid at 1.0, with a warning when a level with
+// one is built; the loader's checks lay it too, for every level of the file, and must say nothing,
+// or every start of the game would warn about a level nobody opened.
+TEST(ContentLoader, ADoubleUTurnBoardLoadsWithoutTheBuildsWarning) {
+    auto knot = [](float x, float y, json in, json out) {
+        return json{{"position", {x, y, 0}},
+                    {"tangentIn", in},
+                    {"tangentOut", out},
+                    {"rotation", {0, 0, 0.707107, 0.707107}}};
+    };
+    std::string text = Text(Kind::Worlds, [&](json& d) {
+        Level0(d)["splineInfoList"].push_back(
+            {{"knots",
+              {knot(4, 0, {-0.5, 0, 0}, {0.5, 0, 0}), knot(4, 1, {-0.3, 0, 0}, {0.3, 0, 0}),
+               knot(5, 2, {0, 0.5, 0}, {0, -0.5, 0}), knot(6, 1, {0.3, 0, 0}, {-0.3, 0, 0}),
+               knot(6, 0, {0.5, 0, 0}, {-0.5, 0, 0})}},
+             {"splineType", "DoubleUTurn"}});
+        // On the waypoint where the arch comes down on its far side.
+        Level0(d)["piecesList"].push_back({{"loc", {6, 1, -0.08}}, {"size", {1, 1}}});
+    });
+    engine::LogCapture log;
+    EXPECT_EQ(Errors(Kind::Worlds, text), std::vector<std::string>{});
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+}
+
 // The checks on their own, as the authoring tools run them before saving a level.
 TEST(ContentLoader, LevelChecksNameTheLevelAndThePieces) {
     Level level;

@@ -59,14 +59,14 @@ TEST_F(ContentWriterTest, SavingEveryLoadedLevelUnchanged_GivesBackTheSameFile) 
 TEST_F(ContentWriterTest, AnEditedLevelReplacesOnlyItsOwnPlace) {
     WorldContent loaded = Load();
     Level edited = loaded.worlds[0].levels[1];
-    edited.piecesList.push_back(PieceAt({2.05f, 4, -0.08f}, PieceShape::hexagon, {1, 2}));
+    edited.piecesList.push_back(PieceAt({2.05f, 1, -0.08f}, PieceShape::hexagon, {1, 2}));
     edited.ringLoc = {1, 0, 0};
     ASSERT_TRUE(ContentWriter::SaveLevel(folder.string(), 0, 1, edited));
     WorldContent again = Load();
     ASSERT_TRUE(again.errors.empty());
     const Level& back = again.worlds[0].levels[1];
     ASSERT_EQ(back.piecesList.size(), edited.piecesList.size());
-    EXPECT_EQ(back.piecesList.back().loc, glm::vec3(2.05f, 4, -0.08f));
+    EXPECT_EQ(back.piecesList.back().loc, glm::vec3(2.05f, 1, -0.08f));
     EXPECT_EQ(back.piecesList.back().size, glm::vec2(1, 2));
     EXPECT_EQ(back.ringLoc, glm::vec3(1, 0, 0));
     // Every other level reads as before.
