@@ -7,6 +7,7 @@
 #include "game/DestroyUtils.h"
 #include "game/IListExtensions.h"
 
+namespace list_utils_test {
 namespace {
 
 struct Locator : engine::Component {};
@@ -83,3 +84,4 @@ TEST(IListExtensions, SharedShuffleKeepsEveryEntry) {
 }
 
 }  // namespace
+}  // namespace list_utils_test

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
+namespace application_test {
 namespace {
 
 struct ArgsCase {
@@ -240,4 +241,5 @@ TEST(ProgramTest, RealWindowRunsUnderAVirtualDisplay) {
 }
 
 }  // namespace
+}  // namespace application_test
 }  // namespace engine
