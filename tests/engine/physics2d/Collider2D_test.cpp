@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics2d/Collider2D.h"
 
-namespace collider2_d_test {
+namespace collider2d_test {
 namespace {
 
 TEST(Collider2D, PointHitTests) {
@@ -94,4 +94,4 @@ TEST(Collider2D, TriggerOverlap_BeginsAndEndsOnBothObjects) {
 }
 
 }  // namespace
-}  // namespace collider2_d_test
+}  // namespace collider2d_test

@@ -10,7 +10,7 @@
 #include "engine/ui/DropdownField.h"
 #include "engine/ui/ImGuiLayer.h"
 
-namespace im_gui_layer_test {
+namespace imgui_layer_test {
 namespace {
 
 using namespace engine;
@@ -105,4 +105,4 @@ TEST(DropdownField, TellsItsCallbacksOnlyOfAChange) {
 }
 
 }  // namespace
-}  // namespace im_gui_layer_test
+}  // namespace imgui_layer_test
