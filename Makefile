@@ -5,7 +5,8 @@ BUILD_TYPE ?= Release
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build game play test bench format-check length-check clean
+.PHONY: all deps configure build game play test bench format-check layer-check length-check \
+	clean
 
 all: build
 
@@ -40,6 +41,11 @@ bench: build
 # Every tracked source file as the repo's .clang-format lays it out.
 format-check:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# Every include in src/ keeps the order of src/layers.txt; the check's own tests first.
+layer-check:
+	@python3 scripts/test_check_layers.py -q
+	@python3 scripts/check_layers.py
 
 # No function in src/ over 80 lines but those scripts/long_functions.txt still lists; the check's
 # own tests first.

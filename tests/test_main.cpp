@@ -12,6 +12,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
 #include "scenes/Content.h"
+#include "shared/GameProduct.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ class LeftBehindCheck : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     // Tests never reach a sound card or a display.
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "driver/Driver.h"
+#include "shared/GameProduct.h"
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     torvy::drive::DriverOptions options;
     options.contentDir = TORVY_CONTENT_DIR;
     if (auto error = torvy::drive::ParseOptions(argc, argv, options)) {

@@ -15,9 +15,10 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/SaveStore.h"
 #include "frontend/MenuManager.h"
-#include "game/SaveKeys.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
+#include "shared/GameProduct.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ const char kUsage[] =
     "  --help         show this text and exit\n";
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     using namespace torvy::tools;
     engine::ApplicationOptions options;
     options.backend = engine::PlatformBackend::Offscreen;

@@ -31,6 +31,7 @@
 #include "scenes/GroupTemplates.h"
 #include "scenes/PieceSprites.h"
 #include "scenes/PieceTemplates.h"
+#include "shared/GameProduct.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/Goal.h"
@@ -249,6 +250,7 @@ const char kUsage[] =
     "  --help          show this text and exit\n";
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     using namespace torvy::tools;
     std::string out = "piece_sheet.png";
     glm::vec3 view(9.5f, -0.75f, kViewHeight);

@@ -17,8 +17,10 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiRenderBridge.h"
+#include "shared/GameProduct.h"
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     using nlohmann::json;
     torvy::drive::DriverOptions options;
     options.contentDir = TORVY_CONTENT_DIR;

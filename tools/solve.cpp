@@ -33,6 +33,7 @@
 #include "driver/WorkerProcess.h"
 #include "engine/log/Log.h"
 #include "scenes/Content.h"
+#include "shared/GameProduct.h"
 
 namespace {
 
@@ -296,6 +297,7 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     std::string content = SceneContent::Folder();
     Limits limits;
     bool all = false;

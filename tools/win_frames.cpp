@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiRenderBridge.h"
 #include "game/GameManager.h"
+#include "shared/GameProduct.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ const char kUsage[] =
     "  --help   show this text and exit\n";
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     using namespace torvy::tools;
     std::string dir = ".";
     bool named = false;

@@ -7,21 +7,22 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/AuthoringPanel.h"
 #include "engine/audio/SoundBankWorker.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
+#include "frontend/BootLoader.h"
 #include "frontend/DisplaySettings.h"
 #include "frontend/StartUpManager.h"
-#include "game/AuthoringPanel.h"
-#include "game/SaveKeys.h"
-#include "scenes/BootLoader.h"
 #include "scenes/BootScene.h"
 #include "scenes/Content.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
+#include "shared/GameProduct.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bool TakeGameOptions(std::vector<char*>& args, GameOptions& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetProduct(GameProduct());
     std::vector<char*> args(argv, argv + argc);
     GameOptions game;
     if (!TakeGameOptions(args, game)) return 2;
@@ -100,7 +102,9 @@ int main(int argc, char** argv) {
                 // The boot scene writes the first-start defaults or reads where to resume, then
                 // hands over to "Game".
                 scenes.LoadSceneImmediate(BootScene::kName);
-                engine::CreateObject("Boot Loader").AddComponent<BootLoader>();
+                auto& loader = engine::CreateObject("Boot Loader").AddComponent<BootLoader>();
+                loader.soundRecipes = SceneContent::Folder() + "/sounds.json";
+                loader.readContent = [] { SceneContent::Shared(); };
                 return;
             }
             // A level designer goes straight to the board, at the saved position.

@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/SaveStore.h"
-#include "game/SaveKeys.h"
+#include "shared/SaveKeys.h"
 
 namespace DisplaySettings {
 

@@ -3,8 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
-#include "frontend/MenuManager.h"
-#include "game/GameManager.h"
+#include "frontend/BackTarget.h"
 
 engine::Ref<InputHandler>& InputHandler::InstanceRef() {
     static engine::Ref<InputHandler> instance;
@@ -55,10 +54,9 @@ void InputHandler::OnDestroy() {
 }
 
 void InputHandler::OnQuit(const engine::InputActionContext&) {
+    // Only the game and the menu scenes give the back input a meaning; a scene under any other
+    // name ignores it, whatever it holds.
     const std::string& scene = engine::SceneManager::Get().ActiveSceneName();
-    if (scene == "Game") {
-        if (GameManager* gm = engine::FindObjectOfType<GameManager>()) gm->HomeButton();
-    } else if (scene == "Menu") {
-        if (MenuManager* menu = engine::FindObjectOfType<MenuManager>()) menu->QuitButton();
-    }
+    if (scene != "Game" && scene != "Menu") return;
+    if (BackTarget* target = engine::FindObjectOfType<BackTarget>()) target->OnBack();
 }

@@ -5,7 +5,7 @@
 #include "engine/store/SaveStore.h"
 #include "frontend/Credits.h"
 #include "frontend/UI_Tab.h"
-#include "game/SaveKeys.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "frontend/UI_Button.h"
 #include "frontend/UI_Tab.h"
 #include "frontend/UiPalette.h"
-#include "game/DestroyUtils.h"
-#include "game/SaveKeys.h"
+#include "shared/DestroyUtils.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 

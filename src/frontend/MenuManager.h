@@ -13,6 +13,7 @@
 #include "engine/text/Text.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/BackTarget.h"
 #include "track/ColorSet.h"
 #include "track/Level.h"
 
@@ -26,7 +27,7 @@ class TextManager;
 class UI_Button;
 class UI_Tab;
 
-class MenuManager : public engine::Component {
+class MenuManager : public engine::Component, public BackTarget {
   public:
     // One level in the grid's flat order.
     struct LevelRef {
@@ -86,6 +87,8 @@ class MenuManager : public engine::Component {
     void UnlockAllLevelsButton();
     void ClearAllProgressButton();
     void QuitButton();
+    // The back input in the menu asks to quit, as the quit button does.
+    void OnBack() override { QuitButton(); }
     void CloseOverlay();
     void QuitGame();
     void UnlockAllLevels();

@@ -13,7 +13,7 @@
 #include "frontend/MenuManager.h"
 #include "frontend/SceneFader.h"
 #include "frontend/UiPalette.h"
-#include "game/SaveKeys.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveStore.h"
 #include "frontend/SceneFader.h"
-#include "game/SaveKeys.h"
+#include "shared/SaveKeys.h"
 
 StartUpManager::StartUpManager() {
     RegisterFloatOperation("FadeLogoCanvas", [this](float f) { FadeLogoCanvas(f); });

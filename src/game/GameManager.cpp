@@ -19,9 +19,9 @@
 #include "frontend/SceneFader.h"
 #include "game/LevelDesigner.h"
 #include "game/PlayReviewPrompter.h"
-#include "game/SaveKeys.h"
 #include "pieces/Piece.h"
 #include "pieces/SlidingSplineGroup.h"
+#include "shared/SaveKeys.h"
 
 engine::Ref<GameManager> GameManager::Instance;
 
@@ -60,6 +60,10 @@ void ShowSoundSwitch(bool on, engine::Image* button,
 }
 
 }  // namespace
+
+LevelRegistries* GameManager::Registries() const {
+    return levelDesigner.Get();
+}
 
 void GameManager::Awake() {
     Instance = this;

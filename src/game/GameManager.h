@@ -12,7 +12,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
-#include "game/BoardState.h"
+#include "frontend/BackTarget.h"
+#include "pieces/BoardController.h"
+#include "pieces/BoardState.h"
 #include "track/ColorSet.h"
 #include "track/Level.h"
 
@@ -36,7 +38,7 @@ class Piece;
 class PieceMover;
 class PopUp;
 
-class GameManager : public engine::Component {
+class GameManager : public BoardController, public BackTarget {
   public:
     BoardState currentBoardState = BoardState::initialize;
     bool win = false;
@@ -91,13 +93,13 @@ class GameManager : public engine::Component {
     // --- Level flow
     void SetCurrentWorldAndLevel();
     engine::Routine BeginNextLevel();
-    void IncrementLevel(int dir, float fadeSpeed, bool fromButton);
+    void IncrementLevel(int dir, float fadeSpeed, bool fromButton) override;
     void IncrementLevelForward();
     void IncrementLevelBack();
     void Reset();
-    int CalculateLevelTotal() const;
-    int CalculateLinearIndex() const;
-    void SaveProgress();
+    int CalculateLevelTotal() const override;
+    int CalculateLinearIndex() const override;
+    void SaveProgress() override;
     void MenuButton();
     // The bar the menu button opened goes, and the menu button shows again.
     void CloseMenuBar();
@@ -111,11 +113,13 @@ class GameManager : public engine::Component {
     void PreviousButton();
     void ToggleSound();
     void ToggleMusic();
-    void HomeButton();
+    void HomeButton() override;
+    // The back input in the game goes home, as the home button does.
+    void OnBack() override { HomeButton(); }
 
     // --- Board rebuild and camera fit
     void InitializeGame();
-    void CalculateBoard();
+    void CalculateBoard() override;
     glm::vec3 CalculateBoardCenterFromWaypoints() const;
 
     // --- Theme colours
@@ -129,9 +133,9 @@ class GameManager : public engine::Component {
                                    float toAlpha, float duration, float delay);
 
     // --- Win celebration and end of game
-    engine::Routine Celebrate(engine::Ref<PieceMover> ring_pm);
-    void ReviewPopUp();
-    engine::Routine EndGameScreen();
+    engine::Routine Celebrate(engine::Ref<PieceMover> ring_pm) override;
+    void ReviewPopUp() override;
+    engine::Routine EndGameScreen() override;
     void PunchPiecesAddedtoSplineGroups();
     engine::Routine CompleteLevel();
     // The rate-us pop-up while it is open.
@@ -155,7 +159,23 @@ class GameManager : public engine::Component {
     // down. A move or group motion that ends meanwhile hands nothing back to play, and a ring
     // that comes to rest on the goal then wins nothing: the press that replaces the level came
     // first.
-    bool LevelBeingReplaced() const { return levelBegin_.IsRunning() || LevelChangePending(); }
+    bool LevelBeingReplaced() const override {
+        return levelBegin_.IsRunning() || LevelChangePending();
+    }
+
+    // --- The rest of what the pieces and groups ask of the controller, over its fields
+    BoardState CurrentBoardState() const override { return currentBoardState; }
+    void SetBoardState(BoardState state) override { currentBoardState = state; }
+    bool Won() const override { return win; }
+    void SetWon(bool won) override { win = won; }
+    SFXPool* SoundPool() const override { return sfxPool.Get(); }
+    LevelRegistries* Registries() const override;
+    BoardTheme Theme() const override {
+        return {darkMode, darkPurple, whitePurple, darkestPurple, brightPurple};
+    }
+    const std::vector<int>& LevelColorOrder() const override { return levelColorsInts; }
+    const std::shared_ptr<const World>& CurrentWorld() const override { return currentWorld; }
+    bool HoldsLevel() const override { return holdLevel; }
 
   protected:
     void Awake() override;

@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Routine.h"
+#include "pieces/LevelRegistries.h"
 #include "track/ColorSet.h"
 #include "track/Enums.h"
 #include "track/Instrument.h"
@@ -33,7 +34,7 @@ class Piece;
 class SplineJunction;
 class BeadLinkSpline;
 
-class LevelDesigner : public engine::Component {
+class LevelDesigner : public LevelRegistries {
   public:
     engine::Ref<GameManager> gameManager;
     engine::Ref<DrawOnSplineManager> drawOnSplineManager;
@@ -176,6 +177,32 @@ class LevelDesigner : public engine::Component {
         bool isLocked = false;
     };
     std::optional<AuthoredPiece> Authored(const Piece& piece) const;
+
+    // --- The registries as the pieces reach them
+    const std::vector<engine::Ref<Piece>>& CurrentPieces() const override { return _currentPieces; }
+    engine::Object* CurrentRing() const override { return _currentRing.Get(); }
+    const std::vector<engine::Ref<RotatableSplineGroup>>& CurrentRotationPivots() const override {
+        return _currentRotationPivots;
+    }
+    const std::vector<engine::Ref<SlidingSplineGroup>>& CurrentSlideablePivots() const override {
+        return _currentSlideablePivots;
+    }
+    std::vector<Chain>& BeadChains() override { return beadChains; }
+    std::vector<engine::Ref<BeadLinkSpline>>& BeadLinks() override { return beadLinksList; }
+    std::vector<engine::Ref<engine::Object>>& Locators() override { return locatorsList; }
+    engine::Object* PiecesGroup() const override { return _piecesGroup.Get(); }
+    engine::Object* BeadLinksGroup() const override { return _beadLinksGroup.Get(); }
+    engine::Text* BoardStateText() const override { return _boardStateText.Get(); }
+    const std::shared_ptr<const World>& BonusWorld() const override { return bonusWorld; }
+    const std::shared_ptr<const std::vector<ColorSet>>& ColorSets() const override {
+        return colorSets;
+    }
+    const std::shared_ptr<engine::Material>& SplineMaterial() const override {
+        return _splineMaterial;
+    }
+    const std::shared_ptr<engine::Material>& MovingSplineMaterial() const override {
+        return _movingSplineMaterial;
+    }
 
   protected:
     void Start() override;

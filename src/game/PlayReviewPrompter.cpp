@@ -7,7 +7,7 @@
 #include "engine/core/UtcClock.h"
 #include "engine/log/Log.h"
 #include "engine/store/Preferences.h"
-#include "game/SaveKeys.h"
+#include "shared/SaveKeys.h"
 
 namespace {
 

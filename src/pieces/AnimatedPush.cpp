@@ -7,8 +7,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "track/BeadLinkSpline.h"
@@ -44,15 +44,15 @@ void PieceMover::AnimatedPush(float delay, engine::Ref<engine::Camera> cam) {
     }
 
     // Drift: the links of every chain follow their beads on each step.
-    engine::Ref<GameManager> gm = gameManager;
+    engine::Ref<BoardController> gm = gameManager;
     engine::Tweens::Move(self, pos + glm::vec3(v, 0.0f) * driftSpeedUnitsPerSecond * driftDuration,
                          driftDuration)
         .SetEase(driftMoveEase)
         .SetDelay(delay)
         .OnUpdate([gm] {
-            LevelDesigner* ld = gm ? gm->levelDesigner.Get() : nullptr;
+            LevelRegistries* ld = gm ? gm->Registries() : nullptr;
             if (ld == nullptr) return;
-            for (const engine::Ref<BeadLinkSpline>& link : ld->beadLinksList) {
+            for (const engine::Ref<BeadLinkSpline>& link : ld->BeadLinks()) {
                 if (BeadLinkSpline* l = link.Get()) l->UpdateSpline();
             }
         });

@@ -11,11 +11,11 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
-#include "pieces/PieceUtils.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/RotatableSplineGroup.h"
 #include "pieces/SplineGroup.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 
 namespace {
@@ -61,17 +61,19 @@ void SetOrder(const engine::Ref<engine::SpriteRenderer>& renderer, int order) {
 
 void Piece::Start() {
     // A piece made outside a scene with a designer keeps the one it was handed.
-    if (auto* designer = engine::FindObjectOfType<LevelDesigner>()) levelDesigner = designer;
+    if (auto* designer = engine::FindObjectOfType<LevelRegistries>()) levelDesigner = designer;
 }
 
 engine::Color Piece::LevelColor() const {
-    if (!levelDesigner || !gameManager || levelDesigner->colorSets == nullptr ||
-        levelDesigner->colorSets->empty() || gameManager->levelColorsInts.empty()) {
+    const std::vector<ColorSet>* palettes =
+        levelDesigner ? levelDesigner->ColorSets().get() : nullptr;
+    if (!gameManager || palettes == nullptr || palettes->empty() ||
+        gameManager->LevelColorOrder().empty()) {
         engine::Log::Warning("{0}: no level colour to read", GetObject().name);
         return engine::Color(1.0f);
     }
-    const std::vector<engine::Color>& colors = levelDesigner->colorSets->front().colorList;
-    int index = gameManager->levelColorsInts.front();
+    const std::vector<engine::Color>& colors = palettes->front().colorList;
+    int index = gameManager->LevelColorOrder().front();
     if (index < 0 || index >= static_cast<int>(colors.size())) return engine::Color(1.0f);
     return colors[static_cast<size_t>(index)];
 }
@@ -81,7 +83,7 @@ bool Piece::IsOneByOne() const {
 }
 
 bool Piece::DarkTheme() const {
-    return gameManager && gameManager->darkMode;
+    return gameManager && gameManager->Theme().darkMode;
 }
 
 void Piece::SetUpPiece(glm::vec2 dimensions, engine::Color insideColor, bool islocked) {
@@ -148,9 +150,9 @@ void Piece::SizeSprites(glm::vec2 dimensions, engine::Color insideColor, bool is
 }
 
 void Piece::DarkenEdges() {
-    SetColor(outer, gameManager->darkestPurple);
-    SetColor(thickness, gameManager->darkestPurple);
-    SetColor(shadow, engine::WithAlpha(gameManager->darkestPurple, 0.25f));
+    SetColor(outer, gameManager->Theme().darkestPurple);
+    SetColor(thickness, gameManager->Theme().darkestPurple);
+    SetColor(shadow, engine::WithAlpha(gameManager->Theme().darkestPurple, 0.25f));
 }
 
 void Piece::CentrePivots(glm::vec2 dimensions) {
@@ -220,10 +222,10 @@ void Piece::SetUpSlot() {
             SetColor(inner, LevelColor());
             SetOrder(inner, 2);
             if (dark && gameManager) {
-                SetColor(inner, gameManager->darkPurple);
-                SetColor(outer, gameManager->whitePurple);
+                SetColor(inner, gameManager->Theme().darkPurple);
+                SetColor(outer, gameManager->Theme().whitePurple);
                 if (auto* centre = SpriteOf(octogonCenter)) {
-                    centre->color = gameManager->whitePurple;
+                    centre->color = gameManager->Theme().whitePurple;
                 }
             }
             SetActive(octogonCenter, true);
@@ -233,7 +235,7 @@ void Piece::SetUpSlot() {
         case PieceShape::hexagon:
             break;
     }
-    if (dark && gameManager) SetColor(shape, gameManager->darkPurple);
+    if (dark && gameManager) SetColor(shape, gameManager->Theme().darkPurple);
 }
 
 void Piece::SetUpMini() {
@@ -268,7 +270,7 @@ void Piece::SetUpMini() {
 }
 
 void RingPiece::SetUpPiece(glm::vec2, engine::Color, bool) {
-    if (auto* designer = engine::FindObjectOfType<LevelDesigner>()) levelDesigner = designer;
+    if (auto* designer = engine::FindObjectOfType<LevelRegistries>()) levelDesigner = designer;
     if (DarkTheme()) DarkenEdges();
 }
 
@@ -291,7 +293,8 @@ void Piece::CreateCircle(float posX, float posY, bool coupled) {
     auto* renderer = dot->GetComponentInChildren<engine::SpriteRenderer>(true);
     if (renderer == nullptr) return;
     if (gameManager)
-        renderer->color = DarkTheme() ? gameManager->darkestPurple : gameManager->darkPurple;
+        renderer->color =
+            DarkTheme() ? gameManager->Theme().darkestPurple : gameManager->Theme().darkPurple;
     circlesList.emplace_back(renderer);
 }
 
@@ -377,12 +380,12 @@ void Piece::UnlockBoltedPivot() {
         return;
     }
     const bool dark = DarkTheme();
-    const engine::Color open = dark ? LevelColor() : gameManager->brightPurple;
+    const engine::Color open = dark ? LevelColor() : gameManager->Theme().brightPurple;
     group->isUnlocked = true;
     SetTurningCollider(*group, true);
     SetColor(outer, open);
     if (animator) animator->SetTrigger("Punch");
-    if (levelDesigner) PaintGroupTracks(levelDesigner->_movingSplineMaterial, open);
+    if (levelDesigner) PaintGroupTracks(levelDesigner->MovingSplineMaterial(), open);
     if (octogonOutline) {
         engine::Transform& halo = octogonOutline->GetTransform();
         halo.SetLocalScale(glm::vec3(0.0f));
@@ -401,10 +404,11 @@ void Piece::LockBoltedPivot() {
     }
     const bool dark = DarkTheme();
     group->isUnlocked = false;
-    SetColor(outer, dark ? gameManager->whitePurple : darkPurple);
+    SetColor(outer, dark ? gameManager->Theme().whitePurple : darkPurple);
     SetTurningCollider(*group, false);
-    const engine::Color closed = dark ? gameManager->whitePurple : gameManager->darkPurple;
-    if (levelDesigner) PaintGroupTracks(levelDesigner->_splineMaterial, closed);
+    const engine::Color closed =
+        dark ? gameManager->Theme().whitePurple : gameManager->Theme().darkPurple;
+    if (levelDesigner) PaintGroupTracks(levelDesigner->SplineMaterial(), closed);
     if (auto* centre = SpriteOf(octogonCenter)) centre->color = closed;
     if (animator) animator->SetTrigger("RotBack");
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "track/Enums.h"
+#include "track/PieceHandle.h"
 
 namespace engine {
 class Animator;
@@ -18,13 +19,13 @@ class Sprite;
 }  // namespace engine
 class PieceMover;
 class SplineGroup;
-class GameManager;
-class LevelDesigner;
+class BoardController;
+class LevelRegistries;
 class BeadLinkSpline;
 
 using SpritePtr = std::shared_ptr<const engine::Sprite>;
 
-class Piece : public engine::Component {
+class Piece : public Occupant {
   public:
     int myMask = 0;
     glm::vec2 size{1.0f};
@@ -49,8 +50,8 @@ class Piece : public engine::Component {
     engine::Prefab circle;
     std::vector<engine::Ref<engine::SpriteRenderer>> circlesList;
     engine::Ref<engine::Object> pivot;
-    engine::Ref<GameManager> gameManager;
-    engine::Ref<LevelDesigner> levelDesigner;
+    engine::Ref<BoardController> gameManager;
+    engine::Ref<LevelRegistries> levelDesigner;
     glm::vec3 startingPoint{0.0f};
     bool isOctogonBolt = false;
     engine::Ref<engine::Object> octogonOutline;
@@ -66,6 +67,10 @@ class Piece : public engine::Component {
     engine::Prefab beadConnector;
     std::vector<engine::Ref<BeadLinkSpline>> beadLinkSpline;
     bool isMovePerpendicular = false;
+
+    // What the waypoint registry asks of the piece on a waypoint.
+    PieceType OccupantType() const override { return pieceType; }
+    PieceShape OccupantShape() const override { return pieceShape; }
 
     // One cell: a size of 1 by 1, within float noise. The turn and cell rules treat such a piece
     // apart from larger ones.

@@ -7,8 +7,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 
 namespace {
@@ -23,20 +23,20 @@ glm::vec3 ScreenToWorld(const glm::vec3& screen) {
 }  // namespace
 
 void PieceMover::PlaySound(const engine::AudioClipPtr& clip) const {
-    GameManager* gm = gameManager.Get();
+    BoardController* gm = gameManager.Get();
     if (gm == nullptr) return;
-    if (SFXPool* pool = gm->sfxPool.Get()) pool->Play(clip, 1.0f, 1.0f, 0.0f);
+    if (SFXPool* pool = gm->SoundPool()) pool->Play(clip, 1.0f, 1.0f, 0.0f);
 }
 
-LevelDesigner* PieceMover::Designer() const {
+LevelRegistries* PieceMover::Designer() const {
     if (piece && piece->levelDesigner) return piece->levelDesigner.Get();
-    if (gameManager && gameManager->levelDesigner) return gameManager->levelDesigner.Get();
+    if (gameManager) return gameManager->Registries();
     return nullptr;
 }
 
 bool PieceMover::InPlay() const {
-    const GameManager* gm = gameManager.Get();
-    return gm != nullptr && gm->currentBoardState == BoardState::play;
+    const BoardController* gm = gameManager.Get();
+    return gm != nullptr && gm->CurrentBoardState() == BoardState::play;
 }
 
 glm::vec3 PieceMover::GetTouchPosition(const engine::PointerEventData& data) const {

@@ -26,8 +26,8 @@ namespace engine {
 class AudioSource;
 class Camera;
 }  // namespace engine
-class GameManager;
-class LevelDesigner;
+class BoardController;
+class LevelRegistries;
 class Piece;
 class SplineObject;
 class WaypointMaster;
@@ -42,7 +42,7 @@ class PieceMover : public engine::Component,
         std::optional<int> secondary;
     };
 
-    engine::Ref<GameManager> gameManager;
+    engine::Ref<BoardController> gameManager;
     engine::Ref<Piece> piece;
     engine::Ref<engine::AudioSource> audioSource_Sliding;
     engine::AudioClipPtr ac_tap, ac_locked, ac_stuck, ac_sliding, ac_land, ac_bumped_mini,
@@ -199,7 +199,7 @@ class PieceMover : public engine::Component,
     int QuarterTurn() const;
     // The level builder of the piece, else of the controller. Both name the scene's one
     // designer wherever both are set, so the order only matters when one is missing.
-    LevelDesigner* Designer() const;
+    LevelRegistries* Designer() const;
     void PlaySound(const engine::AudioClipPtr& clip) const;
     bool InPlay() const;
 

@@ -1,11 +1,11 @@
 // Which cells a piece covers, which waypoints stand on them, and which track carries the piece.
 #include <algorithm>
 
-#include "game/LevelDesigner.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
-#include "pieces/PieceUtils.h"
 #include "pieces/SplineGroup.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
@@ -17,8 +17,8 @@ bool Contains(const std::vector<WaypointPtr>& list, const WaypointPtr& w) {
 
 // The parent of free pieces, or the scene root when the level has none.
 engine::Transform* PiecesGroup(const Piece& p) {
-    LevelDesigner* designer = p.levelDesigner.Get();
-    engine::Object* group = designer != nullptr ? designer->_piecesGroup.Get() : nullptr;
+    LevelRegistries* designer = p.levelDesigner.Get();
+    engine::Object* group = designer != nullptr ? designer->PiecesGroup() : nullptr;
     return group != nullptr ? &group->GetTransform() : nullptr;
 }
 

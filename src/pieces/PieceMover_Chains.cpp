@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "game/DestroyUtils.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceFactoryWithPivot.h"
 #include "pieces/PieceMover.h"
+#include "shared/DestroyUtils.h"
 #include "track/DirectionUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
@@ -22,9 +22,9 @@ namespace {
 constexpr glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
 bool AtLevelStart(const PieceMover& mover) {
-    const GameManager* gm = mover.gameManager.Get();
+    const BoardController* gm = mover.gameManager.Get();
     if (gm == nullptr && mover.piece) gm = mover.piece->gameManager.Get();
-    return gm != nullptr && gm->currentBoardState == BoardState::initialize;
+    return gm != nullptr && gm->CurrentBoardState() == BoardState::initialize;
 }
 
 PieceMover* MoverAt(const WaypointPtr& wp) {
@@ -43,19 +43,19 @@ bool HoldsBeadOfNoChain(const WaypointPtr& wp) {
     return wp != nullptr && BelongsToNoChain(wp->piece.Get());
 }
 
-void DestroyLocators(LevelDesigner* designer) {
-    if (designer != nullptr && !designer->locatorsList.empty()) {
-        DestroyUtils::DestroyAll(designer->locatorsList);
+void DestroyLocators(LevelRegistries* designer) {
+    if (designer != nullptr && !designer->Locators().empty()) {
+        DestroyUtils::DestroyAll(designer->Locators());
     }
 }
 
 // A copy of the head's piece and mover, listed for the clean-up as soon as it is made.
 PieceFactoryWithPivot::Result MakeLocator(const engine::Prefab& templ, PieceMover* headMover,
-                                          LevelDesigner* designer) {
+                                          LevelRegistries* designer) {
     PieceFactoryWithPivot::Result made = PieceFactoryWithPivot::InstantiateLikeWithPivot(
         headMover, templ, glm::vec3(0.0f), kNoRotation);
     if (made.gameObject && designer != nullptr) {
-        designer->locatorsList.push_back(made.gameObject);
+        designer->Locators().push_back(made.gameObject);
     }
     return made;
 }
@@ -231,7 +231,7 @@ std::optional<PieceMover::PieceList> PieceMover::CreateLocator(const WaypointPtr
                                                                SwipeDirections swipe,
                                                                bool beadStartUp) {
     WaypointMaster* master = WaypointMaster::Instance();
-    LevelDesigner* designer = Designer();
+    LevelRegistries* designer = Designer();
     PieceFactoryWithPivot::Result made =
         MakeLocator(locatorPieceGameObject, MoverAt(headWaypoint), designer);
     PieceMover* g = made.pieceMover.Get();

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/tween/NamedTween.h"
-#include "game/GameManager.h"
+#include "pieces/BoardController.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 
@@ -42,7 +42,9 @@ bool Near(float a, float b) {
 }  // namespace
 
 void PieceMover::PlaySound(const engine::AudioClipPtr& clip, float volume, float pitch) const {
-    if (gameManager && gameManager->sfxPool) gameManager->sfxPool->Play(clip, volume, pitch);
+    if (SFXPool* pool = gameManager ? gameManager->SoundPool() : nullptr) {
+        pool->Play(clip, volume, pitch);
+    }
 }
 
 void PieceMover::StartSlideSound() {

@@ -9,22 +9,24 @@
 #include "engine/log/Log.h"
 #include "engine/store/SaveStore.h"
 #include "engine/text/Text.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
-#include "game/SaveKeys.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
-#include "pieces/PieceUtils.h"
 #include "pieces/SplineGroup.h"
+#include "shared/SaveKeys.h"
 #include "track/BeadLinkSpline.h"
 #include "track/DirectionUtils.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
 namespace {
 
-void SetBoardStateText(LevelDesigner* designer, const char* text) {
-    if (designer != nullptr && designer->_boardStateText) designer->_boardStateText->text = text;
+void SetBoardStateText(LevelRegistries* designer, const char* text) {
+    if (engine::Text* label = designer != nullptr ? designer->BoardStateText() : nullptr) {
+        label->text = text;
+    }
 }
 
 bool OnGoal(const WaypointPtr& wp) {
@@ -106,7 +108,7 @@ engine::Routine PieceMover::MoveAlongSpline(SwipeDirections) {
 void PieceMover::BeginMove() {
     isMoving = true;
     StartSlideSound();
-    if (LevelDesigner* ld = Designer()) SplineGroup::StopShakes(*ld);
+    if (LevelRegistries* ld = Designer()) SplineGroup::StopShakes(*ld);
     // A piece swiped while still nudged by a bump leaves from its rest.
     FinishNudge();
     for (const engine::Ref<Piece>& b : *beadChain) {
@@ -287,7 +289,7 @@ engine::Routine PieceMover::Land() {
 engine::Routine PieceMover::HandOffWin() {
     if (!isRing || cornerWaypoints.empty() || !OnGoal(cornerWaypoints[0])) co_return;
 
-    GameManager* gm = gameManager.Get();
+    BoardController* gm = gameManager.Get();
     if (gm == nullptr) {
         engine::Log::Error("The ring reached the goal with no game controller to report to.");
         co_return;
@@ -298,14 +300,14 @@ engine::Routine PieceMover::HandOffWin() {
         engine::Log::Info("The ring reached the goal as the level was being replaced: no win.");
         co_return;
     }
-    LevelDesigner* designer = Designer();
-    gm->win = true;
-    gm->currentBoardState = BoardState::pause;
+    LevelRegistries* designer = Designer();
+    gm->SetWon(true);
+    gm->SetBoardState(BoardState::pause);
     SetBoardStateText(designer, "Pause");
     co_await StartRoutine(gm->Celebrate(engine::Ref<PieceMover>(this)));
     gm = gameManager.Get();
     // A play-test's win is only seen: the level being edited keeps its place and the progress.
-    if (gm == nullptr || gm->holdLevel) co_return;
+    if (gm == nullptr || gm->HoldsLevel()) co_return;
     designer = Designer();
     gm->SaveProgress();
 
@@ -316,8 +318,8 @@ engine::Routine PieceMover::HandOffWin() {
         engine::SaveStore::Save(SaveKeys::kReviewAsked, false);
     }
 
-    if (designer != nullptr && gm->currentWorld != nullptr &&
-        gm->currentWorld == designer->bonusWorld) {
+    if (designer != nullptr && gm->CurrentWorld() != nullptr &&
+        gm->CurrentWorld() == designer->BonusWorld()) {
         co_await engine::WaitForSeconds{1.5f};
         gm->HomeButton();
         co_return;
@@ -356,7 +358,7 @@ engine::Routine PieceMover::IteratePiecesAlongSpline(std::vector<MovingPieceInfo
     }
     allArrived = false;
     guard = LoopGuard(0.25f, 200000);
-    LevelDesigner* designer = Designer();
+    LevelRegistries* designer = Designer();
 
     while (!allArrived && guard.Tick()) {
         allArrived = true;
@@ -385,7 +387,7 @@ engine::Routine PieceMover::IteratePiecesAlongSpline(std::vector<MovingPieceInfo
             }
         }
         if (designer != nullptr) {
-            for (const engine::Ref<BeadLinkSpline>& link : designer->beadLinksList) {
+            for (const engine::Ref<BeadLinkSpline>& link : designer->BeadLinks()) {
                 if (link) link->UpdateSpline();
             }
         }

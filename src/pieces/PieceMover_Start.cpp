@@ -2,20 +2,22 @@
 // it, and returning the board to play when it is over.
 #include "audio/SFXPool.h"
 #include "engine/text/Text.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 
 namespace {
 
 void SetBoardState(PieceMover& mover, BoardState state, const char* text) {
-    GameManager* gm = mover.gameManager.Get();
+    BoardController* gm = mover.gameManager.Get();
     if (gm == nullptr) return;
-    gm->currentBoardState = state;
-    LevelDesigner* designer = gm->levelDesigner.Get();
+    gm->SetBoardState(state);
+    LevelRegistries* designer = gm->Registries();
     if (designer == nullptr && mover.piece) designer = mover.piece->levelDesigner.Get();
-    if (designer != nullptr && designer->_boardStateText) designer->_boardStateText->text = text;
+    if (engine::Text* label = designer != nullptr ? designer->BoardStateText() : nullptr) {
+        label->text = text;
+    }
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ void PieceMover::MoveForward(const WaypointPtr& next, SwipeDirections swipe) {
 engine::Routine PieceMover::MovePiece(SwipeDirections swipe) {
     co_await MoveAlongSpline(swipe);
     // A won board stays paused for the win road, and one being replaced for its level begin.
-    if (gameManager && !gameManager->win && !gameManager->LevelBeingReplaced()) {
+    if (gameManager && !gameManager->Won() && !gameManager->LevelBeingReplaced()) {
         SetBoardState(*this, BoardState::play, "Play");
     }
     if (coupled && piece && piece->pieceShape != PieceShape::octogon) {

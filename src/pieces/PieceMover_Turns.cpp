@@ -7,7 +7,7 @@
 // the attempts is part of the rules.
 #include <algorithm>
 
-#include "game/GameManager.h"
+#include "pieces/BoardController.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "track/DirectionUtils.h"
@@ -187,7 +187,8 @@ WaypointPtr PieceMover::FindNextWaypoint(const WaypointPtr& wp, int currentDirec
             return target;
         }
         Piece* occupant = target->piece.Get();
-        bumpedPiece = IsOctogonSlot(occupant) ? occupant->octogonSlotPiece : target->piece;
+        bumpedPiece = IsOctogonSlot(occupant) ? occupant->octogonSlotPiece
+                                              : engine::Ref<Piece>(target->piece);
         return nullptr;
     }
 
@@ -284,9 +285,9 @@ bool PieceMover::IsWaypointOwnedByPiece(const WaypointPtr& waypoint) const {
     const Piece* occupant = waypoint->piece.Get();
     bool bead = waypoint->occupied && occupant != nullptr && occupant->pieceType == PieceType::bead;
     const Piece* p = piece.Get();
-    const GameManager* gm = p != nullptr ? p->gameManager.Get() : nullptr;
+    const BoardController* gm = p != nullptr ? p->gameManager.Get() : nullptr;
     // While chains are built at level start every bead may be walked through.
-    if (gm != nullptr && gm->currentBoardState == BoardState::initialize) return bead;
+    if (gm != nullptr && gm->CurrentBoardState() == BoardState::initialize) return bead;
     if (!bead || p == nullptr || !p->currentChain) return false;
     return std::any_of(p->currentChain->begin(), p->currentChain->end(),
                        [occupant](const engine::Ref<Piece>& r) { return r.Get() == occupant; });

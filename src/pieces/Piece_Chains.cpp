@@ -6,11 +6,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Mesh.h"
 #include "engine/tween/Tween.h"
-#include "game/DestroyUtils.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
+#include "shared/DestroyUtils.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/DirectionUtils.h"
@@ -28,12 +28,12 @@ WaypointPtr FirstCorner(const Piece& p) {
 }
 
 // Takes the links of every bead of the chain off the registry and destroys them.
-void RemoveLinks(const PieceList& chain, LevelDesigner* designer) {
+void RemoveLinks(const PieceList& chain, LevelRegistries* designer) {
     for (const engine::Ref<Piece>& bead : chain) {
         if (!bead) continue;
         for (const engine::Ref<BeadLinkSpline>& link : bead->beadLinkSpline) {
             if (designer != nullptr) {
-                auto& all = designer->beadLinksList;
+                auto& all = designer->BeadLinks();
                 all.erase(std::remove(all.begin(), all.end(), link), all.end());
             }
             if (link) engine::Destroy(&link->GetObject());
@@ -72,12 +72,12 @@ bool SideBySide(const WaypointPtr& a, const WaypointPtr& b) {
 // The chains of a (the moving bead) and b (the bead it hit) become one: a lone bead joins the
 // other's chain, two chains become a's with b's beads after a's. The links of a chain that
 // grows are destroyed here; the join links the whole chain anew.
-void JoinChains(Piece& a, Piece& b, LevelDesigner* designer) {
+void JoinChains(Piece& a, Piece& b, LevelRegistries* designer) {
     std::shared_ptr<PieceList> chainA = a.currentChain;
     std::shared_ptr<PieceList> chainB = b.currentChain;
     if (!chainA && !chainB) {
         auto chain = std::make_shared<PieceList>(PieceList{&a, &b});
-        if (designer != nullptr) designer->beadChains.push_back(chain);
+        if (designer != nullptr) designer->BeadChains().push_back(chain);
         a.currentChain = chain;
         b.currentChain = chain;
     } else if (chainA && !chainB) {
@@ -96,7 +96,7 @@ void JoinChains(Piece& a, Piece& b, LevelDesigner* designer) {
             if (bead) bead->currentChain = chainA;
         }
         if (designer != nullptr) {
-            auto& chains = designer->beadChains;
+            auto& chains = designer->BeadChains();
             chains.erase(std::remove(chains.begin(), chains.end(), chainB), chains.end());
         }
     }
@@ -154,7 +154,7 @@ void ParentJoinedChain(const Piece& b, PieceMover& moverB, const WaypointPtr& he
 void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
     if (a == nullptr || b == nullptr) return;
     WaypointMaster* master = WaypointMaster::Instance();
-    LevelDesigner* designer = levelDesigner.Get();
+    LevelRegistries* designer = levelDesigner.Get();
     JoinChains(*a, *b, designer);
 
     WaypointPtr cornerA = FirstCorner(*a);
@@ -174,12 +174,12 @@ void Piece::HandleBeadCollision(Piece* a, Piece* b, bool isStartup) {
     if (!headWP->piece || !headWP->piece->pieceMover) headWP = cornerB;
     const PieceList newChain = WalkChainFromHead(headWP, back);
 
-    const engine::Color outer = DarkTheme() ? gameManager->darkestPurple : b->darkPurple;
+    const engine::Color outer = DarkTheme() ? gameManager->Theme().darkestPurple : b->darkPurple;
     b->LinkInnerAndOuter(newChain, outer, isStartup);
     b->LinkBeadsBesideWalk(newChain, outer, isStartup);
 
     ParentJoinedChain(*b, *moverB, headWP);
-    if (designer != nullptr) DestroyUtils::DestroyAll(designer->locatorsList);
+    if (designer != nullptr) DestroyUtils::DestroyAll(designer->Locators());
 }
 
 void Piece::LinkInnerAndOuter(const PieceList& chain, engine::Color outer, bool isStartup) {
@@ -219,14 +219,14 @@ void Piece::CreateNewChain(const PieceList& beadsList, bool isStartup) {
         bead->beadLinkSpline.clear();
     }
     auto chain = std::make_shared<PieceList>(beadsList);
-    if (levelDesigner) levelDesigner->beadChains.push_back(chain);
+    if (levelDesigner) levelDesigner->BeadChains().push_back(chain);
     for (const engine::Ref<Piece>& bead : *chain) {
         if (bead) bead->currentChain = chain;
     }
     CreateBeadConnection(*chain, innerColor, 0.15f, true, isStartup);
-    const bool dark = gameManager && gameManager->darkMode;
-    CreateBeadConnection(*chain, dark ? gameManager->darkestPurple : darkPurple, 0.23f, false,
-                         isStartup);
+    const BoardTheme theme = gameManager ? gameManager->Theme() : BoardTheme{};
+    const bool dark = gameManager && theme.darkMode;
+    CreateBeadConnection(*chain, dark ? theme.darkestPurple : darkPurple, 0.23f, false, isStartup);
 }
 
 void Piece::CreateBeadConnection(const PieceList& newChain, engine::Color col, float radius,
@@ -262,9 +262,9 @@ void Piece::CreateBeadConnection(const PieceList& newChain, engine::Color col, f
             if (newChain[side]) newChain[side]->beadLinkSpline.push_back(link);
         }
         if (levelDesigner) {
-            levelDesigner->beadLinksList.push_back(link);
-            if (levelDesigner->_beadLinksGroup) {
-                made->GetTransform().SetParent(&levelDesigner->_beadLinksGroup->GetTransform());
+            levelDesigner->BeadLinks().push_back(link);
+            if (engine::Object* group = levelDesigner->BeadLinksGroup()) {
+                made->GetTransform().SetParent(&group->GetTransform());
             }
         }
     }

@@ -4,9 +4,9 @@
 
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
-#include "pieces/PieceUtils.h"
 #include "pieces/SplineGroup.h"
 #include "track/BeadLinkSpline.h"
+#include "track/PieceUtils.h"
 
 namespace {
 

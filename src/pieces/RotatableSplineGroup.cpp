@@ -18,7 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/NamedTween.h"
-#include "game/GameManager.h"
+#include "pieces/BoardController.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "track/SplineShapeCreator.h"
@@ -62,7 +62,7 @@ void RotatableSplineGroup::SetAngle(float degrees) {
     GetTransform().SetRotation(AboutZ(degrees));
 }
 
-void RotatableSplineGroup::SetUpRotationGroup(engine::Color bgColor, GameManager* _gm) {
+void RotatableSplineGroup::SetUpRotationGroup(engine::Color bgColor, BoardController* _gm) {
     gameManager = _gm;
     if (engine::CircleCollider2D* circle = circleCollider2D.Get()) {
         circle->radius = 1.0f;
@@ -73,9 +73,9 @@ void RotatableSplineGroup::SetUpRotationGroup(engine::Color bgColor, GameManager
         // The bolt's slot opens the group, and closes it again when the bolt leaves.
         if (engine::CircleCollider2D* circle = circleCollider2D.Get()) circle->SetEnabled(false);
     }
-    const bool dark = _gm != nullptr && _gm->darkMode;
-    const engine::Color rims = dark || _gm == nullptr ? bgColor : _gm->brightPurple;
-    ReColor(dark, bgColor, rims, _gm != nullptr ? _gm->darkPurple : bgColor);
+    const bool dark = _gm != nullptr && _gm->Theme().darkMode;
+    const engine::Color rims = dark || _gm == nullptr ? bgColor : _gm->Theme().brightPurple;
+    ReColor(dark, bgColor, rims, _gm != nullptr ? _gm->Theme().darkPurple : bgColor);
     if (engine::Object* mark = bullsEye.Get()) mark->GetTransform().SetLocalScale(glm::vec3(0.0f));
 
     engine::Object& circleObject = engine::CreateObject("Rotatable Circle");
@@ -107,7 +107,7 @@ void RotatableSplineGroup::PopInBullsEye() {
 }
 
 void RotatableSplineGroup::Start() {
-    if (GameManager* found = engine::FindObjectOfType<GameManager>()) gameManager = found;
+    if (BoardController* found = engine::FindObjectOfType<BoardController>()) gameManager = found;
     _prevAngle = GetTransform().LocalEulerAngles().z;
     _currentQuarter = Quarter(_prevAngle);
     _nextEmitTime = engine::Time::GameTime();
@@ -126,11 +126,11 @@ float RotatableSplineGroup::PointerAngle(const engine::PointerEventData& data) c
 }
 
 void RotatableSplineGroup::OnPointerDown(engine::PointerEventData& data) {
-    GameManager* gm = gameManager.Get();
-    if (gm == nullptr || gm->currentBoardState != BoardState::play || isRotating) return;
+    BoardController* gm = gameManager.Get();
+    if (gm == nullptr || gm->CurrentBoardState() != BoardState::play || isRotating) return;
     if (LockedBolted()) {
         if (engine::Animator* a = animator.Get()) a->SetTrigger("JIggle_Rot");
-        if (SFXPool* pool = gm->sfxPool.Get()) pool->Play(locked, 1.0f, 1.0f, 0.0f);
+        if (SFXPool* pool = gm->SoundPool()) pool->Play(locked, 1.0f, 1.0f, 0.0f);
         return;
     }
     TakeBoard(*gm);
@@ -148,8 +148,8 @@ void RotatableSplineGroup::OnPointerDown(engine::PointerEventData& data) {
 }
 
 bool RotatableSplineGroup::Holds(const engine::PointerEventData& data) const {
-    const GameManager* gm = gameManager.Get();
-    return gm != nullptr && gm->currentBoardState == BoardState::dragging && isRotating &&
+    const BoardController* gm = gameManager.Get();
+    return gm != nullptr && gm->CurrentBoardState() == BoardState::dragging && isRotating &&
            !LockedBolted() && heldBy_ == data.pointerId;
 }
 
@@ -261,9 +261,9 @@ engine::Routine RotatableSplineGroup::SmoothSnapToNearestRotation(float targetAn
     if (!notePause && landing != _currentQuarter) Play(landing);
     _currentQuarter = landing;
     _accumulated = 0.0f;
-    if (GameManager* gm = gameManager.Get()) {
+    if (BoardController* gm = gameManager.Get()) {
         // A level being replaced keeps the board paused for its level begin.
-        if (!gm->LevelBeingReplaced()) gm->currentBoardState = BoardState::play;
+        if (!gm->LevelBeingReplaced()) gm->SetBoardState(BoardState::play);
         gm->CalculateBoard();
     }
     isRotating = false;
@@ -279,8 +279,8 @@ void RotatableSplineGroup::Play(int quarter) {
         source->PlayOneShot(clip, volume);
         source->SetPitch(pitch);
     }
-    GameManager* gm = gameManager.Get();
-    if (SFXPool* pool = gm != nullptr ? gm->sfxPool.Get() : nullptr) {
+    BoardController* gm = gameManager.Get();
+    if (SFXPool* pool = gm != nullptr ? gm->SoundPool() : nullptr) {
         pool->Play(tick, 1.0f, 1.0f, 0.0f);
     }
 }

@@ -27,7 +27,7 @@ class CircleCollider2D;
 class Material;
 class SpriteRenderer;
 }  // namespace engine
-class GameManager;
+class BoardController;
 
 class RotatableSplineGroup : public SplineGroup,
                              public engine::PointerDownHandler,
@@ -48,7 +48,7 @@ class RotatableSplineGroup : public SplineGroup,
     // The size its level record gave; set-up replaces `size` by the disc's own, and a saved level
     // must give back what it was built from.
     glm::vec2 recordSize{0.0f};
-    engine::Ref<GameManager> gameManager;
+    engine::Ref<BoardController> gameManager;
 
     // --- Notes (template values)
     engine::Ref<engine::AudioSource> audioSource;
@@ -60,7 +60,7 @@ class RotatableSplineGroup : public SplineGroup,
     float degreesPerTick = 90.0f;
     float emitInterval = 0.015f;
 
-    void SetUpRotationGroup(engine::Color bgColor, GameManager* _gm);
+    void SetUpRotationGroup(engine::Color bgColor, BoardController* _gm);
 
     void OnPointerDown(engine::PointerEventData& data) override;
     void OnDrag(engine::PointerEventData& data) override;

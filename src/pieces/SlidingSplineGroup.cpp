@@ -11,7 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/ColorTweens.h"
 #include "engine/tween/Tween.h"
-#include "game/GameManager.h"
+#include "pieces/BoardController.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "track/SplineObject.h"
@@ -61,7 +61,7 @@ engine::Color SlidingSplineGroup::AdjustColor(engine::Color col, float sat, floa
 engine::Object* SlidingSplineGroup::SetUpSlidingGroup(engine::Color col,
                                                       const Level::AMoveable& mSlideable,
                                                       std::shared_ptr<const engine::Sprite> _decal,
-                                                      GameManager* _gm) {
+                                                      BoardController* _gm) {
     gameManager = _gm;
     size = mSlideable.size;
     // Kept by name, so that a saved level gives back the decal it was built with.
@@ -83,8 +83,8 @@ engine::Object* SlidingSplineGroup::SetUpSlidingGroup(engine::Color col,
     box.isTrigger = true;
     box.offset = glm::vec2(0.2f, -0.2f);
 
-    const bool dark = _gm != nullptr && _gm->darkMode;
-    const engine::Color darkPurple = _gm != nullptr ? _gm->darkPurple : col;
+    const bool dark = _gm != nullptr && _gm->Theme().darkMode;
+    const engine::Color darkPurple = _gm != nullptr ? _gm->Theme().darkPurple : col;
     const glm::vec2 drawn(size.x - 0.1f, size.y - 0.1f);
 
     engine::Object& boxObject = engine::CreateObject("Sliding Box");
@@ -152,7 +152,7 @@ void SlidingSplineGroup::FadeInBox() {
 void SlidingSplineGroup::Start() {
     cam = engine::Camera::Main();
     targetPosition = GetTransform().Position();
-    if (GameManager* found = engine::FindObjectOfType<GameManager>()) gameManager = found;
+    if (BoardController* found = engine::FindObjectOfType<BoardController>()) gameManager = found;
 }
 
 glm::vec3 SlidingSplineGroup::PointerWorld(const engine::PointerEventData& data) const {
@@ -261,14 +261,14 @@ int SlidingSplineGroup::AllowedSteps(Piece* p, glm::vec3 axis, int maxSteps, int
 }
 
 bool SlidingSplineGroup::Holds(const engine::PointerEventData& data) const {
-    const GameManager* gm = gameManager.Get();
-    return gm != nullptr && gm->currentBoardState == BoardState::dragging && isSliding &&
+    const BoardController* gm = gameManager.Get();
+    return gm != nullptr && gm->CurrentBoardState() == BoardState::dragging && isSliding &&
            !gliding && draggedBy_ == data.pointerId;
 }
 
 void SlidingSplineGroup::OnBeginDrag(engine::PointerEventData& data) {
-    GameManager* gm = gameManager.Get();
-    if (gm == nullptr || gm->currentBoardState != BoardState::play || isSliding) return;
+    BoardController* gm = gameManager.Get();
+    if (gm == nullptr || gm->CurrentBoardState() != BoardState::play || isSliding) return;
     TakeBoard(*gm);
     // The press may have found its limits while a piece was still moving: the drag keeps to the
     // board as it stands when the slider takes it.
@@ -280,7 +280,7 @@ void SlidingSplineGroup::OnBeginDrag(engine::PointerEventData& data) {
 
 void SlidingSplineGroup::OnDrag(engine::PointerEventData& data) {
     if (!Holds(data)) return;
-    GameManager* gm = gameManager.Get();
+    BoardController* gm = gameManager.Get();
     const float lower = std::min(AxisOf(currentPointA), AxisOf(currentPointB));
     const float upper = std::max(AxisOf(currentPointA), AxisOf(currentPointB));
     const float wanted = AxisOf(PointerWorld(data)) - AxisOf(dragOffset);
@@ -315,7 +315,7 @@ void SlidingSplineGroup::OnDrag(engine::PointerEventData& data) {
         if (!collidePause) {
             collideTimer = 0.0f;
             collidePause = true;
-            if (SFXPool* pool = gm->sfxPool.Get()) pool->Play(ac_collide, 1.0f, 1.0f, 0.0f);
+            if (SFXPool* pool = gm->SoundPool()) pool->Play(ac_collide, 1.0f, 1.0f, 0.0f);
         }
     }
     UpdateBeadLinkSplines();
@@ -369,9 +369,9 @@ engine::Routine SlidingSplineGroup::LerpToPosition() {
     if (!notePause && k != lastStepIndex_) Play(k);
     gliding = false;
     isSliding = false;
-    if (GameManager* gm = gameManager.Get()) {
+    if (BoardController* gm = gameManager.Get()) {
         // A level being replaced keeps the board paused for its level begin.
-        if (!gm->LevelBeingReplaced()) gm->currentBoardState = BoardState::play;
+        if (!gm->LevelBeingReplaced()) gm->SetBoardState(BoardState::play);
         gm->CalculateBoard();
     }
 }
@@ -403,8 +403,8 @@ void SlidingSplineGroup::Play(int quarter) {
     if (quarter < 0 || quarter >= static_cast<int>(quarterNotes.size())) return;
     const engine::AudioClipPtr& clip = quarterNotes[static_cast<size_t>(quarter)];
     if (!clip) return;
-    GameManager* gm = gameManager.Get();
-    if (SFXPool* pool = gm != nullptr ? gm->sfxPool.Get() : nullptr) {
+    BoardController* gm = gameManager.Get();
+    if (SFXPool* pool = gm != nullptr ? gm->SoundPool() : nullptr) {
         pool->Play(clip, 0.1f, 1.0f, 0.0f);
     }
 }

@@ -24,7 +24,7 @@ class Camera;
 class Sprite;
 class SpriteRenderer;
 }  // namespace engine
-class GameManager;
+class BoardController;
 
 class SlidingSplineGroup : public SplineGroup,
                            public engine::PointerDownHandler,
@@ -37,7 +37,7 @@ class SlidingSplineGroup : public SplineGroup,
     int slideDistancePositive = 0;
     glm::vec3 pointA{0.0f}, pointB{0.0f};
     std::shared_ptr<const engine::Sprite> spriteRect;
-    engine::Ref<GameManager> gameManager;
+    engine::Ref<BoardController> gameManager;
 
     // --- Template values
     engine::AudioClipPtr ac_collide;
@@ -49,7 +49,7 @@ class SlidingSplineGroup : public SplineGroup,
 
     engine::Object* SetUpSlidingGroup(engine::Color col, const Level::AMoveable& mSlideable,
                                       std::shared_ptr<const engine::Sprite> _decal,
-                                      GameManager* _gm);
+                                      BoardController* _gm);
     static engine::Color AdjustColor(engine::Color col, float sat, float val);
 
     void OnPointerDown(engine::PointerEventData& data) override;

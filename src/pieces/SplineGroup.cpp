@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "game/GameManager.h"
-#include "game/LevelDesigner.h"
+#include "pieces/BoardController.h"
+#include "pieces/LevelRegistries.h"
 #include "pieces/Piece.h"
 #include "pieces/PieceMover.h"
 #include "pieces/RotatableSplineGroup.h"
@@ -116,24 +116,24 @@ bool SplineGroup::HangsTogetherOnMine(const std::vector<engine::Ref<Piece>>& cha
     return reached.size() == beads.size();
 }
 
-void SplineGroup::StopShakes(LevelDesigner& ld) {
-    for (const engine::Ref<RotatableSplineGroup>& g : ld._currentRotationPivots) {
+void SplineGroup::StopShakes(LevelRegistries& ld) {
+    for (const engine::Ref<RotatableSplineGroup>& g : ld.CurrentRotationPivots()) {
         if (g && g->animator) g->animator->StopAtRest();
     }
-    for (const engine::Ref<SlidingSplineGroup>& g : ld._currentSlideablePivots) {
+    for (const engine::Ref<SlidingSplineGroup>& g : ld.CurrentSlideablePivots()) {
         if (g && g->animator) g->animator->StopAtRest();
     }
 }
 
-void SplineGroup::TakeBoard(GameManager& gm) {
-    gm.currentBoardState = BoardState::dragging;
-    LevelDesigner* ld = gm.levelDesigner.Get();
+void SplineGroup::TakeBoard(BoardController& gm) {
+    gm.SetBoardState(BoardState::dragging);
+    LevelRegistries* ld = gm.Registries();
     if (ld == nullptr) return;
     auto finish = [](Piece* p) {
         if (PieceMover* m = p != nullptr ? p->pieceMover.Get() : nullptr) m->FinishNudge();
     };
-    for (const engine::Ref<Piece>& p : ld->_currentPieces) finish(p.Get());
-    engine::Object* ring = ld->_currentRing.Get();
+    for (const engine::Ref<Piece>& p : ld->CurrentPieces()) finish(p.Get());
+    engine::Object* ring = ld->CurrentRing();
     if (ring != nullptr && ring->GetTransform().ChildCount() > 0) {
         finish(ring->GetTransform().GetChild(0)->GetObject().GetComponent<Piece>());
     }

@@ -16,8 +16,8 @@ class Animator;
 }
 class SplineObject;
 class Piece;
-class GameManager;
-class LevelDesigner;
+class BoardController;
+class LevelRegistries;
 
 class SplineGroup : public engine::Component {
   public:
@@ -39,7 +39,7 @@ class SplineGroup : public engine::Component {
     // A locked group's refusal shakes its tracks and the pieces on them. The board's waypoints
     // and a moving piece's landing are taken from the tracks as they stand, so the shake of
     // every group ends at rest when a move begins and when the board is rebuilt.
-    static void StopShakes(LevelDesigner& ld);
+    static void StopShakes(LevelRegistries& ld);
 
     // What a bolted group's tracks and its octagon slot are painted in, by theme and lock.
     struct LockColors {
@@ -58,7 +58,7 @@ class SplineGroup : public engine::Component {
     // group carries its pieces by their pivots, while a bump's nudge still under way holds a
     // body's place in the world: every nudge ends at its rest first, so that no body is left
     // off its cell when the group moves and the board is rebuilt.
-    static void TakeBoard(GameManager& gm);
+    static void TakeBoard(BoardController& gm);
 
     // A piece that keeps the group where it is: one the group does not carry with a cell where
     // only the group's tracks pass (a wide piece half on the group, a chained bead that rides

@@ -32,10 +32,10 @@
 #include "frontend/TextManager.h"
 #include "frontend/UI_Button.h"
 #include "frontend/UI_Tab.h"
-#include "game/SaveKeys.h"
 #include "scenes/Content.h"
 #include "scenes/FrontEndWiring.h"
 #include "scenes/MenuSceneParts.h"
+#include "shared/SaveKeys.h"
 
 namespace MenuScene {
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
-#include "pieces/PieceUtils.h"
+#include "track/PieceUtils.h"
 #include "track/WaypointMaster.h"
 
 void Goal::InitializeGoal() {

@@ -13,12 +13,12 @@
 #include "engine/render/Color.h"
 #include "engine/tween/NamedTween.h"
 #include "track/Enums.h"
+#include "track/PieceHandle.h"
 
 namespace engine {
 class SpriteRenderer;
 }
 class SplineGroup;
-class Piece;
 class CustomSplineExtrude;
 class DrawOnSplineManager;
 class SFXPool;
@@ -42,7 +42,7 @@ class SplineObject : public engine::Component, public engine::FloatOperations {
     // End-cap template, copied twice by every draw-on.
     engine::Prefab _splineAglet;
     std::vector<engine::Ref<engine::SpriteRenderer>> agletsList;
-    std::vector<engine::Ref<Piece>> piecesOnSpline;
+    std::vector<PieceHandle> piecesOnSpline;
     engine::Ref<CustomSplineExtrude> _customSplineExtrude;
     float drawOnSpeed = 0.75f;
     float agletSize = 0.175f;

@@ -10,9 +10,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Ref.h"
+#include "track/PieceHandle.h"
 
-class Piece;
 class Waypoint;
 
 using WaypointPtr = std::shared_ptr<Waypoint>;
@@ -46,7 +45,7 @@ class Waypoint {
     // Closer than this to another waypoint, the two are one junction point.
     float junctionThreshold = 0.1f;
     bool isGoal = false;
-    engine::Ref<Piece> piece;
+    PieceHandle piece;
     WaypointLink previousWaypoint;
     WaypointLink nextWaypoint;
     // Indexed by Direction value: the headings toward the two neighbours.

@@ -4,7 +4,6 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
-#include "pieces/Piece.h"
 #include "track/SplineObject.h"
 
 engine::Ref<WaypointMaster> WaypointMaster::_instance;
@@ -13,11 +12,12 @@ namespace {
 
 // An octogon slot is the bolt hole of a locked group: nothing may take its place.
 bool HeldByOctogonSlot(const Waypoint& w) {
-    const Piece* p = w.piece.Get();
-    return p != nullptr && p->pieceType == PieceType::slot && p->pieceShape == PieceShape::octogon;
+    const Occupant* p = w.piece.AsOccupant();
+    return p != nullptr && p->OccupantType() == PieceType::slot &&
+           p->OccupantShape() == PieceShape::octogon;
 }
 
-void ApplyOccupancy(Waypoint& w, bool occupied, Piece* piece) {
+void ApplyOccupancy(Waypoint& w, bool occupied, const PieceHandle& piece) {
     if (HeldByOctogonSlot(w)) return;
     w.piece = piece;
     w.occupied = occupied;
@@ -126,7 +126,8 @@ Waypoint* WaypointMaster::FindRegistered(const WaypointPtr& waypoint) const {
     return it == allWaypoints.end() ? nullptr : it->get();
 }
 
-void WaypointMaster::SetWaypointOccupied(const WaypointPtr& waypoint, bool occupied, Piece* piece) {
+void WaypointMaster::SetWaypointOccupied(const WaypointPtr& waypoint, bool occupied,
+                                         const PieceHandle& piece) {
     Waypoint* actual = FindRegistered(waypoint);
     if (actual == nullptr) return;
     ApplyOccupancy(*actual, occupied, piece);

@@ -12,7 +12,6 @@
 #include "engine/core/Ref.h"
 #include "track/Waypoint.h"
 
-class Piece;
 class SplineObject;
 
 class WaypointMaster : public engine::Component {
@@ -42,7 +41,7 @@ class WaypointMaster : public engine::Component {
 
     // Takes or frees a waypoint, and with a junction its stacked partners; a waypoint held by
     // an octogon slot keeps its slot.
-    void SetWaypointOccupied(const WaypointPtr& waypoint, bool occupied, Piece* piece);
+    void SetWaypointOccupied(const WaypointPtr& waypoint, bool occupied, const PieceHandle& piece);
     void SetWayPointJunction(const WaypointPtr& waypoint);
     void SetWayPointGoal(const WaypointPtr& waypoint);
     // Marks the track's waypoints that lie strictly within their threshold of another one.

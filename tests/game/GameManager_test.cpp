@@ -14,7 +14,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/tween/Tween.h"
 #include "game/GameSceneFixture.h"
-#include "game/SaveKeys.h"
+#include "shared/SaveKeys.h"
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/Goal.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "pieces/PieceBoard.h"
-#include "pieces/PieceUtils.h"
 #include "track/BeadLinkSpline.h"
+#include "track/PieceUtils.h"
 
 namespace cells_test {
 namespace {

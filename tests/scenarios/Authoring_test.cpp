@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "authoring/AuthoringPanel.h"
 #include "driver/Driver.h"
 #include "driver/ShippedLevels.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/ImGuiLayer.h"
-#include "game/AuthoringPanel.h"
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 #include "track/ContentLoader.h"

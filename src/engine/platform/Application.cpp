@@ -19,6 +19,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBankWorker.h"
+#include "engine/core/Product.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/log/Log.h"
@@ -54,6 +55,12 @@ PlatformBackend BackendInForce(const ApplicationOptions& options) {
     return options.backend;
 }
 
+// The name the program's messages start with.
+const char* ProgramName(const ApplicationOptions& options) {
+    return options.programName.empty() ? CurrentProduct().command.c_str()
+                                       : options.programName.c_str();
+}
+
 bool ParseInt(std::string_view text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -61,8 +68,9 @@ bool ParseInt(std::string_view text, int& out) {
 
 }  // namespace
 
-const char* ApplicationUsage() {
-    return "Usage: torvy [options]\n"
+std::string ApplicationUsage() {
+    return "Usage: " + CurrentProduct().command +
+           " [options]\n"
            "\n"
            "  --help             show this text and exit\n"
            "  --headless         run without drawing or sound devices (for tests and servers)\n"
@@ -165,11 +173,12 @@ bool Application::Start() {
         settings.fullScreen = options_.fullScreen;
         settings.fitToDisplay = options_.fitToDisplay;
         settings.vsync = Global().vsync;
+        settings.title = CurrentProduct().title;
         settings.firstFrameColor = Global().firstFrameColor;
         std::string error;
         window_ = Window::Open(settings, error);
         if (!window_) {
-            std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: %s\n", ProgramName(options_), error.c_str());
             return false;
         }
         appliedVSync_ = Global().vsync;
@@ -294,11 +303,11 @@ int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>
     ApplicationOptions options;
     std::string error;
     if (!ParseApplicationOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", ProgramName(options), error.c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(ApplicationUsage(), stdout);
+        std::fputs(ApplicationUsage().c_str(), stdout);
         return 0;
     }
     QuitSignals::Install();
@@ -307,7 +316,7 @@ int Application::Main(int argc, char** argv, const std::function<void(Runtime&)>
         std::fprintf(stderr,
                      "%s: the game is already running (its save folder %s is in use); close it "
                      "before starting another.\n",
-                     options.programName.c_str(), dataFolder.c_str());
+                     ProgramName(options), dataFolder.c_str());
         return 1;
     }
     if (prepare) prepare(options);

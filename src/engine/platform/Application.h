@@ -3,8 +3,11 @@
 // with real GL and no display, or headless with no drawing at all), runs the frame loop that
 // drives the runtime at the frame-rate target, and writes a screenshot at the end when asked.
 //
-//   torvy [--help] [--headless | --offscreen] [--frames N] [--screenshot out.png] [--size WxH]
-//         [--stats]
+//   <command> [--help] [--headless | --offscreen] [--frames N] [--screenshot out.png]
+//             [--size WxH] [--stats]
+//
+// The command, the window's title and the data folder are the ones the program names
+// (engine/core/Product.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +23,8 @@
 namespace engine {
 
 struct ApplicationOptions {
-    std::string programName = "torvy";
+    // From the command line; the product's command when it gives none.
+    std::string programName;
     PlatformBackend backend = PlatformBackend::Real;
     int frames = -1;  // run this many frames then stop; -1 runs until quit
     std::string screenshotPath;
@@ -36,7 +40,7 @@ struct ApplicationOptions {
 };
 
 // The usage text `--help` prints.
-const char* ApplicationUsage();
+std::string ApplicationUsage();
 
 // False, with one line in `error`, for an unknown or malformed argument.
 bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& out,

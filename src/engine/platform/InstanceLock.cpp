@@ -8,16 +8,21 @@
 #include <cstring>
 #include <map>
 
+#include "engine/core/Product.h"
 #include "engine/log/Log.h"
 
 namespace engine::InstanceLock {
+
+std::string FileName() {
+    return CurrentProduct().command + ".lock";
+}
 
 Result Acquire(const std::filesystem::path& folder) {
     if (folder.empty()) return Result::Unavailable;
     // Locks held, by folder; their descriptors stay open until the process ends, after the
     // last save at exit.
     static std::map<std::filesystem::path, int> held;
-    std::filesystem::path path = folder / kFileName;
+    std::filesystem::path path = folder / FileName();
     if (held.count(path) != 0) return Result::Held;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -8,7 +8,8 @@
 
 namespace engine::InstanceLock {
 
-inline constexpr const char* kFileName = "torvy.lock";
+// The lock file in the data folder: the product's command, then ".lock".
+std::string FileName();
 
 enum class Result {
     Held,            // this process holds the lock from now to its end

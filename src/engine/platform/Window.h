@@ -28,7 +28,8 @@ struct WindowSettings {
     // A window larger than the display's usable area is shrunk to fit it, keeping its shape.
     bool fitToDisplay = false;
     bool vsync = false;
-    std::string title = "Torvy";
+    // The application gives the product's title (engine/core/Product.h).
+    std::string title;
     Multisampling multisampling = Multisampling::ByRenderer;
     // Shown the moment the GL context exists, before the renderer is built: a cleared frame
     // needs no shader, so the window never sits empty while the first real draw is prepared.

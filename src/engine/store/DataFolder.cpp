@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Product.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -50,7 +51,9 @@ std::filesystem::path FolderFromHome() {
     }
     // Made private to the player, as SDL makes them.
     std::filesystem::path folder(base);
-    for (const char* part : {".local", "share", "torvy", "Torvy"}) {
+    const Product& product = CurrentProduct();
+    for (const std::string& part :
+         {std::string(".local"), std::string("share"), product.organisation, product.application}) {
         folder /= part;
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
             Log::Error(
@@ -66,7 +69,8 @@ std::filesystem::path FolderFromHome() {
 std::filesystem::path LookUpPerUserFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg == nullptr || xdg[0] != '/') return FolderFromHome();
-    char* path = SDL_GetPrefPath("torvy", "Torvy");
+    const Product& product = CurrentProduct();
+    char* path = SDL_GetPrefPath(product.organisation.c_str(), product.application.c_str());
     if (path == nullptr) {
         Log::Error("No per-user data folder ({0}); settings and progress will not be kept.",
                    SDL_GetError());

@@ -1,7 +1,8 @@
 #pragma once
 // The per-user folder that holds the game's stores. By default the platform's per-user data
-// folder (on Linux $XDG_DATA_HOME/torvy/Torvy/, else ~/.local/share/torvy/Torvy/); headless runs
-// and tests point it at a folder of their own.
+// folder, named by the product (engine/core/Product.h): on Linux
+// $XDG_DATA_HOME/<organisation>/<application>/, else ~/.local/share/<organisation>/<application>/.
+// Headless runs and tests point it at a folder of their own.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "engine/core/Product.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -102,6 +104,18 @@ TEST(ApplicationOptions, SizeSetsTheScreen) {
     ASSERT_TRUE(ParseApplicationOptions(4, argv, options, error));
     EXPECT_EQ(options.width, 1080);
     EXPECT_EQ(options.height, 2340);
+}
+
+// The engine names nothing of its own: the usage text and the lock file take the names the
+// program gave.
+TEST(ApplicationProduct, UsageAndLockFileTakeTheNamedCommand) {
+    const Product before = CurrentProduct();
+    SetProduct({.title = "Other", .command = "other", .organisation = "o", .application = "O"});
+    const std::string usage = ApplicationUsage();
+    const std::string lockFile = InstanceLock::FileName();
+    SetProduct(before);
+    EXPECT_EQ(usage.rfind("Usage: other [options]\n", 0), 0u) << usage;
+    EXPECT_EQ(lockFile, "other.lock");
 }
 
 // Quits itself from an update after a set number of frames.

@@ -1,11 +1,10 @@
-#include "scenes/BootLoader.h"
+#include "frontend/BootLoader.h"
 
 #include <iterator>
 
 #include "engine/audio/SoundBankWorker.h"
 #include "engine/core/Time.h"
 #include "engine/text/Font.h"
-#include "scenes/Content.h"
 
 namespace {
 
@@ -23,10 +22,10 @@ void BootLoader::Update() {
         engine::Font::Find(kFontFamilies[nextFont_++]);
         return;
     }
-    bool soundsReady = engine::SoundBankWorker::Ready(SceneContent::Folder() + "/sounds.json");
+    bool soundsReady = engine::SoundBankWorker::Ready(soundRecipes);
     if (!soundsReady && engine::Time::UnscaledTime() - startedAt_ < kContentDeadlineSeconds) {
         return;
     }
-    SceneContent::Shared();
+    if (readContent) readContent();
     contentLoaded_ = true;
 }

@@ -1,4 +1,4 @@
-#include "game/AuthoringPanel.h"
+#include "authoring/AuthoringPanel.h"
 
 #include <algorithm>
 

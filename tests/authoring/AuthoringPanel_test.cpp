@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/AuthoringPanel.h"
+#include "authoring/AuthoringPanel.h"
 #include "game/GameSceneFixture.h"
 #include "pieces/SlidingSplineGroup.h"
 #include "track/SplineObject.h"

@@ -1,4 +1,4 @@
-#include "game/IListExtensions.h"
+#include "shared/IListExtensions.h"
 
 #include "engine/core/Random.h"
 

@@ -1,4 +1,4 @@
-#include "pieces/PieceUtils.h"
+#include "track/PieceUtils.h"
 
 #include <algorithm>
 #include <limits>

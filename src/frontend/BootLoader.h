@@ -4,11 +4,18 @@
 // that taking it never waits on the worker. The first frames, which show the boot screen and its
 // logo, load nothing; and the game scene, when it is asked for, finds everything read.
 #include <cstddef>
+#include <functional>
+#include <string>
 
 #include "engine/core/Runtime.h"
 
 class BootLoader : public engine::Component {
   public:
+    // Assigned where the loader is made: the sound recipes whose bank the worker renders, and
+    // what reads the content of the run.
+    std::string soundRecipes;
+    std::function<void()> readContent;
+
     // Frames drawn before loading starts: the logo is on screen by then.
     static constexpr int kQuietFrames = 2;
     // Past this many seconds the content is read whether or not the sounds are ready: still

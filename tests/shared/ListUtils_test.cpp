@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "game/DestroyUtils.h"
-#include "game/IListExtensions.h"
+#include "shared/DestroyUtils.h"
+#include "shared/IListExtensions.h"
 
 namespace list_utils_test {
 namespace {
