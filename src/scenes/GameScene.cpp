@@ -114,22 +114,40 @@ CanvasFadeUtility& MakeOverlay(const char* name, engine::Object& parent, Color c
     return fader;
 }
 
-}  // namespace
+// The scene's audio: effects and music on their own buses, each with its volume fader.
+struct SceneAudio {
+    std::shared_ptr<engine::AudioMixerGroup> sfxBus;
+    SFXPool* pool = nullptr;
+    AudioFader* sfxFader = nullptr;
+    AudioFader* musicFader = nullptr;
+};
 
-void Register(engine::SceneManager& scenes) {
-    scenes.Register(kName, [] { Build(); });
-    // The content is read while the scene before (the boot scene's logo) is still showing.
-    scenes.SetPreload(kName, [] { SceneContent::Get(); });
-}
+// The materials the tracks are drawn in.
+struct TrackMaterials {
+    std::shared_ptr<engine::Material> spline;
+    std::shared_ptr<engine::Material> moveable;
+    std::shared_ptr<engine::Material> trackShadow;
+};
 
-void Build() {
-    SceneContent& content = SceneContent::Get();
-    GameSceneTemplates::DefineSortingLayers();
-    engine::Runtime& rt = engine::Runtime::Current();
-    rt.Service<engine::UiSystem>().SetScreenSize({static_cast<float>(engine::Screen::Width()),
-                                                  static_cast<float>(engine::Screen::Height())});
+// The bars of the interface, with the buttons whose icons the theme recolours.
+struct TopBar {
+    engine::Object* object = nullptr;
+    ScreenButton home;
+    ScreenButton menu;
+};
+struct MenuBar {
+    ScreenButton sound;
+    ScreenButton music;
+    ScreenButton dark;
+};
+struct BottomBar {
+    ScreenButton previous;
+    ScreenButton reset;
+    ScreenButton next;
+};
 
-    // --- Camera
+// The main camera, which also turns pointer positions on screen into world points.
+engine::Camera& BuildCamera(engine::Runtime& rt) {
     engine::Camera& camera = UiParts::MainCamera(kDarkPurple);
     camera.orthographicSize = 6.4f;
     engine::Ref<engine::Camera> camRef(&camera);
@@ -138,19 +156,20 @@ void Build() {
             return glm::vec2(c->ScreenToWorldPoint({screen, 10.0f}));
         return screen;
     };
+    return camera;
+}
 
-    engine::CreateObject("WaypointMaster").AddComponent<WaypointMaster>();
-
-    // --- Audio: effects and music on their own buses, each with its volume fader.
+SceneAudio BuildAudio(SceneContent& content) {
     auto mixer = std::make_shared<engine::AudioMixer>("Game Mixer");
-    auto sfxBus = mixer->AddGroup("SFX");
+    SceneAudio sa;
+    sa.sfxBus = mixer->AddGroup("SFX");
     auto musicBus = mixer->AddGroup("Music");
-    mixer->ExposeVolume("SFXVolume", sfxBus);
+    mixer->ExposeVolume("SFXVolume", sa.sfxBus);
     mixer->ExposeVolume("MusicVolume", musicBus);
 
     engine::Object& audio = engine::CreateObject("Audio");
-    auto& pool = Child("SFX Pool", &audio).AddComponent<SFXPool>();
-    pool.masterVolume = sfxBus;
+    sa.pool = &Child("SFX Pool", &audio).AddComponent<SFXPool>();
+    sa.pool->masterVolume = sa.sfxBus;
 
     engine::Object& musicObject = Child("Music", &audio);
     auto& musicSource = musicObject.AddComponent<engine::AudioSource>();
@@ -164,25 +183,31 @@ void Build() {
     clickSource.playOnAwake = false;
     clickSource.outputAudioMixerGroup = mixer->Master();
 
-    auto& sfxFader = Child("SFX Fader", &audio).AddComponent<AudioFader>();
-    sfxFader.audioMixer = mixer;
-    sfxFader.volumeParam = "SFXVolume";
-    sfxFader.audioSource = &clickSource;
-    sfxFader.ac_Click = content.Clip("ac_Click");
-    auto& musicFader = Child("Music Fader", &audio).AddComponent<AudioFader>();
-    musicFader.audioMixer = mixer;
-    musicFader.volumeParam = "MusicVolume";
-    musicFader.audioSource = &clickSource;
-    musicFader.ac_Click = content.Clip("ac_Click");
+    sa.sfxFader = &Child("SFX Fader", &audio).AddComponent<AudioFader>();
+    sa.sfxFader->audioMixer = mixer;
+    sa.sfxFader->volumeParam = "SFXVolume";
+    sa.sfxFader->audioSource = &clickSource;
+    sa.sfxFader->ac_Click = content.Clip("ac_Click");
+    sa.musicFader = &Child("Music Fader", &audio).AddComponent<AudioFader>();
+    sa.musicFader->audioMixer = mixer;
+    sa.musicFader->volumeParam = "MusicVolume";
+    sa.musicFader->audioSource = &clickSource;
+    sa.musicFader->ac_Click = content.Clip("ac_Click");
+    return sa;
+}
 
+DrawOnSplineManager& BuildDrawOnSplineManager(SceneContent& content, SFXPool& pool) {
     auto& drawOn = engine::CreateObject("DrawOnSplineManager").AddComponent<DrawOnSplineManager>();
     drawOn.sfxPool = &pool;
     for (int i = 0; i < 18; ++i) {
         std::string name = "drawOnSounds_" + std::to_string(i);
         drawOn.drawOnSounds.push_back(content.Clip(name));
     }
+    return drawOn;
+}
 
-    // --- Board background, behind everything of the board.
+// The board's background, behind everything of the board.
+engine::SpriteRenderer& BuildBackground() {
     engine::Object& bgObject = engine::CreateObject("Background");
     bgObject.GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
     bgObject.GetTransform().SetLocalScale({200.0f, 200.0f, 1.0f});
@@ -190,17 +215,23 @@ void Build() {
     bg.sprite = engine::SpriteLibrary::Get("square");
     bg.sortingLayerName = "Background";
     bg.color = kBrightPurple;
+    return bg;
+}
 
-    // --- Materials
-    auto mSpline = engine::Material::Create("Spline", kTrackPurple);
-    auto mMoveable = engine::Material::Create("Moveable Spline", kBrightPurple);
-    auto mTrackShadow = engine::Material::Create("Track Shadow", Color(0.0f));
+TrackMaterials CreateTrackMaterials() {
+    TrackMaterials m;
+    m.spline = engine::Material::Create("Spline", kTrackPurple);
+    m.moveable = engine::Material::Create("Moveable Spline", kBrightPurple);
+    m.trackShadow = engine::Material::Create("Track Shadow", Color(0.0f));
+    return m;
+}
 
-    // --- Controller and level builder
-    engine::Object& managers = engine::CreateObject("Managers");
-    auto& gm = Child("GameManager", &managers).AddComponent<GameManager>();
+// The level builder beside the controller under "Managers", with the registries, templates,
+// materials and the level's group parents it builds levels from.
+LevelDesigner& BuildLevelDesigner(engine::Object& managers, GameManager& gm, SceneContent& content,
+                                  const SceneAudio& sa, DrawOnSplineManager& drawOn,
+                                  engine::SpriteRenderer& bg, const TrackMaterials& materials) {
     auto& ld = Child("LevelDesigner", &managers).AddComponent<LevelDesigner>();
-
     ld.gameManager = &gm;
     ld.drawOnSplineManager = &drawOn;
     ld.worlds = content.Hold(content.records.worlds.worlds);
@@ -220,7 +251,7 @@ void Build() {
     ld._goal = PieceTemplates::Goal();
     ld._splineAglet = GameSceneTemplates::Aglet();
     ld.tightRectSprite = engine::SpriteLibrary::Get("roundedRect");
-    ld._RotationPivot = GroupTemplates::RotationPivot(sounds, sfxBus);
+    ld._RotationPivot = GroupTemplates::RotationPivot(sounds, sa.sfxBus);
     ld._SlidingPivot = GroupTemplates::SlidingPivot(sounds);
     engine::Object& groups = engine::CreateObject("Level");
     ld._splinesGroup = &Child("Splines", &groups);
@@ -232,19 +263,24 @@ void Build() {
     ld._slidingPivotsGroup = &Child("Sliding Pivots", &groups);
     ld._rotationCircleGroup = &Child("Rotation Circles", &groups);
     ld._beadLinksGroup = &Child("Bead Links", &groups);
-    ld._splineMaterial = mSpline;
-    ld._movingSplineMaterial = mMoveable;
+    ld._splineMaterial = materials.spline;
+    ld._movingSplineMaterial = materials.moveable;
     ld.lightPurple = kWhitePurple;
     ld.darkPurple = kTrackPurple;
+    return ld;
+}
 
+// Hands the controller the scene's parts, colours, sounds and icon sprites.
+void WireGameManager(GameManager& gm, LevelDesigner& ld, engine::Camera& camera,
+                     const SceneAudio& sa, const TrackMaterials& materials, SceneContent& content) {
     gm.cam = &camera;
     gm.levelDesigner = &ld;
-    gm.sfxPool = &pool;
-    gm.sfxAudioFader = &sfxFader;
-    gm.musicAudioFader = &musicFader;
-    gm.m_trackSpline = mTrackShadow;
-    gm.mSpline = mSpline;
-    gm.mMoveableSpline = mMoveable;
+    gm.sfxPool = sa.pool;
+    gm.sfxAudioFader = sa.sfxFader;
+    gm.musicAudioFader = sa.musicFader;
+    gm.m_trackSpline = materials.trackShadow;
+    gm.mSpline = materials.spline;
+    gm.mMoveableSpline = materials.moveable;
     gm.darkPurple = kDarkPurple;
     gm.whitePurple = kWhitePurple;
     gm.darkestPurple = kDarkestPurple;
@@ -266,20 +302,11 @@ void Build() {
     gm.musicOff = GameSceneTemplates::Icon("musicOff");
     gm.sun = GameSceneTemplates::Icon("sun");
     gm.moon = GameSceneTemplates::Icon("moon");
+}
 
-    // --- Interface
-    for (const char* icon :
-         {"icon_home", "icon_menu", "icon_next", "icon_previous", "icon_reset"}) {
-        GameSceneTemplates::Icon(icon);
-    }
-    engine::Object& canvasObject = engine::CreateObject("UI Canvas");
-    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 0;
-    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = kReference;
-    scaler.matchWidthOrHeight = 0.5f;
-    auto& uiGroup = canvasObject.AddComponent<engine::PanelGroup>();
-    gm.ui_Canvas = &uiGroup;
-
+// The level's number and name, the home button and the menu button.
+TopBar BuildTopBar(engine::Object& canvasObject, GameManager& gm, LevelDesigner& ld) {
+    TopBar t;
     engine::Object& top = Child("Top Bar", &canvasObject);
     Rect(top, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {0.0f, 260.0f});
     engine::Object& levelNum = Child("Level Number", &top);
@@ -295,57 +322,86 @@ void Build() {
     ld._levelText = &levelNameText;
     ld._boardStateText = &boardStateText;
 
-    ScreenButton home = MakeButton("Home Button", top, {0.0f, 0.5f}, {120.0f, 30.0f}, "icon_home");
-    ScreenButton menu = MakeButton("Menu Button", top, {1.0f, 0.5f}, {-120.0f, 30.0f}, "icon_menu");
-    home.button->onClick.AddListener([&gm] { gm.HomeButton(); });
-    menu.button->onClick.AddListener([&gm] { gm.MenuButton(); });
+    t.home = MakeButton("Home Button", top, {0.0f, 0.5f}, {120.0f, 30.0f}, "icon_home");
+    t.menu = MakeButton("Menu Button", top, {1.0f, 0.5f}, {-120.0f, 30.0f}, "icon_menu");
+    t.home.button->onClick.AddListener([&gm] { gm.HomeButton(); });
+    t.menu.button->onClick.AddListener([&gm] { gm.MenuButton(); });
+    t.object = &top;
+    return t;
+}
 
-    // The bar the menu button opens: sound, music and dark mode in a column that drops from
-    // under the menu button. It leaves the level number and name free, and nothing of it stands
-    // where the menu button was: a second tap there is a press outside, which shuts it.
-    engine::Object& bar = Child("Menu Bar", &top);
+// The bar the menu button opens: sound, music and dark mode in a column that drops from under
+// the menu button. It leaves the level number and name free, and nothing of it stands where the
+// menu button was: a second tap there is a press outside, which shuts it.
+MenuBar BuildMenuBar(const TopBar& top, engine::Object& canvasObject, GameManager& gm) {
+    MenuBar m;
+    engine::Object& bar = Child("Menu Bar", top.object);
     Rect(bar, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {-120.0f, -55.0f}, {170.0f, 505.0f});
     // Halfway in luminance between the two themes' icon colours, so that the icons stand out on
     // it by the same ratio (3.3 : 1) in either theme.
-    auto& barImage = AddImage(bar, "roundedRect", Hex(0x9274c8));
-    ScreenButton soundB = MakeButton("Sound Button", bar, {0.5f, 1.0f}, {0.0f, -85.0f}, "");
-    ScreenButton musicB = MakeButton("Music Button", bar, {0.5f, 1.0f}, {0.0f, -250.0f}, "");
-    ScreenButton darkB = MakeButton("Dark Mode Button", bar, {0.5f, 1.0f}, {0.0f, -415.0f}, "");
-    soundB.button->onClick.AddListener([&gm] { gm.ToggleSound(); });
-    musicB.button->onClick.AddListener([&gm] { gm.ToggleMusic(); });
-    darkB.button->onClick.AddListener([&gm] { gm.DarkModeButton(); });
+    AddImage(bar, "roundedRect", Hex(0x9274c8));
+    m.sound = MakeButton("Sound Button", bar, {0.5f, 1.0f}, {0.0f, -85.0f}, "");
+    m.music = MakeButton("Music Button", bar, {0.5f, 1.0f}, {0.0f, -250.0f}, "");
+    m.dark = MakeButton("Dark Mode Button", bar, {0.5f, 1.0f}, {0.0f, -415.0f}, "");
+    m.sound.button->onClick.AddListener([&gm] { gm.ToggleSound(); });
+    m.music.button->onClick.AddListener([&gm] { gm.ToggleMusic(); });
+    m.dark.button->onClick.AddListener([&gm] { gm.DarkModeButton(); });
     bar.SetActive(false);
-    auto& closer = top.AddComponent<CloseMenuOnOutsideClick>();
+    auto& closer = top.object->AddComponent<CloseMenuOnOutsideClick>();
     closer.menuRoot = &bar;
-    closer.menuButton = menu.object;
+    closer.menuButton = top.menu.object;
     closer.menuRaycaster = canvasObject.GetComponent<engine::Canvas>();
-    gm.menuButton = menu.object;
+    gm.menuButton = top.menu.object;
     gm.menuBar = &bar;
-    gm.soundButton = soundB.icon;
-    gm.musicButton = musicB.icon;
-    gm.darkModeButton = darkB.icon;
+    gm.soundButton = m.sound.icon;
+    gm.musicButton = m.music.icon;
+    gm.darkModeButton = m.dark.icon;
+    return m;
+}
 
+// The previous, reset and next buttons.
+BottomBar BuildBottomBar(engine::Object& canvasObject, GameManager& gm) {
+    BottomBar b;
     engine::Object& bottom = Child("Bottom Bar", &canvasObject);
     Rect(bottom, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 80.0f}, {0.0f, 220.0f});
-    ScreenButton prev =
+    b.previous =
         MakeButton("Previous Button", bottom, {0.5f, 0.5f}, {-300.0f, 0.0f}, "icon_previous");
-    ScreenButton reset =
-        MakeButton("Reset Button", bottom, {0.5f, 0.5f}, {0.0f, 0.0f}, "icon_reset");
-    ScreenButton next =
-        MakeButton("Next Button", bottom, {0.5f, 0.5f}, {300.0f, 0.0f}, "icon_next");
-    prev.button->onClick.AddListener([&gm] { gm.PreviousButton(); });
-    reset.button->onClick.AddListener([&gm] { gm.ResetButton(); });
-    next.button->onClick.AddListener([&gm] { gm.NextButton(); });
-    gm.incrementBack = prev.object;
-    gm.incrementForward = next.object;
-    gm.incrementBackwardButton = prev.button;
-    gm.incrementForwardButton = next.button;
+    b.reset = MakeButton("Reset Button", bottom, {0.5f, 0.5f}, {0.0f, 0.0f}, "icon_reset");
+    b.next = MakeButton("Next Button", bottom, {0.5f, 0.5f}, {300.0f, 0.0f}, "icon_next");
+    b.previous.button->onClick.AddListener([&gm] { gm.PreviousButton(); });
+    b.reset.button->onClick.AddListener([&gm] { gm.ResetButton(); });
+    b.next.button->onClick.AddListener([&gm] { gm.NextButton(); });
+    gm.incrementBack = b.previous.object;
+    gm.incrementForward = b.next.object;
+    gm.incrementBackwardButton = b.previous.button;
+    gm.incrementForwardButton = b.next.button;
+    return b;
+}
 
-    gm.menuSprites = {home.icon,  menu.icon, soundB.icon, musicB.icon,
-                      darkB.icon, prev.icon, reset.icon,  next.icon};
-    (void)barImage;
+// The interface canvas with its top bar, menu bar and bottom bar.
+void BuildInterface(GameManager& gm, LevelDesigner& ld) {
+    for (const char* icon :
+         {"icon_home", "icon_menu", "icon_next", "icon_previous", "icon_reset"}) {
+        GameSceneTemplates::Icon(icon);
+    }
+    engine::Object& canvasObject = engine::CreateObject("UI Canvas");
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 0;
+    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = kReference;
+    scaler.matchWidthOrHeight = 0.5f;
+    auto& uiGroup = canvasObject.AddComponent<engine::PanelGroup>();
+    gm.ui_Canvas = &uiGroup;
 
-    // --- Overlays above the interface: the level-step one and the new-level one (on at start).
+    const TopBar top = BuildTopBar(canvasObject, gm, ld);
+    const MenuBar bar = BuildMenuBar(top, canvasObject, gm);
+    const BottomBar bottom = BuildBottomBar(canvasObject, gm);
+    gm.menuSprites = {top.home.icon, top.menu.icon,        bar.sound.icon,    bar.music.icon,
+                      bar.dark.icon, bottom.previous.icon, bottom.reset.icon, bottom.next.icon};
+}
+
+// The overlays above the interface: the level-step one and the new-level one (on at start), and
+// the thank-you text.
+void BuildOverlays(GameManager& gm) {
     engine::Object& overlays = engine::CreateObject("Overlay Canvas");
     overlays.AddComponent<engine::Canvas>().sortingOrder = 10;
     overlays.AddComponent<engine::CanvasScaler>().referenceResolution = kReference;
@@ -369,14 +425,49 @@ void Build() {
     engine::Object& thanks = Child("Thank You", &overlays);
     Rect(thanks, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f});
     gm.thankYou = &AddText(thanks, "Thank you for playing!", 64.0f, engine::TextAlignH::Center);
+}
 
-    // --- The thank-you text in the player's language, and the back input.
+// The language manager, which puts the thank-you text in the player's language.
+void BuildLanguageManager(engine::Object& managers, GameManager& gm) {
     auto& lm = Child("LanguageManager", &managers).AddComponent<LanguageManager>();
     FrontEndWiring::AssignLanguages(lm);
     lm.isGameScene = true;
     lm.thanksforplaying = gm.thankYou;
     lm.uiElementsList = {gm.thankYou};
     gm.languageManager = &lm;
+}
+
+}  // namespace
+
+void Register(engine::SceneManager& scenes) {
+    scenes.Register(kName, [] { Build(); });
+    // The content is read while the scene before (the boot scene's logo) is still showing.
+    scenes.SetPreload(kName, [] { SceneContent::Get(); });
+}
+
+void Build() {
+    SceneContent& content = SceneContent::Get();
+    GameSceneTemplates::DefineSortingLayers();
+    engine::Runtime& rt = engine::Runtime::Current();
+    rt.Service<engine::UiSystem>().SetScreenSize({static_cast<float>(engine::Screen::Width()),
+                                                  static_cast<float>(engine::Screen::Height())});
+
+    engine::Camera& camera = BuildCamera(rt);
+    engine::CreateObject("WaypointMaster").AddComponent<WaypointMaster>();
+    const SceneAudio audio = BuildAudio(content);
+    DrawOnSplineManager& drawOn = BuildDrawOnSplineManager(content, *audio.pool);
+    engine::SpriteRenderer& bg = BuildBackground();
+    const TrackMaterials materials = CreateTrackMaterials();
+
+    // The controller and the level builder.
+    engine::Object& managers = engine::CreateObject("Managers");
+    auto& gm = Child("GameManager", &managers).AddComponent<GameManager>();
+    LevelDesigner& ld = BuildLevelDesigner(managers, gm, content, audio, drawOn, bg, materials);
+    WireGameManager(gm, ld, camera, audio, materials, content);
+
+    BuildInterface(gm, ld);
+    BuildOverlays(gm);
+    BuildLanguageManager(managers, gm);
     FrontEndWiring::AddInputHandler();
 
     BuildWinRoad(gm);

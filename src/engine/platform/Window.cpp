@@ -50,6 +50,24 @@ int MarkWindowShown(void* /*userdata*/, SDL_Event* event) {
     return 0;
 }
 
+const char* const kNoDisplay = "no display found; run with --headless or --offscreen";
+
+// The size asked for, shrunk to the display's usable area, keeping its shape, where the settings
+// ask a window to fit it.
+Resolution SizeToOpen(const WindowSettings& settings) {
+    Resolution size{settings.width, settings.height};
+    SDL_Rect usable{};
+    if (settings.fitToDisplay && !settings.fullScreen &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (size.width > usable.w || size.height > usable.h)) {
+        double scale = std::min(static_cast<double>(usable.w) / size.width,
+                                static_cast<double>(usable.h) / size.height);
+        size.width = std::max(1, static_cast<int>(size.width * scale));
+        size.height = std::max(1, static_cast<int>(size.height * scale));
+    }
+    return size;
+}
+
 }  // namespace
 
 std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
@@ -58,7 +76,6 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     bool offscreen = settings.backend == PlatformBackend::Offscreen;
-    const char* kNoDisplay = "no display found; run with --headless or --offscreen";
 #if defined(__linux__)
     // Probing for a display without one makes the Wayland library print noise of its own.
     if (!offscreen && std::getenv("DISPLAY") == nullptr &&
@@ -70,6 +87,20 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // Loads beside the display's start, which needs none of it.
     GlLibraryPreload glLibraries(offscreen);
     std::shared_ptr<Window> w(new Window());
+    if (!w->StartVideo(offscreen, error)) return nullptr;
+    const Resolution size = SizeToOpen(settings);
+    glLibraries.Wait();
+    if (!w->CreateContext(settings, size, error)) return nullptr;
+    w->ShowWithFirstFrame(settings);
+    if (!w->CreateRenderer(settings, error)) return nullptr;
+    Screen::SetDriver(w.get());
+    w->drivesScreen_ = true;
+    w->ReportSize();
+    w->WatchSize();
+    return w;
+}
+
+bool Window::StartVideo(bool offscreen, std::string& error) {
     if (offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else {
@@ -86,80 +117,73 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& settings, std::string
                                 "no display found ({0}); run with --headless or "
                                 "--offscreen",
                                 SDL_GetError());
-        return nullptr;
+        return false;
     }
-    w->videoInitialised_ = true;
+    videoInitialised_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
-    std::string_view driverName = driver != nullptr ? driver : "";
-    w->videoDriver_ = std::string(driverName);
+    videoDriver_ = driver != nullptr ? driver : "";
     // With no display SDL quietly picks its offscreen driver, and the game would run unseen.
-    if (!offscreen && IsDisplaylessDriver(driverName)) {
+    if (!offscreen && IsDisplaylessDriver(videoDriver_)) {
         error = kNoDisplay;
-        return nullptr;
+        return false;
     }
+    return true;
+}
 
-    int width = settings.width;
-    int height = settings.height;
-    SDL_Rect usable{};
-    if (settings.fitToDisplay && !settings.fullScreen &&
-        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-        (width > usable.w || height > usable.h)) {
-        double scale =
-            std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
-        width = std::max(1, static_cast<int>(width * scale));
-        height = std::max(1, static_cast<int>(height * scale));
-    }
-    // Shown once its context exists (below), so that it is never on screen empty.
+bool Window::CreateContext(const WindowSettings& settings, Resolution size, std::string& error) {
+    // Shown once its context exists, so that it is never on screen empty.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    glLibraries.Wait();
     for (bool gles : {false, true}) {
         ForeignAllocations foreign;
         SetContextAttributes(gles);
-        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
-        if (w->window_ == nullptr) continue;
+        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+        if (window_ == nullptr) continue;
         RunStats::Mark("window");
-        w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_ != nullptr) {
-            w->gles_ = gles;
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_ != nullptr) {
+            gles_ = gles;
             break;
         }
-        SDL_DestroyWindow(w->window_);
-        w->window_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
     }
-    if (w->context_ == nullptr) {
+    if (context_ == nullptr) {
         error = fmt::format("cannot create an OpenGL 3.3 or ES 3.0 context: {0}", SDL_GetError());
-        return nullptr;
+        return false;
     }
-    SDL_GL_MakeCurrent(w->window_, w->context_);
-    w->SetVSync(settings.vsync);
+    SDL_GL_MakeCurrent(window_, context_);
+    SetVSync(settings.vsync);
     RunStats::Mark("context");
+    return true;
+}
+
+void Window::ShowWithFirstFrame(const WindowSettings& settings) {
     // One clear and swap, right after the mapping: a second one paid while the window was still
     // hidden would make the colour come later from the spawn, for the few milliseconds it saves
     // between the mapping and the colour.
     if (RunStats::Enabled()) SDL_AddEventWatch(MarkWindowShown, nullptr);
-    SDL_ShowWindow(w->window_);
+    SDL_ShowWindow(window_);
     if (RunStats::Enabled()) SDL_DelEventWatch(MarkWindowShown, nullptr);
     if (settings.firstFrameColor) {
-        w->PresentColor(*settings.firstFrameColor);
+        PresentColor(*settings.firstFrameColor);
         RunStats::Mark("first frame");
     }
-    w->gl_ = GlRenderer::Create(w->gles_, settings.multisampling);
-    if (!w->gl_) {
+}
+
+bool Window::CreateRenderer(const WindowSettings& settings, std::string& error) {
+    gl_ = GlRenderer::Create(gles_, settings.multisampling);
+    if (!gl_) {
         error = "the OpenGL context cannot run the renderer";
-        return nullptr;
+        return false;
     }
     RunStats::Mark("renderer");
-    Log::Info("Video: {0}, {1} ({2}), {3}", driverName,
+    Log::Info("Video: {0}, {1} ({2}), {3}", videoDriver_,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              w->gl_->Multisampled() ? "multisampled" : "drawn straight into the window");
-    Screen::SetDriver(w.get());
-    w->drivesScreen_ = true;
-    w->ReportSize();
-    w->WatchSize();
-    return w;
+              gl_->Multisampled() ? "multisampled" : "drawn straight into the window");
+    return true;
 }
 
 Window::~Window() {

@@ -78,6 +78,13 @@ class Window final : public RenderBackend, public ScreenDriver {
 
   private:
     Window() = default;
+    // The steps of Open, in the order it takes them; each false, with the reason in `error`, when
+    // the window cannot go on.
+    bool StartVideo(bool offscreen, std::string& error);
+    // The window, hidden, with a GL 3.3 context or else an ES 3.0 one, made current.
+    bool CreateContext(const WindowSettings& settings, Resolution size, std::string& error);
+    void ShowWithFirstFrame(const WindowSettings& settings);
+    bool CreateRenderer(const WindowSettings& settings, std::string& error);
     // The size of what GL draws into, as the window system has it.
     void DrawableSize(int& width, int& height) const;
     // Reports the drawable size and whether the window really fills its display; true when
