@@ -19,6 +19,7 @@
 #include "TempDir.h"
 #include "XWindowInfo.h"
 
+namespace window_launch_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,3 +123,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace window_launch_test

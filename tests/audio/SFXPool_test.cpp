@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
 
+namespace sfx_pool_test {
 namespace {
 
 engine::AudioClipPtr Clip(const char* name, float seconds) {
@@ -137,3 +138,4 @@ TEST_F(SFXPoolTest, EmptyPoolWarnsOnceAndStaysSilent) {
 }
 
 }  // namespace
+}  // namespace sfx_pool_test

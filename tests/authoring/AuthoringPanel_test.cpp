@@ -5,6 +5,7 @@
 #include "pieces/SlidingSplineGroup.h"
 #include "track/SplineObject.h"
 
+namespace authoring_panel_test {
 namespace {
 
 class AuthoringPanelTest : public ::testing::Test, public GameSceneFixture {
@@ -67,3 +68,4 @@ TEST_F(AuthoringPanelTest, PicksPiecesThenGoalAndRingThenTracksAndAGroupedTrackD
 }
 
 }  // namespace
+}  // namespace authoring_panel_test

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "frontend/AudioFader.h"
 
+namespace audio_fader_test {
 namespace {
 
 class AudioFaderTest : public ::testing::Test {
@@ -100,3 +101,4 @@ TEST_F(AudioFaderTest, ParameterNotExposedLogsOncePerRequestAndKeepsTheLevel) {
 }
 
 }  // namespace
+}  // namespace audio_fader_test

@@ -13,6 +13,7 @@
 #include "frontend/EndCardTextAnim.h"
 #include "frontend/TMPRadialBurst.h"
 
+namespace end_card_text_anim_test {
 namespace {
 
 class EndCard : public ::testing::Test {
@@ -236,3 +237,4 @@ TEST_F(EndCard, TextDestroyedMidBurst_TheBurstGoesOnWithoutIt) {
 }
 
 }  // namespace
+}  // namespace end_card_text_anim_test

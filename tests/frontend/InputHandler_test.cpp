@@ -11,6 +11,7 @@
 #include "frontend/PopUp.h"
 #include "scenes/MenuScene.h"
 
+namespace input_handler_test {
 namespace {
 
 int OpenPopUps(engine::Runtime& rt) {
@@ -61,3 +62,4 @@ TEST(BackInput, AnAssetWithoutTheQuitActionIsReportedAndTheHandlerIdles) {
 }
 
 }  // namespace
+}  // namespace input_handler_test

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "frontend/LanguageManager.h"
 
+namespace language_manager_test {
 namespace {
 
 Language Named(const std::string& name) {
@@ -176,3 +177,4 @@ TEST_F(LanguageManagerTest, MenuText_EachLabelShowsItsStringOfTheRecord) {
 }
 
 }  // namespace
+}  // namespace language_manager_test

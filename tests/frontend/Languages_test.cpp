@@ -15,6 +15,7 @@
 #include "frontend/PopUpManager.h"
 #include "track/ContentLoader.h"
 
+namespace languages_test {
 namespace {
 
 const char* FontFamilyFor(int index) {
@@ -154,3 +155,4 @@ TEST(Languages, EveryMenuLabelAndPopUpFitsItsBoxInEveryLanguageAtPhoneSizes) {
 }
 
 }  // namespace
+}  // namespace languages_test

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "frontend/OrthoZoomPunchCurve.h"
 
+namespace ortho_zoom_punch_curve_test {
 namespace {
 
 class Punch : public ::testing::Test {
@@ -101,3 +102,4 @@ TEST_F(Punch, Unwired_WarnsAndMovesNothing) {
 }
 
 }  // namespace
+}  // namespace ortho_zoom_punch_curve_test

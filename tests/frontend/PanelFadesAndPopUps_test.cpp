@@ -12,6 +12,7 @@
 #include "frontend/PopUp.h"
 #include "frontend/PopUpManager.h"
 
+namespace panel_fades_and_pop_ups_test {
 namespace {
 
 // Hears presses that get past the UI.
@@ -254,3 +255,4 @@ TEST_F(PopUps, EachPopUpIsFresh_ListenersNeverPileAndLaterDrawsAbove) {
 }
 
 }  // namespace
+}  // namespace panel_fades_and_pop_ups_test

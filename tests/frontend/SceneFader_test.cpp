@@ -15,6 +15,7 @@
 #include "frontend/SceneFader.h"
 #include "scenes/BootScene.h"
 
+namespace scene_fader_test {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
@@ -257,3 +258,4 @@ TEST_F(SceneFaderTest, LaterScenesFader_DestroysItselfAndTheFirstLivesOn) {
 }
 
 }  // namespace
+}  // namespace scene_fader_test

@@ -23,6 +23,7 @@
 #include "frontend/StartUpManager.h"
 #include "scenes/BootScene.h"
 
+namespace start_up_manager_test {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
@@ -246,3 +247,4 @@ TEST_F(BootSequence, LoadLevelASync_DrivesItsSliderThenLoadsTheSceneOnceThroughT
 }
 
 }  // namespace
+}  // namespace start_up_manager_test

@@ -20,6 +20,7 @@
 #include "frontend/UI_Button.h"
 #include "frontend/UI_Tab.h"
 
+namespace themed_widgets_test {
 namespace {
 
 engine::Color Entry(int i) {
@@ -324,3 +325,4 @@ TEST_F(ThemedWidgets, AdaptiveCanvasScaler_PicksTheLogoAndSnapsTheMatch) {
 }
 
 }  // namespace
+}  // namespace themed_widgets_test

@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "frontend/TorvyControls.h"
 
+namespace torvy_controls_test {
 namespace {
 
 using Phase = engine::InputActionContext::Phase;
@@ -407,3 +408,4 @@ TEST_F(Callbacks, DisposedOrDisabled_HearsNothing) {
 }
 
 }  // namespace
+}  // namespace torvy_controls_test

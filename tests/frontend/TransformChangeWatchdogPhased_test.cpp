@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "frontend/TransformChangeWatchdogPhased.h"
 
+namespace transform_change_watchdog_phased_test {
 namespace {
 
 // Moves its object's local position by `offset` at the end of every frame and puts it back at
@@ -87,3 +88,4 @@ TEST(TransformChangeWatchdogPhased, Error_GivesBothValuesThenTheStack) {
 }
 
 }  // namespace
+}  // namespace transform_change_watchdog_phased_test

@@ -14,6 +14,7 @@
 #include "game/GameSceneFixture.h"
 #include "pieces/SplineGroup.h"
 
+namespace game_manager_theme_test {
 namespace {
 
 class ThemeTest : public ::testing::Test, public GameSceneFixture {
@@ -149,3 +150,4 @@ TEST_F(ThemeTest, OctagonSlot_ShowsItsGroupsLockInBothThemes) {
 }
 
 }  // namespace
+}  // namespace game_manager_theme_test

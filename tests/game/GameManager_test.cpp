@@ -20,6 +20,7 @@
 #include "track/Goal.h"
 #include "track/SplineObject.h"
 
+namespace game_manager_test {
 namespace {
 
 class GameManagerTest : public ::testing::Test, public GameSceneFixture {
@@ -389,3 +390,4 @@ TEST_F(BoardRebuildTest, InitializeGame_CentresTheCameraAndLeavesThePause) {
 }
 
 }  // namespace
+}  // namespace game_manager_test

@@ -6,6 +6,7 @@
 #include "track/ContentLoader.h"
 #include "track/SplineJunction.h"
 
+namespace junction_search_test {
 namespace {
 
 std::vector<glm::vec3> Line(glm::vec3 from, glm::vec3 to) {
@@ -109,3 +110,4 @@ TEST_F(ShippedLevelJunctions, BothSearchesPlaceTheSameMarkersOnEveryShippedLevel
 }
 
 }  // namespace
+}  // namespace junction_search_test

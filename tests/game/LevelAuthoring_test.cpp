@@ -14,6 +14,7 @@
 #include "track/SplineJunction.h"
 #include "track/SplineObject.h"
 
+namespace level_authoring_test {
 namespace {
 
 bool SameKnots(const std::vector<engine::BezierKnot>& a, const std::vector<engine::BezierKnot>& b) {
@@ -403,3 +404,4 @@ TEST_F(LevelAuthoringTest, GroupButtons_MakeAndClearGroupsFromEmptyRecords) {
 }
 
 }  // namespace
+}  // namespace level_authoring_test

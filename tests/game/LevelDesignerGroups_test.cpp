@@ -9,6 +9,7 @@
 #include "scenes/GroupTemplates.h"
 #include "track/SplineObject.h"
 
+namespace level_designer_groups_test {
 namespace {
 
 class LevelDesignerGroups : public ::testing::Test, public GameSceneFixture {
@@ -93,3 +94,4 @@ TEST_F(LevelDesignerGroups, TracksJoinTheGroupTheirIndexNamesAmongItsKind) {
 }
 
 }  // namespace
+}  // namespace level_designer_groups_test

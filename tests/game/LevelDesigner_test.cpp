@@ -9,6 +9,7 @@
 #include "track/SplineShapeCreator.h"
 #include "track/SplineWaypointManager.h"
 
+namespace level_designer_test {
 namespace {
 
 class LevelDesignerTest : public ::testing::Test, public GameSceneFixture {
@@ -216,3 +217,4 @@ TEST_F(LevelDesignerTest, DrawOn_ColoursByThemeAndGroup) {
 }
 
 }  // namespace
+}  // namespace level_designer_test

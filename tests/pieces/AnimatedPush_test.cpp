@@ -17,6 +17,7 @@
 #include "pieces/PieceMover.h"
 #include "scenarios/UnsettledSwipe.h"
 
+namespace animated_push_test {
 namespace {
 
 using nlohmann::json;
@@ -168,3 +169,4 @@ TEST_F(AnimatedPushTest, PieceWithoutItsPivots_WarnsAndStaysThroughTheCelebratio
 }
 
 }  // namespace
+}  // namespace animated_push_test

@@ -7,6 +7,7 @@
 #include "track/BeadLinkSpline.h"
 #include "track/PieceUtils.h"
 
+namespace cells_test {
 namespace {
 
 using pieceboard::Line;
@@ -330,8 +331,6 @@ TEST(Cells, BeadChain_MovesToOneTrackTogether) {
     }
 }
 
-}  // namespace
-
 // Regression: a bead's links kept their layer when the bead joined or left a group.
 TEST_F(CrossingBoard, Registration_TakesABeadsLinksToItsLayer) {
     Piece& bead = board.MakePiece({2, 0, 0}, {1, 1}, PieceType::bead, PieceShape::circle);
@@ -350,3 +349,6 @@ TEST_F(CrossingBoard, Registration_TakesABeadsLinksToItsLayer) {
     EXPECT_EQ(linkObject.layer, 6);
     EXPECT_EQ(tube.layer, 6);
 }
+
+}  // namespace
+}  // namespace cells_test

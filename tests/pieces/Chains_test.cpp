@@ -5,6 +5,7 @@
 
 #include "pieces/PieceBoard.h"
 
+namespace chains_test {
 namespace {
 
 using engine::LogLevel;
@@ -355,3 +356,4 @@ TEST_F(ChainsTest, LocatorCopyCarriesTheSourceConfigurationButKeepsItsOwnLinks) 
 }
 
 }  // namespace
+}  // namespace chains_test

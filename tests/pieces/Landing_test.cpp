@@ -4,6 +4,7 @@
 
 #include "pieces/PieceBoard.h"
 
+namespace landing_test {
 namespace {
 
 class LandingTest : public ::testing::Test, public PieceBoard {
@@ -265,3 +266,4 @@ TEST(LandingNudge, ANudgedPieceSwipedOrBumpedAgainRestsOnItsWaypoint) {
 }
 
 }  // namespace
+}  // namespace landing_test

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "pieces/LoopGuard.h"
 
+namespace loop_guard_test {
 namespace {
 
 using engine::LogLevel;
@@ -51,3 +52,4 @@ TEST(LoopGuardTest, DeadlineItselfStillCountsAsInTime) {
 }
 
 }  // namespace
+}  // namespace loop_guard_test

@@ -10,6 +10,7 @@
 #include "engine/store/SaveStore.h"
 #include "pieces/PieceBoard.h"
 
+namespace move_test {
 namespace {
 
 using engine::LogLevel;
@@ -312,3 +313,4 @@ TEST_F(WinTest, RingStoppingBesideTheGoalDoesNotWin) {
 }
 
 }  // namespace
+}  // namespace move_test

@@ -9,6 +9,7 @@
 #include "scenes/AuthoringTemplates.h"
 #include "track/SplineJunction.h"
 
+namespace piece_diagnostics_test {
 namespace {
 
 TEST(PieceDebugger, ListsEveryPieceWithItsPathAndScene) {
@@ -79,3 +80,4 @@ TEST(PieceJoint, RemembersTheJunctionItTouchesAndTracesTheRingOnTheGoal) {
 }
 
 }  // namespace
+}  // namespace piece_diagnostics_test

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace piece_factory_with_pivot_test {
 namespace {
 
 std::string WithoutCommentsAndDirectives(const std::string& text) {
@@ -236,3 +237,4 @@ TEST(PieceFactoryWithPivot, CopyListsNameEveryFieldOfTheMoverAndThePiece) {
 }
 
 }  // namespace
+}  // namespace piece_factory_with_pivot_test

@@ -17,6 +17,7 @@
 #include "scenes/PieceTemplates.h"
 #include "track/SplineObject.h"
 
+namespace piece_look_test {
 namespace {
 
 using engine::Color;
@@ -490,3 +491,4 @@ TEST_F(PieceLookTest, EdgeAndShadowKeepPointingDownRightWhileTurning) {
 }
 
 }  // namespace
+}  // namespace piece_look_test

@@ -5,6 +5,7 @@
 
 #include "pieces/RotatableSplineGroup.h"
 
+namespace rotatable_spline_group_test {
 namespace {
 
 TEST(SnapOrder, CandidatesFollowTheQuarterNearestTheRelease) {
@@ -48,3 +49,4 @@ TEST(SnapOrder, QuarterAndShortestTurn) {
 }
 
 }  // namespace
+}  // namespace rotatable_spline_group_test

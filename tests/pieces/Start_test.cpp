@@ -6,6 +6,7 @@
 
 #include "pieces/PieceBoard.h"
 
+namespace start_test {
 namespace {
 
 using PieceList = std::vector<engine::Ref<Piece>>;
@@ -150,3 +151,4 @@ TEST(MoveStart, BoltLeavingItsSlot_RelocksBeforeTheMoveOnlyWhenItMoves) {
 }
 
 }  // namespace
+}  // namespace start_test

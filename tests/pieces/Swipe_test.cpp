@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "pieces/PieceBoard.h"
 
+namespace swipe_test {
 namespace {
 
 using pieceboard::Line;
@@ -207,3 +208,4 @@ TEST_F(SwipeBoard, SecondFinger_SwipesByItsOwnPosition) {
 }
 
 }  // namespace
+}  // namespace swipe_test

@@ -6,6 +6,7 @@
 
 #include "pieces/PieceBoard.h"
 
+namespace turn_rules_test {
 namespace {
 
 using pieceboard::Line;
@@ -595,3 +596,4 @@ TEST(TurnRules, TValueAndTrackIds) {
 }
 
 }  // namespace
+}  // namespace turn_rules_test

@@ -18,6 +18,7 @@
 #include "track/ContentLoader.h"
 #include "track/SplineObject.h"
 
+namespace authoring_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -329,3 +330,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelSave,
                          });
 
 }  // namespace
+}  // namespace authoring_test

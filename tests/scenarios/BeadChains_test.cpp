@@ -12,6 +12,7 @@
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/DriverScenario.h"
 
+namespace bead_chains_test {
 namespace {
 
 using nlohmann::json;
@@ -146,3 +147,4 @@ TEST_F(BeadChains, AChainMovedSidewaysAndJoinedAlongOneTrackLinksEveryNeighbour)
 }
 
 }  // namespace
+}  // namespace bead_chains_test

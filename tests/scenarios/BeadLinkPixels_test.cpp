@@ -31,6 +31,7 @@
 #include "track/BeadLinkSpline.h"
 #include "track/ContentLoader.h"
 
+namespace bead_link_pixels_test {
 namespace {
 
 using nlohmann::json;
@@ -180,3 +181,4 @@ TEST_F(BeadLinkPixelsTest, LinksShowAtLevelStartAndAfterAJoin) {
 }
 
 }  // namespace
+}  // namespace bead_link_pixels_test

@@ -17,6 +17,7 @@
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 
+namespace bead_links_at_rest_test {
 namespace {
 
 using nlohmann::json;
@@ -162,3 +163,4 @@ TEST_F(BeadLinksAtRest, LinksAtRestAreNotRebuiltAndFollowTheNextMove) {
 }
 
 }  // namespace
+}  // namespace bead_links_at_rest_test

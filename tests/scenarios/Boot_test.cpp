@@ -11,6 +11,7 @@
 #include "frontend/SceneFader.h"
 #include "scenarios/DriverScenario.h"
 
+namespace boot_test {
 namespace {
 
 using nlohmann::json;
@@ -131,3 +132,4 @@ TEST_F(BootScenario, HomeButton_FadesInTheThemesColourIntoTheMenu) {
 }
 
 }  // namespace
+}  // namespace boot_test

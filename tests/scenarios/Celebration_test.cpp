@@ -19,6 +19,7 @@
 #include "pieces/RotatableSplineGroup.h"
 #include "scenarios/DriverScenario.h"
 
+namespace celebration_test {
 namespace {
 
 using nlohmann::json;
@@ -272,3 +273,4 @@ TEST_F(Celebration, PunchPiecesAddedToGroups_PunchesOnlyTheNewcomersOnce) {
 }
 
 }  // namespace
+}  // namespace celebration_test

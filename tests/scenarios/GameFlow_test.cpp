@@ -6,6 +6,7 @@
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/DriverScenario.h"
 
+namespace game_flow_test {
 namespace {
 
 using nlohmann::json;
@@ -81,3 +82,4 @@ TEST_F(GameFlowScenario, InlineLevel_IsPlayedAsTheOnlyLevel) {
 }
 
 }  // namespace
+}  // namespace game_flow_test

@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
 
+namespace game_menu_bar_test {
 namespace {
 
 using nlohmann::json;
@@ -176,3 +177,4 @@ INSTANTIATE_TEST_SUITE_P(Phones, GameMenuBarDrawn,
                          });
 
 }  // namespace
+}  // namespace game_menu_bar_test

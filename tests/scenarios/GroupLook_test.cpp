@@ -10,6 +10,7 @@
 #include "scenarios/GroupScenario.h"
 #include "track/SplineObject.h"
 
+namespace group_look_test {
 namespace {
 
 using namespace group_scenario;
@@ -97,3 +98,4 @@ TEST_F(GroupLook, EachThemePaintsTheGroupsAndTheBoltedPartsByTheirLock) {
 }
 
 }  // namespace
+}  // namespace group_look_test

@@ -10,6 +10,7 @@
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/GroupScenario.h"
 
+namespace groups_amid_moves_test {
 namespace {
 
 using namespace group_scenario;
@@ -303,3 +304,4 @@ TEST_F(GroupsAmidMoves, AGroupThatWouldStrandCarryOffOrSplitAPieceStaysWhereItIs
 }
 
 }  // namespace
+}  // namespace groups_amid_moves_test

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiRenderBridge.h"
 
+namespace joined_draw_pixels_test {
 namespace {
 
 using nlohmann::json;
@@ -69,3 +70,4 @@ TEST_F(JoinedDrawPixels, BusiestLevelLooksTheSameJoinedAtRestAndWhileItEnters) {
 }
 
 }  // namespace
+}  // namespace joined_draw_pixels_test

@@ -13,6 +13,7 @@
 #include "pieces/Piece.h"
 #include "scenarios/DriverScenario.h"
 
+namespace level_entry_test {
 namespace {
 
 using nlohmann::json;
@@ -123,3 +124,4 @@ TEST_F(LevelEntryScenario, FirstLevelHint_ShowsTheFirstSwipeAgainAndAgainUntilTh
 }
 
 }  // namespace
+}  // namespace level_entry_test

@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "scenarios/DriverScenario.h"
 
+namespace level_step_test {
 namespace {
 
 using nlohmann::json;
@@ -90,3 +91,4 @@ TEST_F(LevelStepScenario, ScreenNumber_ShowsTheLevelPlayedAtOpenAfterAResetAndAf
 }
 
 }  // namespace
+}  // namespace level_step_test

@@ -14,6 +14,7 @@
 #include "scenarios/UnsettledSwipe.h"
 #include "track/CurveSpacingLibrary.h"
 
+namespace long_moves_test {
 namespace {
 
 using nlohmann::json;
@@ -141,3 +142,4 @@ TEST_F(LongMoves, RingRoundAClosedCircuitStopsWithAWarning) {
 }
 
 }  // namespace
+}  // namespace long_moves_test

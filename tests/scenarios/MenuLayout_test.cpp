@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 
+namespace menu_layout_test {
 namespace {
 
 using nlohmann::json;
@@ -110,3 +111,4 @@ TEST_F(MenuLayout, EveryCanvasMatchesAFullLayoutAfterEachThingThePlayerDoes) {
 }
 
 }  // namespace
+}  // namespace menu_layout_test

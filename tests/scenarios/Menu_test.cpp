@@ -24,6 +24,7 @@
 #include "scenarios/DriverScenario.h"
 #include "track/ContentLoader.h"
 
+namespace menu_test {
 namespace {
 
 using nlohmann::json;
@@ -734,3 +735,4 @@ TEST_F(Menu, BackInput_OneHandlerLivesAcrossScenes_TheSecondDestroysItself) {
 }
 
 }  // namespace
+}  // namespace menu_test

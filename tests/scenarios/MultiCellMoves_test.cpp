@@ -10,6 +10,7 @@
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/DriverScenario.h"
 
+namespace multi_cell_moves_test {
 namespace {
 
 using nlohmann::json;
@@ -79,3 +80,4 @@ TEST_F(MultiCellMoves, SidewaysStepsOnlyWhileEveryRowHasTrack) {
 }
 
 }  // namespace
+}  // namespace multi_cell_moves_test

@@ -11,6 +11,7 @@
 #include "DrawnScenario.h"
 #include "engine/render/RenderSystem.h"
 
+namespace part_redraw_pixels_test {
 namespace {
 
 using nlohmann::json;
@@ -151,3 +152,4 @@ TEST_F(PartRedrawPixels, ThemeChangeLooksAsDrawnWhole) {
 }
 
 }  // namespace
+}  // namespace part_redraw_pixels_test

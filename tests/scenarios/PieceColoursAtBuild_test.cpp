@@ -15,6 +15,7 @@
 #include "track/BeadLinkSpline.h"
 #include "track/Goal.h"
 
+namespace piece_colours_at_build_test {
 namespace {
 
 using namespace group_scenario;
@@ -122,3 +123,4 @@ TEST_F(PieceColoursAtBuild, ALevelIsBuiltInItsThemesColoursInTheLightAndInTheDar
 }
 
 }  // namespace
+}  // namespace piece_colours_at_build_test

@@ -18,6 +18,7 @@
 #include "game/GameManager.h"
 #include "scenarios/GroupScenario.h"
 
+namespace piece_colours_pixels_test {
 namespace {
 
 using namespace group_scenario;
@@ -106,3 +107,4 @@ TEST_F(PieceColoursPixels, PiecesLookTheSameBuiltAndRepaintedInEitherTheme) {
 }
 
 }  // namespace
+}  // namespace piece_colours_pixels_test

@@ -27,6 +27,7 @@
 #include "track/SplineWaypointManager.h"
 #include "track/WaypointMaster.h"
 
+namespace random_levels_test {
 namespace {
 
 using nlohmann::json;
@@ -798,3 +799,4 @@ INSTANTIATE_TEST_SUITE_P(SeedRanges, RandomGroupLevels, ::testing::ValuesIn(kGro
                          });
 
 }  // namespace
+}  // namespace random_levels_test

@@ -19,6 +19,7 @@
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 
+namespace readable_pixels_test {
 namespace {
 
 using nlohmann::json;
@@ -338,3 +339,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReadablePixels, ::testing::Values(Size{540, 960}
                          });
 
 }  // namespace
+}  // namespace readable_pixels_test

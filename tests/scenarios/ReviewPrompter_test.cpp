@@ -17,6 +17,7 @@
 #include "scenarios/DriverScenario.h"
 #include "scenarios/SixWorldsContent.h"
 
+namespace review_prompter_test {
 namespace {
 
 // 2026-06-01 00:00 UTC.
@@ -234,3 +235,4 @@ TEST_F(ReviewPrompter, IncrementLevelsCompleted_AddsOneByDefaultAndNothingNegati
 }
 
 }  // namespace
+}  // namespace review_prompter_test

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "frontend/AdaptiveCanvasScaler.h"
 
+namespace screen_sizes_test {
 namespace {
 
 using nlohmann::json;
@@ -206,10 +207,6 @@ TEST_F(BoardSizes, FitsEachSizeAsALaunchAtThatSizeWould_AndPlaysToTheWin) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The last move of 4-0 made by hand, the screen resized some frames after the release: during
 // the move, the landing, the win's celebration and its camera punch. Once the punch is over the
 // camera fits the won board to the new screen, and the next level opens fitted to it too.
@@ -251,3 +248,4 @@ TEST_F(BoardSizes, ResizedAtEachMomentOfTheWinningMove_TheCameraEndsFittedToTheN
 }
 
 }  // namespace
+}  // namespace screen_sizes_test

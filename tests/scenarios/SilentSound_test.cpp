@@ -10,6 +10,7 @@
 #include "scenarios/DriverScenario.h"
 #include "scenes/Content.h"
 
+namespace silent_sound_test {
 namespace {
 
 using nlohmann::json;
@@ -45,3 +46,4 @@ TEST_F(SilentSound, ALevelPlayedHeadlessRecordsItsSoundsWithoutRenderingAny) {
 }
 
 }  // namespace
+}  // namespace silent_sound_test

@@ -10,6 +10,7 @@
 #include "scenarios/GroupScenario.h"
 #include "scenarios/UnsettledSwipe.h"
 
+namespace sliding_group_test {
 namespace {
 
 using namespace group_scenario;
@@ -277,10 +278,6 @@ TEST_F(SlidingGroup, ASliderDoesNotMoveWhileADiscIsHeld) {
     EXPECT_EQ(BoardState(), "play");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SlidingGroup, ADragWhileAPieceMovesLeavesTheBoxWhereItIs) {
     Open(BoxLevel({Track({-2, 2}, {6, 2})}, {PieceAt({-2, 2})}));
     const glm::vec2 home(5, 0);
@@ -300,3 +297,4 @@ TEST_F(SlidingGroup, ADragWhileAPieceMovesLeavesTheBoxWhereItIs) {
 }
 
 }  // namespace
+}  // namespace sliding_group_test

@@ -14,6 +14,7 @@
 #include "scenarios/BoardInvariants.h"
 #include "scenarios/UnsettledSwipe.h"
 
+namespace solutions_test {
 namespace {
 
 using nlohmann::json;
@@ -177,3 +178,4 @@ TEST(RecordedSolutions, WholeCampaignInOrder_EndsAtTheFirstLevelAfterOneCardAndA
 }
 
 }  // namespace
+}  // namespace solutions_test

@@ -7,6 +7,7 @@
 
 #include "DrawnScenario.h"
 
+namespace stacked_pop_ups_test {
 namespace {
 
 using nlohmann::json;
@@ -59,3 +60,4 @@ TEST_F(StackedPopUps, TheOverlayStaysWhileAPopUpStillAsks) {
 }
 
 }  // namespace
+}  // namespace stacked_pop_ups_test

@@ -16,6 +16,7 @@
 #include "engine/ui/UiRenderBridge.h"
 #include "game/GameManager.h"
 
+namespace theme_pixels_test {
 namespace {
 
 using nlohmann::json;
@@ -127,3 +128,4 @@ TEST_F(ThemePixels, TrackShadow_FadesInBelowTheTrackAsTheLevelBegins) {
 }
 
 }  // namespace
+}  // namespace theme_pixels_test

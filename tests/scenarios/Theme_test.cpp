@@ -21,6 +21,7 @@
 #include "track/Goal.h"
 #include "track/SplineObject.h"
 
+namespace theme_test {
 namespace {
 
 using engine::Color;
@@ -164,3 +165,4 @@ TEST_F(ThemeScenario, GoalMadeInTheDark_TakesItsOwnLightColoursOnAToggleToLight)
 }
 
 }  // namespace
+}  // namespace theme_test

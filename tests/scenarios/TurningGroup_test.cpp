@@ -12,6 +12,7 @@
 #include "scenarios/UnsettledSwipe.h"
 #include "track/WaypointMaster.h"
 
+namespace turning_group_test {
 namespace {
 
 using namespace group_scenario;
@@ -449,10 +450,6 @@ TEST_F(TurningGroup, ABoltOpensAndClosesItsGroup) {
     EXPECT_NEAR(glm::distance(PiecePos(1), glm::vec2(1, 1)), 0.0f, 1e-3f);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(TurningGroup, TheDriverNamesABadGroupOrAngle) {
     Open(DiscLevel(json::array()));
     struct Case {
@@ -476,3 +473,4 @@ TEST_F(TurningGroup, TheDriverNamesABadGroupOrAngle) {
 }
 
 }  // namespace
+}  // namespace turning_group_test

@@ -17,6 +17,7 @@
 #include "game/GameManager.h"
 #include "game/LevelDesigner.h"
 
+namespace win_presses_test {
 namespace {
 
 using nlohmann::json;
@@ -46,7 +47,7 @@ void WinFirstLevelByHand(Run&& run) {
 class WinPresses : public DriverScenario {
   protected:
     void WinFirstLevelByHand() {
-        ::WinFirstLevelByHand([this](const json& c) { return Do(c); });
+        win_presses_test::WinFirstLevelByHand([this](const json& c) { return Do(c); });
     }
     // A tap on the button as a player makes it, wherever the button stands: an overlay over it
     // takes the tap. The buttons of the menu bar are reached by opening it first; while the
@@ -235,3 +236,4 @@ TEST_F(WinPressesDrawn, ResetEarlyInAWin_TheBoardShowsTheLevelTheGameReports) {
 }
 
 }  // namespace
+}  // namespace win_presses_test

@@ -26,6 +26,7 @@
 #include "scenarios/SixWorldsContent.h"
 #include "scenarios/UnsettledSwipe.h"
 
+namespace win_road_test {
 namespace {
 
 using nlohmann::json;
@@ -316,3 +317,4 @@ TEST(RateUs, DoubleTapOnAnAnswer_StepsOnlyOnce) {
 }
 
 }  // namespace
+}  // namespace win_road_test

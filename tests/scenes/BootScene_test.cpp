@@ -21,6 +21,7 @@
 #include "scenes/BootScene.h"
 #include "scenes/Scenes.h"
 
+namespace boot_scene_test {
 namespace {
 
 // How many pixels of the image are the colour, to the nearest of 255 levels.
@@ -130,3 +131,4 @@ TEST(BootStartProgramTest, FirstFrameComesBeforeShadersFontsAndContent) {
 }
 
 }  // namespace
+}  // namespace boot_scene_test

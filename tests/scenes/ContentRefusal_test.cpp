@@ -17,6 +17,7 @@
 #include "scenes/ContentRefusal.h"
 #include "scenes/GameScene.h"
 
+namespace content_refusal_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,3 +100,4 @@ TEST_F(ContentRefusalTest, PlayableContent_ShowsNoRefusal) {
 }
 
 }  // namespace
+}  // namespace content_refusal_test

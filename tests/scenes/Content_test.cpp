@@ -19,6 +19,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 
+namespace content_test {
 namespace {
 
 TEST(SceneContent, SwitchingContentUnderALiveGameSceneKeepsItsRecords) {
@@ -102,3 +103,4 @@ TEST(SceneContent, SwitchingContentUnderALiveMenuSceneKeepsItsRecords) {
 }
 
 }  // namespace
+}  // namespace content_test

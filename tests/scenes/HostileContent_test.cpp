@@ -12,6 +12,7 @@
 #include "ProgramRun.h"
 #include "TempDir.h"
 
+namespace hostile_content_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,3 +108,4 @@ TEST(HostileContent, TheShippedContent_IsReadWithoutAComplaint) {
 }
 
 }  // namespace
+}  // namespace hostile_content_test

@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "scenes/PieceSprites.h"
 
+namespace piece_sprites_test {
 namespace {
 
 float Cross(glm::vec2 a, glm::vec2 b) {
@@ -94,3 +95,4 @@ TEST(SpriteBuilderTest, BuildsAtNativeSizeAndAtEachAskedSize) {
 }
 
 }  // namespace
+}  // namespace piece_sprites_test

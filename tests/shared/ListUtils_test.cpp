@@ -7,6 +7,7 @@
 #include "shared/DestroyUtils.h"
 #include "shared/IListExtensions.h"
 
+namespace list_utils_test {
 namespace {
 
 struct Locator : engine::Component {};
@@ -83,3 +84,4 @@ TEST(IListExtensions, SharedShuffleKeepsEveryEntry) {
 }
 
 }  // namespace
+}  // namespace list_utils_test

@@ -13,6 +13,7 @@
 #include "driver/Solver.h"
 #include "engine/core/Runtime.h"
 
+namespace board_snapshot_test {
 namespace {
 
 using nlohmann::json;
@@ -133,3 +134,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SnapshotReplay,
                          });
 
 }  // namespace
+}  // namespace board_snapshot_test

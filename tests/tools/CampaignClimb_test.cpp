@@ -8,6 +8,7 @@
 
 #include "driver/CampaignClimb.h"
 
+namespace campaign_climb_test {
 namespace {
 
 using torvy::drive::ClimbBreak;
@@ -105,3 +106,4 @@ TEST(CampaignClimb, NamesEveryRuleEachLevelBreaks) {
 }
 
 }  // namespace
+}  // namespace campaign_climb_test

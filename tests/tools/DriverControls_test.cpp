@@ -10,6 +10,7 @@
 
 #include "scenarios/DriverScenario.h"
 
+namespace driver_controls_test {
 namespace {
 
 using nlohmann::json;
@@ -142,3 +143,4 @@ TEST_F(DriverControls, BootScene_OffersNothingToPress) {
 }
 
 }  // namespace
+}  // namespace driver_controls_test

@@ -17,6 +17,7 @@
 #include "scenarios/DriverScenario.h"
 #include "scenarios/GroupScenario.h"
 
+namespace driver_settle_test {
 namespace {
 
 using nlohmann::json;
@@ -121,3 +122,4 @@ TEST_F(DriverSettle, ARefusedSwipe_SettlesOnceItsJiggleEnds) {
 }
 
 }  // namespace
+}  // namespace driver_settle_test

@@ -4,6 +4,7 @@
 
 #include "driver/Driver.h"
 
+namespace driver_win_road_test {
 namespace {
 
 TEST(DriverWinRoad, BadReviewAndPopUpArguments_AnswerOkFalseWithTheReason) {
@@ -37,3 +38,4 @@ TEST(DriverWinRoad, BadReviewAndPopUpArguments_AnswerOkFalseWithTheReason) {
 }
 
 }  // namespace
+}  // namespace driver_win_road_test

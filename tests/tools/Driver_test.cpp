@@ -10,6 +10,7 @@
 #include "driver/Driver.h"
 #include "scenarios/DriverScenario.h"
 
+namespace driver_test {
 namespace {
 
 nlohmann::json PointerLevel();
@@ -201,3 +202,4 @@ TEST_F(DriverPointer, RawEventsInWorldSpace_SwipeTheRingToTheGoal) {
 }
 
 }  // namespace
+}  // namespace driver_test

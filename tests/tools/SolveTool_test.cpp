@@ -15,6 +15,7 @@
 #include "../ProgramRun.h"
 #include "FixtureContent.h"
 
+namespace solve_tool_test {
 namespace {
 
 using fixture::Piece;
@@ -135,3 +136,4 @@ TEST(SolveTool, AllWithNoPipeForASearchFailsEveryLevelAndEnds) {
 }
 
 }  // namespace
+}  // namespace solve_tool_test

@@ -18,6 +18,7 @@
 #include "driver/ShippedLevels.h"
 #include "driver/Solver.h"
 
+namespace solver_test {
 namespace {
 
 using torvy::drive::ShippedLevel;
@@ -414,3 +415,4 @@ TEST(Solver, StopsAtTheBoundOrTheTimeLimitOnALargeBoard) {
 }
 
 }  // namespace
+}  // namespace solver_test

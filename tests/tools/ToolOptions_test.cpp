@@ -8,6 +8,7 @@
 #include "ProgramRun.h"
 #include "TempDir.h"
 
+namespace tool_options_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,3 +83,4 @@ TEST(ToolOptions, KnownOptions_StillDoTheirWork) {
 }
 
 }  // namespace
+}  // namespace tool_options_test

@@ -16,6 +16,7 @@
 
 #include "driver/WorkerProcess.h"
 
+namespace worker_process_test {
 namespace {
 
 using torvy::drive::Workers;
@@ -99,3 +100,4 @@ TEST(WorkerProcessDeathTest, ForkWithASecondThreadAsserts) {
 }
 
 }  // namespace
+}  // namespace worker_process_test

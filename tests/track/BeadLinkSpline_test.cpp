@@ -12,6 +12,7 @@
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 
+namespace bead_link_spline_test {
 namespace {
 
 constexpr float kEps = 1e-5f;
@@ -163,3 +164,4 @@ TEST_F(BeadLinkSplineTest, GroupRefreshesTheLinksOfItsBeadsOnly) {
 }
 
 }  // namespace
+}  // namespace bead_link_spline_test

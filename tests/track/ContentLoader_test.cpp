@@ -13,6 +13,7 @@
 #include "track/ContentLoader.h"
 #include "track/LevelChecks.h"
 
+namespace content_loader_test {
 namespace {
 
 using nlohmann::json;
@@ -613,3 +614,4 @@ TEST(ShippedContent, LoadsCompleteAndClean) {
 }
 
 }  // namespace
+}  // namespace content_loader_test

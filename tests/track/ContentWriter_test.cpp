@@ -15,6 +15,7 @@
 #include "track/ContentLoader.h"
 #include "track/ContentWriter.h"
 
+namespace content_writer_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -224,3 +225,4 @@ TEST_F(ShippedLevelRoundTrip, LoadSaveLoad_KeepsEveryShippedLevel) {
 }
 
 }  // namespace
+}  // namespace content_writer_test

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "track/CurveSpacingLibrary.h"
 
+namespace curve_spacing_library_test {
 namespace {
 
 using Knots = std::vector<engine::BezierKnot>;
@@ -144,3 +145,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Template>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace curve_spacing_library_test

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Mesh.h"
 
+namespace custom_spline_extrude_test {
 namespace {
 
 using namespace curve_fixtures;
@@ -273,3 +274,4 @@ TEST_F(CustomSplineExtrudeTest, RangeChangeRebuildsOnceOnTheNextFrame) {
 }
 
 }  // namespace
+}  // namespace custom_spline_extrude_test

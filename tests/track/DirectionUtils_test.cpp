@@ -7,6 +7,7 @@
 #include "track/DirectionUtils.h"
 #include "track/Waypoint.h"
 
+namespace direction_utils_test {
 namespace {
 
 struct IndexCase {
@@ -96,3 +97,4 @@ TEST(WaypointDirections, NeighbourDifferingOnlyInDepthReadsAsEast) {
 }
 
 }  // namespace
+}  // namespace direction_utils_test

@@ -10,6 +10,7 @@
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
+namespace goal_test {
 namespace {
 
 class GoalTest : public ::testing::Test {
@@ -74,3 +75,4 @@ TEST_F(GoalTest, SnapsInFrontOfTheWaypointWithinATenthAndMarksIt) {
 }
 
 }  // namespace
+}  // namespace goal_test

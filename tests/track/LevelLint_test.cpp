@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "driver/LevelLint.h"
 
+namespace level_lint_test {
 namespace {
 
 using nlohmann::json;
@@ -259,3 +260,4 @@ TEST(LevelLint, CountsTheCampaign) {
 }
 
 }  // namespace
+}  // namespace level_lint_test

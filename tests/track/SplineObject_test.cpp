@@ -12,6 +12,7 @@
 #include "track/SplineObject.h"
 #include "track/SplineShapeCreator.h"
 
+namespace spline_object_test {
 namespace {
 
 class SplineObjectTest : public ::testing::Test {
@@ -154,3 +155,4 @@ TEST(DrawOnSplineManager, PlaysOneClipOfTheTypesRange) {
 }
 
 }  // namespace
+}  // namespace spline_object_test

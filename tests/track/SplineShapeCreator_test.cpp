@@ -9,6 +9,7 @@
 #include "engine/curve/CurveFixtures.h"
 #include "engine/render/Mesh.h"
 
+namespace spline_shape_creator_test {
 namespace {
 
 using namespace curve_fixtures;
@@ -98,3 +99,4 @@ TEST(SplineShapeCreator, CircleOfRadiusZeroStaysAtTheCentre) {
 }
 
 }  // namespace
+}  // namespace spline_shape_creator_test

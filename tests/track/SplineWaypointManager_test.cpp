@@ -11,6 +11,7 @@
 #include "track/SplineWaypointManager.h"
 #include "track/WaypointMaster.h"
 
+namespace spline_waypoint_manager_test {
 namespace {
 
 using Knots = std::vector<engine::BezierKnot>;
@@ -225,3 +226,4 @@ TEST_F(LayingTest, NothingIsLaidWithoutTrackCurveOrKnots) {
 }
 
 }  // namespace
+}  // namespace spline_waypoint_manager_test

@@ -25,6 +25,7 @@
 #include "track/CustomSplineExtrude.h"
 #include "track/SplineShapeCreator.h"
 
+namespace tube_edge_pixels_test {
 namespace {
 
 using engine::Color;
@@ -161,3 +162,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace tube_edge_pixels_test

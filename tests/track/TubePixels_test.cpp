@@ -15,6 +15,7 @@
 #include "track/CurveSpacingLibrary.h"
 #include "track/SplineShapeCreator.h"
 
+namespace tube_pixels_test {
 namespace {
 
 using engine::Color;
@@ -105,3 +106,4 @@ TEST_F(TubePixelsTest, UTurnTubeDrawsBetweenBoardAndPiece_WithSoftEdges) {
 }
 
 }  // namespace
+}  // namespace tube_pixels_test

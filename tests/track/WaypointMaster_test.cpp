@@ -9,6 +9,7 @@
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
+namespace waypoint_master_test {
 namespace {
 
 using engine::LogLevel;
@@ -297,3 +298,4 @@ TEST(WaypointMasterInstance, FoundInTheSceneWhenNoneIsRecordedAndLogsWhenAbsent)
 }
 
 }  // namespace
+}  // namespace waypoint_master_test

@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationCurve.h"
 
 namespace engine {
+namespace animation_curve_test {
 namespace {
 
 TEST(AnimationCurve, EaseInOutIsSmoothstep) {
@@ -53,4 +54,5 @@ TEST(AnimationCurve, KeysAreSortedWhateverTheirOrder) {
 }
 
 }  // namespace
+}  // namespace animation_curve_test
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 
 namespace engine {
+namespace animator_test {
 namespace {
 
 class AnimatorTest : public ::testing::Test {
@@ -93,4 +94,5 @@ TEST_F(AnimatorTest, UnknownTriggerWarnsAndDoesNothing) {
 }
 
 }  // namespace
+}  // namespace animator_test
 }  // namespace engine

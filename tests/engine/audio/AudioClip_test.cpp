@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 
 namespace engine {
+namespace audio_clip_test {
 namespace {
 
 const nlohmann::json kRecipes = nlohmann::json::parse(R"({"sampleRate": 8000, "sounds": [
@@ -120,4 +121,5 @@ TEST(AudioClipSamples, TheNullBackEndRecordsAndTimesPlaysWithoutRenderingASample
 }
 
 }  // namespace
+}  // namespace audio_clip_test
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 
 namespace engine {
+namespace audio_mixer_test {
 namespace {
 
 TEST(AudioMixer, ExposedParametersReachTheirBus) {
@@ -39,4 +40,5 @@ TEST(AudioMixer, DecibelsToGain) {
 }
 
 }  // namespace
+}  // namespace audio_mixer_test
 }  // namespace engine

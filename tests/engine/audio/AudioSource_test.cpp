@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 
 namespace engine {
+namespace audio_source_test {
 namespace {
 
 AudioClipPtr Tone(const char* name, float seconds, int rate = 8000) {
@@ -118,4 +119,5 @@ TEST_F(AudioSourceTest, DisablingTheObjectStopsItsSounds) {
 }
 
 }  // namespace
+}  // namespace audio_source_test
 }  // namespace engine

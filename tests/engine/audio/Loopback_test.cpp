@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 
 namespace engine {
+namespace loopback_test {
 namespace {
 
 constexpr int kRate = 48000;
@@ -152,4 +153,5 @@ TEST_F(LoopbackTest, AClipRenderedOnFirstPlaySoundsAsTheOneRenderedAheadAndIsHel
 }
 
 }  // namespace
+}  // namespace loopback_test
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/log/Log.h"
 
 namespace engine {
+namespace sound_bank_worker_test {
 namespace {
 
 class SoundBankWorkerTest : public ::testing::Test {
@@ -160,4 +161,5 @@ TEST_F(SoundBankWorkerTest, WithNoDeviceToPlayThemTheRenderedSamplesAreLetGo) {
 }
 
 }  // namespace
+}  // namespace sound_bank_worker_test
 }  // namespace engine

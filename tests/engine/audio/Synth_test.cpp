@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 
 namespace engine {
+namespace synth_test {
 namespace {
 
 const SoundBank& GameSounds() {
@@ -213,4 +214,5 @@ TEST(Synth, ValuesFarOutOfRange_RenderFiniteSamples) {
 }
 
 }  // namespace
+}  // namespace synth_test
 }  // namespace engine

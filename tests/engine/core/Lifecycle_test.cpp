@@ -7,6 +7,7 @@
 
 #include "engine/core/Runtime.h"
 
+namespace lifecycle_test {
 namespace {
 
 using engine::Object;
@@ -258,3 +259,4 @@ TEST_F(LifecycleTest, SearchesAndUpdatesFollowEveryChangeOfTheScene) {
 }
 
 }  // namespace
+}  // namespace lifecycle_test

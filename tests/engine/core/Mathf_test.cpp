@@ -9,6 +9,7 @@
 #include "engine/core/Mathf.h"
 
 namespace engine {
+namespace mathf_test {
 namespace {
 
 TEST(MathfTest, RoundToInt_RoundsHalvesToEven) {
@@ -171,4 +172,5 @@ TEST(MathfTest, ZRotationAndZAngle_TurnPositiveFromXTowardsY) {
 }
 
 }  // namespace
+}  // namespace mathf_test
 }  // namespace engine

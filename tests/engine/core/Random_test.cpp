@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 
 namespace engine {
+namespace random_test {
 namespace {
 
 constexpr int kDraws = 20000;
@@ -167,4 +168,5 @@ TEST(RandomTest, Seed_FixesTheWholeSequence) {
 }
 
 }  // namespace
+}  // namespace random_test
 }  // namespace engine

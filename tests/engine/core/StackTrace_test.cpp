@@ -19,6 +19,7 @@
 }
 
 namespace engine {
+namespace stack_trace_test {
 namespace {
 
 TEST(StackTraceTest, StartsAtTheCallerWithReadableNames) {
@@ -38,4 +39,5 @@ TEST(StackTraceTest, SkipDropsTheInnermostFrames) {
 }
 
 }  // namespace
+}  // namespace stack_trace_test
 }  // namespace engine

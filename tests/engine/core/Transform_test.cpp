@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 
+namespace transform_test {
 namespace {
 
 using engine::Runtime;
@@ -88,3 +89,4 @@ TEST(Transform, ParentCycle_IsRefused) {
 }
 
 }  // namespace
+}  // namespace transform_test

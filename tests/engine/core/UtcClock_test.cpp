@@ -5,6 +5,7 @@
 #include "engine/core/UtcClock.h"
 
 namespace engine {
+namespace utc_clock_test {
 namespace {
 
 using namespace std::chrono;
@@ -51,4 +52,5 @@ TEST(UtcClockTest, DaysBetweenTicks_IsFractionalAndSigned) {
 }
 
 }  // namespace
+}  // namespace utc_clock_test
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/curve/CurveFixtures.h"
 
+namespace spline_test {
 namespace {
 
 using namespace curve_fixtures;
@@ -281,3 +282,4 @@ TEST_F(SplineContainerTest, ReportsChangesOnceWhetherToldOrNoticed) {
 }
 
 }  // namespace
+}  // namespace spline_test

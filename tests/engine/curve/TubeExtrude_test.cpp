@@ -8,6 +8,7 @@
 
 #include "engine/curve/CurveFixtures.h"
 
+namespace tube_extrude_test {
 namespace {
 
 using namespace curve_fixtures;
@@ -209,10 +210,6 @@ TEST(TubeExtrude, AllCurvesOfAHolderGoIntoOneMesh) {
     EXPECT_NEAR(both.bounds.max.x, 3.0f, 1e-5f);
 }
 
-}  // namespace
-
-namespace {
-
 // The fringe along a tube's outline as seen along +z: every fringe vertex sits on the outline
 // (radius off the curve in the XY plane) and fades outward, away from the curve.
 TEST(TubeExtrude, FringeRunsAlongBothSidesOfTheOutline) {
@@ -251,10 +248,6 @@ TEST(TubeExtrude, FringeRunsAlongBothSidesOfTheOutline) {
         }
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Sections that follow the bend: a straight has one at each end of its range however long and
 // however dense, and a bend keeps the outline a camera along +z sees within the tolerance of
@@ -331,3 +324,4 @@ TEST(TubeExtrude, SectionsFollowTheBendWithinTheTolerance) {
 }
 
 }  // namespace
+}  // namespace tube_extrude_test

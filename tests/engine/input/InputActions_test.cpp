@@ -10,6 +10,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/log/Log.h"
 
+namespace input_actions_test {
 namespace {
 
 const std::string kActionsFile = std::string(TORVY_SOURCE_DIR) + "/content/input_actions.json";
@@ -190,3 +191,4 @@ TEST(InputActionAsset, ContentFile_HoldsQuitAndFindsByPathOrName) {
 }
 
 }  // namespace
+}  // namespace input_actions_test

@@ -11,6 +11,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiKit.h"
 
+namespace pointer_events_test {
 namespace {
 
 using engine::PointerEventData;
@@ -200,3 +201,4 @@ TEST_F(PointerRouting, UiRaycast_ReturnsHitObjectsTopmostFirst) {
 }
 
 }  // namespace
+}  // namespace pointer_events_test

@@ -10,6 +10,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 
+namespace world_pointer_test {
 namespace {
 
 using engine::PointerEventData;
@@ -121,3 +122,4 @@ TEST_F(WorldPointer, TheNearestColliderUnderThePointerTakesThePress) {
 }
 
 }  // namespace
+}  // namespace world_pointer_test

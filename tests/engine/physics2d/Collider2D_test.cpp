@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics2d/Collider2D.h"
 
+namespace collider2d_test {
 namespace {
 
 TEST(Collider2D, PointHitTests) {
@@ -93,3 +94,4 @@ TEST(Collider2D, TriggerOverlap_BeginsAndEndsOnBothObjects) {
 }
 
 }  // namespace
+}  // namespace collider2d_test

@@ -9,6 +9,7 @@
 #include "engine/ui/UiKit.h"
 
 namespace engine {
+namespace application_wiring_test {
 namespace {
 
 class ApplicationWiring : public ::testing::TestWithParam<PlatformBackend> {
@@ -55,4 +56,5 @@ INSTANTIATE_TEST_SUITE_P(AwayFromAPlayer, ApplicationWiring,
                          });
 
 }  // namespace
+}  // namespace application_wiring_test
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
+namespace application_test {
 namespace {
 
 struct ArgsCase {
@@ -254,4 +255,5 @@ TEST(ProgramTest, RealWindowRunsUnderAVirtualDisplay) {
 }
 
 }  // namespace
+}  // namespace application_test
 }  // namespace engine

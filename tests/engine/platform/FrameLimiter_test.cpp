@@ -3,6 +3,7 @@
 #include "engine/platform/FrameLimiter.h"
 
 namespace engine {
+namespace frame_limiter_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -42,4 +43,5 @@ TEST(FrameLimiterTest, ChangingTheRateTakesEffectAtTheNextFrame) {
 }
 
 }  // namespace
+}  // namespace frame_limiter_test
 }  // namespace engine

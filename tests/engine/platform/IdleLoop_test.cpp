@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 
 namespace engine {
+namespace idle_loop_test {
 namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
@@ -179,4 +180,5 @@ TEST_F(IdleApplicationTest, WhileATweenRunsEveryFrameRuns) {
 }
 
 }  // namespace
+}  // namespace idle_loop_test
 }  // namespace engine

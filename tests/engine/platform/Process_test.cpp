@@ -25,6 +25,7 @@
 
 extern char** environ;
 
+namespace process_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -315,3 +316,4 @@ TEST_F(ProgramProcessTest, DamagedSaveStore_KeepsItsGoodKeysAndACopyOfTheFile) {
 }
 
 }  // namespace
+}  // namespace process_test

@@ -3,6 +3,7 @@
 #include "engine/platform/Screen.h"
 
 namespace engine {
+namespace screen_test {
 namespace {
 
 // Records what the window was asked to do and reports the result back, as a window does.
@@ -61,4 +62,5 @@ TEST_F(ScreenTest, SizesBelowOnePixelAreRaisedToOne) {
 }
 
 }  // namespace
+}  // namespace screen_test
 }  // namespace engine

@@ -28,6 +28,7 @@
 #include "engine/ui/Canvas.h"
 
 namespace engine {
+namespace window_under_xvfb_test {
 namespace {
 
 constexpr const char* kInner = "TORVY_TEST_UNDER_XVFB";
@@ -137,4 +138,5 @@ TEST(WindowUnderXvfb, SizeAndFullScreenRequests_TheScreenReportsTheWindowAsItBec
 }
 
 }  // namespace
+}  // namespace window_under_xvfb_test
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 
 namespace engine {
+namespace camera_test {
 namespace {
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps) {
@@ -137,4 +138,5 @@ TEST_F(CameraTest, MainPrefersTheTaggedCameraAndSkipsDisabledOnes) {
 }
 
 }  // namespace
+}  // namespace camera_test
 }  // namespace engine

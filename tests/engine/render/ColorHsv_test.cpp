@@ -3,6 +3,7 @@
 #include "engine/render/Color.h"
 
 namespace engine {
+namespace color_hsv_test {
 namespace {
 
 TEST(ColorHsv, KnownColoursConvertBothWays) {
@@ -30,4 +31,5 @@ TEST(ColorHsv, KnownColoursConvertBothWays) {
 }
 
 }  // namespace
+}  // namespace color_hsv_test
 }  // namespace engine

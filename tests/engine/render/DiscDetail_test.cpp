@@ -11,6 +11,7 @@
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
+namespace disc_detail_test {
 namespace {
 
 constexpr int kSize = 200;
@@ -84,4 +85,5 @@ TEST_F(DiscDetail, SegmentsFollowTheSizeOnScreenAndTheRimLooksTheSame) {
 }
 
 }  // namespace
+}  // namespace disc_detail_test
 }  // namespace engine

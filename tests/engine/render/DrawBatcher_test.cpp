@@ -19,6 +19,7 @@
 #include "engine/render/Shapes.h"
 
 namespace engine {
+namespace draw_batcher_test {
 namespace {
 
 constexpr int kSize = 160;  // pixels, 40 a world unit
@@ -207,4 +208,5 @@ TEST_F(DrawBatcherPixels, TurnedAndPerspectiveItemsAreJudgedByWhereTheyLand) {
 }
 
 }  // namespace
+}  // namespace draw_batcher_test
 }  // namespace engine

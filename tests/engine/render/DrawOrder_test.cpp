@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+namespace draw_order_test {
 namespace {
 
 struct OrderCase {
@@ -162,4 +163,5 @@ TEST_F(DrawFrameTest, SlicedSpritesAreBuiltAtTheirSizeAndFlipMirrors) {
 }
 
 }  // namespace
+}  // namespace draw_order_test
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/render/Shapes.h"
 
 namespace engine {
+namespace frame_damage_test {
 namespace {
 
 constexpr int kSize = 200;
@@ -80,4 +81,5 @@ TEST(FrameDamage, MeshRefilledInPlaceCoversWhereItWasDrawn) {
 }
 
 }  // namespace
+}  // namespace frame_damage_test
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+namespace gl_pixels_test {
 namespace {
 
 using Rgb = std::tuple<int, int, int>;
@@ -158,4 +159,5 @@ TEST_F(GlPixelsTest, ResizedScreenRendersAtTheNewSize) {
 }
 
 }  // namespace
+}  // namespace gl_pixels_test
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace gl_renderer_test {
 namespace {
 
 TEST(GlRenderer, MultisamplesUnlessTheRendererIsMesasSoftware) {
@@ -25,3 +26,4 @@ TEST(GlRenderer, MultisamplesUnlessTheRendererIsMesasSoftware) {
 }
 
 }  // namespace
+}  // namespace gl_renderer_test

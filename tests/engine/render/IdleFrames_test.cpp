@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+namespace idle_frames_test {
 namespace {
 
 // Counts what reaches the back end.
@@ -152,4 +153,5 @@ TEST(IdleFramesHeadless, WithoutABackEndFramesAreStillCounted) {
 }
 
 }  // namespace
+}  // namespace idle_frames_test
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+namespace material_test {
 namespace {
 
 class MaterialTest : public ::testing::Test {
@@ -76,4 +77,5 @@ TEST_F(MaterialTest, MeshRendererWithoutAMeshDrawsNothing) {
 }
 
 }  // namespace
+}  // namespace material_test
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
+namespace shapes_test {
 namespace {
 
 // The triangles of a mesh that are solid (no vertex fading in the fringe).
@@ -266,4 +267,5 @@ TEST(SpriteShapes, ClipContourKeepsThePartOnOneSideOfTheLine) {
 }
 
 }  // namespace
+}  // namespace shapes_test
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/review/ReviewService.h"
 
 namespace engine {
+namespace review_service_test {
 namespace {
 
 TEST(ReviewService, Desktop_AnswersStoreNotFoundAFrameLater) {
@@ -61,4 +62,5 @@ TEST(ReviewService, Scripted_AnswersWhatItWasToldAfterItsFrames) {
 }
 
 }  // namespace
+}  // namespace review_service_test
 }  // namespace engine

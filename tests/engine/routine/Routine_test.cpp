@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 
+namespace routine_test {
 namespace {
 
 using engine::Routine;
@@ -182,3 +183,4 @@ TEST_F(RoutineTest, RoutineStoppingItself_RunsNoFurther) {
 }
 
 }  // namespace
+}  // namespace routine_test

@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneManager.h"
 
+namespace scene_manager_test {
 namespace {
 
 using engine::Runtime;
@@ -106,3 +107,4 @@ TEST_F(SceneTest, UnknownScene_IsAnErrorAndChangesNothing) {
 }
 
 }  // namespace
+}  // namespace scene_manager_test

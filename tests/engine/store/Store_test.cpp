@@ -18,6 +18,7 @@
 #include "engine/store/StoreFile.h"
 
 namespace engine {
+namespace store_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -489,4 +490,5 @@ TEST_F(StoreTest, PerUserFolder_FollowsXdgDataHome) {
 }
 
 }  // namespace
+}  // namespace store_test
 }  // namespace engine

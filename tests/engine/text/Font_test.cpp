@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/text/Font.h"
 
+namespace font_test {
 namespace {
 
 // A found font is measured at once but holds its face's tables only once text needs a glyph;
@@ -53,3 +54,4 @@ TEST(FontFaces, AFontWhoseFileWentAwayDrawsNothingAndSaysSoOnce) {
 }
 
 }  // namespace
+}  // namespace font_test

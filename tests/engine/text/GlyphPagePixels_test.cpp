@@ -14,6 +14,7 @@
 #include "engine/ui/UiRenderBridge.h"
 
 namespace engine {
+namespace glyph_page_pixels_test {
 namespace {
 
 constexpr int kWidth = 360;
@@ -118,4 +119,5 @@ TEST_F(GlyphPagePixelsTest, ARendererThatNeverSawThePageDrawsItFromItsGlyphs) {
 }
 
 }  // namespace
+}  // namespace glyph_page_pixels_test
 }  // namespace engine

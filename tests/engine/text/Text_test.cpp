@@ -8,6 +8,7 @@
 #include "engine/text/Text.h"
 #include "engine/ui/UiKit.h"
 
+namespace text_test {
 namespace {
 
 TEST(Fonts, EveryScriptHasAnInstalledFont) {
@@ -166,3 +167,4 @@ TEST_F(TextQuads, EditsSurviveAScaleChangeUntilTheTextChanges) {
 }
 
 }  // namespace
+}  // namespace text_test

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 
 namespace engine {
+namespace color_tweens_test {
 namespace {
 
 // One colour holder under each shorthand: where its colour lives, and the tweens on it.
@@ -94,4 +95,5 @@ TEST_F(ColorTweens, TweensEndSilentlyWithTheirOwnerAndDieByItsTag) {
 }
 
 }  // namespace
+}  // namespace color_tweens_test
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/tween/Ease.h"
 
 namespace engine {
+namespace ease_test {
 namespace {
 
 struct EaseCase {
@@ -52,4 +53,5 @@ TEST(Ease, NamesOfTheNamedTweens) {
 }
 
 }  // namespace
+}  // namespace ease_test
 }  // namespace engine

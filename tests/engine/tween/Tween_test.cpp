@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 
 namespace engine {
+namespace tween_test {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -328,4 +329,5 @@ TEST_F(TweenTest, TweenOnADestroyedComponentNeitherRunsNorCompletesWhateverItsTa
 }
 
 }  // namespace
+}  // namespace tween_test
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiKit.h"
 
+namespace canvas_test {
 namespace {
 
 // Where one object stands, as drawing and raycasts see it.
@@ -384,3 +385,4 @@ TEST(CanvasRaycast, RestingPointerHoversWhatMovesUnderIt) {
 }
 
 }  // namespace
+}  // namespace canvas_test

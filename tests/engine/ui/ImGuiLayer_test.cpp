@@ -10,6 +10,7 @@
 #include "engine/ui/DropdownField.h"
 #include "engine/ui/ImGuiLayer.h"
 
+namespace imgui_layer_test {
 namespace {
 
 using namespace engine;
@@ -104,3 +105,4 @@ TEST(DropdownField, TellsItsCallbacksOnlyOfAChange) {
 }
 
 }  // namespace
+}  // namespace imgui_layer_test

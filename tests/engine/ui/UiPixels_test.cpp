@@ -16,6 +16,7 @@
 #include "engine/ui/UiRenderBridge.h"
 
 namespace engine {
+namespace ui_pixels_test {
 namespace {
 
 constexpr int kWidth = 480;
@@ -253,4 +254,5 @@ TEST_F(UiPixelsTest, AnUnchangedUiAddsNoRedrawAndAChangedTextDoes) {
 }
 
 }  // namespace
+}  // namespace ui_pixels_test
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiKit.h"
 
+namespace ui_test {
 namespace {
 
 glm::vec2 WorldXY(engine::Object& o) {
@@ -240,3 +241,4 @@ TEST(Widgets, DropdownChoosesAndClosesOnOutsidePress) {
 }
 
 }  // namespace
+}  // namespace ui_test
