@@ -16,6 +16,7 @@
 #include "driver/ShippedLevels.h"
 #include "driver/Solver.h"
 
+namespace campaign_test {
 namespace {
 
 using nlohmann::json;
@@ -309,3 +310,4 @@ TEST(Campaign, PressedPiecesAndGroupsKeepClearTouchTargets) {
 }
 
 }  // namespace
+}  // namespace campaign_test
