@@ -366,6 +366,29 @@ bool ReadVector(std::FILE* f, std::vector<T>& v) {
     v.resize(n);
     return n == 0 || std::fread(v.data(), sizeof(T), n, f) == n;
 }
+// A sparse list of (index, state) pairs travels as its indices, then its states, so that each
+// half is one plain block.
+template <typename T>
+void WritePairs(std::FILE* f, const std::vector<std::pair<int32_t, T>>& pairs) {
+    std::vector<int32_t> indices;
+    std::vector<T> states;
+    for (const auto& [i, state] : pairs) {
+        indices.push_back(i);
+        states.push_back(state);
+    }
+    WriteVector(f, indices);
+    WriteVector(f, states);
+}
+template <typename T>
+bool ReadPairs(std::FILE* f, std::vector<std::pair<int32_t, T>>& pairs) {
+    std::vector<int32_t> indices;
+    std::vector<T> states;
+    if (!ReadVector(f, indices) || !ReadVector(f, states) || indices.size() != states.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < indices.size(); ++i) pairs.emplace_back(indices[i], states[i]);
+    return true;
+}
 void WriteText(std::FILE* f, const std::string& s) {
     WriteVector(f, std::vector<char>(s.begin(), s.end()));
 }
@@ -397,22 +420,8 @@ void WriteExpansion(std::FILE* f, const Expansion& e) {
         WritePod(f, x.carry);
         if (x.carry == Found::Carry::snapshot) {
             WritePod(f, x.snapshot.structure);
-            std::vector<int32_t> indices;
-            std::vector<BoardSnapshot::ObjectState> states;
-            for (const auto& [i, state] : x.snapshot.changed) {
-                indices.push_back(i);
-                states.push_back(state);
-            }
-            WriteVector(f, indices);
-            WriteVector(f, states);
-            std::vector<int32_t> moverIndices;
-            std::vector<BoardSnapshot::MoverState> movers;
-            for (const auto& [i, state] : x.snapshot.changedMovers) {
-                moverIndices.push_back(i);
-                movers.push_back(state);
-            }
-            WriteVector(f, moverIndices);
-            WriteVector(f, movers);
+            WritePairs(f, x.snapshot.changed);
+            WritePairs(f, x.snapshot.changedMovers);
             WriteVector(f, x.snapshot.sliders);
         } else if (x.carry == Found::Carry::board) {
             WriteText(f, x.board.structure);
@@ -439,20 +448,9 @@ bool ReadExpansion(std::FILE* f, Expansion& e) {
             return false;
         }
         if (x.carry == Found::Carry::snapshot) {
-            std::vector<int32_t> indices, moverIndices;
-            std::vector<BoardSnapshot::ObjectState> states;
-            std::vector<BoardSnapshot::MoverState> movers;
-            if (!ReadPod(f, x.snapshot.structure) || !ReadVector(f, indices) ||
-                !ReadVector(f, states) || indices.size() != states.size() ||
-                !ReadVector(f, moverIndices) || !ReadVector(f, movers) ||
-                moverIndices.size() != movers.size() || !ReadVector(f, x.snapshot.sliders)) {
+            if (!ReadPod(f, x.snapshot.structure) || !ReadPairs(f, x.snapshot.changed) ||
+                !ReadPairs(f, x.snapshot.changedMovers) || !ReadVector(f, x.snapshot.sliders)) {
                 return false;
-            }
-            for (size_t i = 0; i < indices.size(); ++i) {
-                x.snapshot.changed.emplace_back(indices[i], states[i]);
-            }
-            for (size_t i = 0; i < moverIndices.size(); ++i) {
-                x.snapshot.changedMovers.emplace_back(moverIndices[i], movers[i]);
             }
         } else if (x.carry == Found::Carry::board &&
                    (!ReadText(f, x.board.structure) || !ReadVector(f, x.board.objects) ||
