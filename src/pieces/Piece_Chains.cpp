@@ -215,10 +215,8 @@ void Piece::CreateNewChain(const PieceList& beadsList, bool isStartup) {
     for (const engine::Ref<Piece>& bead : *chain) {
         if (bead) bead->currentChain = chain;
     }
-    CreateBeadConnection(*chain, innerColor, 0.15f, true, isStartup);
-    const BoardTheme theme = gameManager ? gameManager->Theme() : BoardTheme{};
-    const bool dark = gameManager && theme.darkMode;
-    CreateBeadConnection(*chain, dark ? theme.darkestPurple : darkPurple, 0.23f, false, isStartup);
+    LinkInnerAndOuter(*chain, DarkTheme() ? gameManager->Theme().darkestPurple : darkPurple,
+                      isStartup);
 }
 
 void Piece::CreateBeadConnection(const PieceList& newChain, engine::Color col, float radius,
