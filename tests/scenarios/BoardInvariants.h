@@ -169,13 +169,15 @@ inline SplineGroup* GroupAbove(const Piece& p) {
 }
 
 // The groups whose tracks pass through a waypoint: its own and those of the waypoints at that
-// very point, as the pieces' own parenting sees a junction.
+// very point, or, at a junction, within the junction's reach, as the track model makes a
+// junction one place (a piece resting a hair off the grid at a curve's end still stands on it).
 inline std::set<const SplineGroup*> GroupsAt(const WaypointPtr& at,
                                              const std::vector<WaypointPtr>& all,
                                              WaypointMaster& master) {
     std::set<const SplineGroup*> groups;
+    const float reach = at->isJunction ? at->junctionThreshold : 0.01f;
     for (const WaypointPtr& w : all) {
-        if (glm::distance(w->position, at->position) >= 0.01f) continue;
+        if (glm::distance(w->position, at->position) >= reach) continue;
         const SplineObject* track = master.GetSplineByID(w->parentSplineID);
         if (track != nullptr && track->currentSplineGroup) {
             groups.insert(track->currentSplineGroup.Get());
