@@ -14,12 +14,11 @@ HeadlessDisplay::HeadlessDisplay(Resolution display, std::vector<Resolution> mod
       window_(display_) {}
 
 HeadlessDisplay::~HeadlessDisplay() {
-    if (installed_ && Screen::Driver() == this) Screen::SetDriver(nullptr);
+    if (Screen::Driver() == this) Screen::SetDriver(nullptr);
 }
 
 void HeadlessDisplay::Install() {
     Screen::SetDriver(this);
-    installed_ = true;
     Report();
 }
 
