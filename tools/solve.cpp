@@ -99,7 +99,8 @@ constexpr const char* kHeader = "%-6s %-24s %8s %8s %9s %9s %6s %5s %5s %6s %7s 
 // One row of the --all table as a JSON object: the text of the row and what the climb reads. The
 // level is searched in a process of its own, since the game's engine keeps one runtime a process.
 // The game's log stays out of the table: a level that fails shows the last lines of its own.
-json SolveRow(const torvy::drive::DriverOptions& options, const ShippedLevel& level,
+// `recorded` is the length of the level's recording, -1 without one.
+json SolveRow(const torvy::drive::DriverOptions& options, const ShippedLevel& level, int recorded,
               const Limits& limits, int workers) {
     json out;
     std::string row;
@@ -116,7 +117,6 @@ json SolveRow(const torvy::drive::DriverOptions& options, const ShippedLevel& le
                                : r.timedOut ? "time"
                                : r.ranOut   ? "bound"
                                             : "none";
-        const int recorded = RecordedMoves(options.contentDir, level);
         char dead[16], odds[16], grade[16];
         std::snprintf(dead, sizeof dead, "%.0f%%", 100.0 * g.deadEnds);
         std::snprintf(odds, sizeof odds, "%.1f", g.odds);
@@ -218,7 +218,9 @@ int SolveAll(const torvy::drive::DriverOptions& options, const Limits& limits, b
             const size_t index = order[next];
             pid_t pid = children.Start([&, index, fds] {
                 ::close(fds[0]);
-                std::string text = SolveRow(options, levels[index], limits, workersEach).dump();
+                std::string text =
+                    SolveRow(options, levels[index], recordedMoves[index], limits, workersEach)
+                        .dump();
                 for (size_t at = 0; at < text.size();) {
                     ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
                     if (n < 0 && errno == EINTR) continue;

@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
         [&game, playsSound](engine::Runtime& runtime) {
             // The sounds render on a worker while the logo shows, begun once the window shows
             // its first colour so as not to hold it up; a run that plays nowhere reads only
-            // their lengths.
+            // their lengths. The boot loader asks after the bank by the same recipes.
+            const std::string soundRecipes = SceneContent::Folder() + "/sounds.json";
             engine::SoundBankWorker::Begin(
-                SceneContent::Folder() + "/sounds.json",
-                playsSound ? engine::SoundSamples::Now : engine::SoundSamples::Later);
+                soundRecipes, playsSound ? engine::SoundSamples::Now : engine::SoundSamples::Later);
             auto& scenes = runtime.Service<engine::SceneManager>();
             Scenes::RegisterAll(scenes);
             if (!game.author) {
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                 // hands over to "Game".
                 scenes.LoadSceneImmediate(BootScene::kName);
                 auto& loader = engine::CreateObject("Boot Loader").AddComponent<BootLoader>();
-                loader.soundRecipes = SceneContent::Folder() + "/sounds.json";
+                loader.soundRecipes = soundRecipes;
                 loader.readContent = [] { SceneContent::Shared(); };
                 return;
             }

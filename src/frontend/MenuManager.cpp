@@ -279,7 +279,6 @@ void MenuManager::ApplyChanges() {
     } else if (o == 0) {
         fullScreenIsOn = true;
     }
-    engine::SaveStore::Save(SaveKeys::kFullScreen, fullScreenIsOn);
     DisplaySettings::Choice choice{fullScreenIsOn, engine::Screen::Width(),
                                    engine::Screen::Height()};
 

@@ -125,6 +125,8 @@ class GameManager : public BoardController, public BackTarget {
     // --- Theme colours
     void ChangeColorSet();
     void ReColorScene(engine::Color a, engine::Color b, engine::Color c);
+    // The goal's part of ReColorScene, for a goal made on a board already painted.
+    void ReColorGoal(LevelDesigner& ld, engine::Color colorA, engine::Color colorC);
     void DarkModeButton();
 
     // --- Entry animation
@@ -201,7 +203,6 @@ class GameManager : public BoardController, public BackTarget {
                        engine::Color levelColor);
     void ReColorPiece(Piece& piece, engine::Color colorC, engine::Color levelColor);
     void ReColorRing(LevelDesigner& ld, engine::Color colorC);
-    void ReColorGoal(LevelDesigner& ld, engine::Color colorA, engine::Color colorC);
     void ReColorBeadLinks(LevelDesigner& ld);
     void ReColorScreen(LevelDesigner* ld, engine::Color colorA, engine::Color colorD,
                        engine::Color levelColor);

@@ -243,17 +243,10 @@ void LevelDesigner::CreateRingButton() {
     if (currentLevel != nullptr) goalAt = {currentLevel->goalLoc.x, currentLevel->goalLoc.y, -1.0f};
     _currentGoal = engine::Instantiate(_goal, goalAt, kNoRotation);
 
+    // The goal is made in its light look; on a dark board it takes the dark one, as a repaint
+    // gives it (the dark socket with its light rim).
     GameManager* gm = gameManager.Get();
-    if (gm != nullptr && gm->darkMode) {
-        Goal* goal = _currentGoal ? _currentGoal->GetComponent<Goal>() : nullptr;
-        if (goal != nullptr) {
-            if (goal->outer) goal->outer->color = gm->darkestPurple;
-            if (goal->thickness) goal->thickness->color = gm->darkestPurple;
-            if (goal->shadow) goal->shadow->color = engine::WithAlpha(gm->darkestPurple, 0.25f);
-            // The dark socket would vanish into the dark board without its light rim.
-            if (goal->outline) goal->outline->color = gm->whitePurple;
-        }
-    }
+    if (gm != nullptr && gm->darkMode) gm->ReColorGoal(*this, gm->whitePurple, gm->darkestPurple);
 }
 
 void LevelDesigner::CreateRotationPivot(const Level::AMoveable& aRotatable) {

@@ -263,11 +263,7 @@ void LevelDesigner::CreatePieceButton() {
     record.size = _pieceDimensions;
     record.loc = glm::vec3(0.0f);
     record.isLocked = false;
-    engine::Color colour(1.0f);
-    if (colorSets != nullptr && !colorSets->empty() && colorSets->front().colorList.size() > 1) {
-        colour = colorSets->front().colorList[1];
-    }
-    CreatePiece(record, colour, 0);
+    CreatePiece(record, LevelPaletteColor(1), 0);
 }
 
 void LevelDesigner::OnCreateRotationPivotClick() {

@@ -120,10 +120,11 @@ class Piece : public Occupant {
     void SetUpBead(bool islocked);
     void SetUpBolt();
 
-    // Steps of HandleBeadCollision, on the bead that was hit: the inner and the outer link
-    // between neighbours of the chain, and the links of beads the locator's walk passed by.
+    // The inner and the outer link between neighbours of a chain, made or joined.
     void LinkInnerAndOuter(const std::vector<engine::Ref<Piece>>& chain, engine::Color outer,
                            bool isStartup);
+    // A step of HandleBeadCollision, on the bead that was hit: the links of beads the locator's
+    // walk passed by.
     void LinkBeadsBesideWalk(const std::vector<engine::Ref<Piece>>& walked, engine::Color outer,
                              bool isStartup);
 

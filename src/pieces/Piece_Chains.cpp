@@ -1,7 +1,6 @@
 // Bead chains on the piece: joining two beads or chains when one runs into the other, making a
 // chain found at level start, and the links drawn between neighbouring beads.
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Mesh.h"
@@ -14,6 +13,7 @@
 #include "track/BeadLinkSpline.h"
 #include "track/CustomSplineExtrude.h"
 #include "track/DirectionUtils.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
@@ -58,15 +58,6 @@ bool NeighboursAlongTrack(const WaypointPtr& a, const WaypointPtr& b) {
         }
     }
     return false;
-}
-
-// Whether two waypoints stand one cell apart along x or y: beads of a chain moved sideways onto
-// parallel tracks lie so, with no track between them.
-bool SideBySide(const WaypointPtr& a, const WaypointPtr& b) {
-    if (a == nullptr || b == nullptr) return false;
-    const glm::vec2 d = glm::abs(glm::vec2(b->position - a->position));
-    return (d.x < 0.05f && std::abs(d.y - 1.0f) < 0.05f) ||
-           (d.y < 0.05f && std::abs(d.x - 1.0f) < 0.05f);
 }
 
 // The chains of a (the moving bead) and b (the bead it hit) become one: a lone bead joins the
@@ -200,7 +191,8 @@ void Piece::LinkBeadsBesideWalk(const PieceList& walked, engine::Color outer, bo
             auto neighbour = std::find_if(linked.begin(), linked.end(), [&](const auto& o) {
                 const WaypointPtr from = o ? FirstCorner(*o) : nullptr;
                 const WaypointPtr to = FirstCorner(*bead);
-                return from && (NeighboursAlongTrack(from, to) || SideBySide(from, to));
+                return from &&
+                       (NeighboursAlongTrack(from, to) || PieceUtils::OneCellApart(from, to));
             });
             if (neighbour == linked.end()) continue;
             LinkInnerAndOuter({*neighbour, bead}, outer, isStartup);
@@ -223,10 +215,8 @@ void Piece::CreateNewChain(const PieceList& beadsList, bool isStartup) {
     for (const engine::Ref<Piece>& bead : *chain) {
         if (bead) bead->currentChain = chain;
     }
-    CreateBeadConnection(*chain, innerColor, 0.15f, true, isStartup);
-    const BoardTheme theme = gameManager ? gameManager->Theme() : BoardTheme{};
-    const bool dark = gameManager && theme.darkMode;
-    CreateBeadConnection(*chain, dark ? theme.darkestPurple : darkPurple, 0.23f, false, isStartup);
+    LinkInnerAndOuter(*chain, DarkTheme() ? gameManager->Theme().darkestPurple : darkPurple,
+                      isStartup);
 }
 
 void Piece::CreateBeadConnection(const PieceList& newChain, engine::Color col, float radius,

@@ -1,7 +1,6 @@
 #include "pieces/SplineGroup.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "pieces/BoardController.h"
@@ -11,6 +10,7 @@
 #include "pieces/RotatableSplineGroup.h"
 #include "pieces/SlidingSplineGroup.h"
 #include "track/BeadLinkSpline.h"
+#include "track/PieceUtils.h"
 #include "track/SplineObject.h"
 #include "track/WaypointMaster.h"
 
@@ -93,12 +93,6 @@ bool SplineGroup::HangsTogetherOnMine(const std::vector<engine::Ref<Piece>>& cha
         }
         return false;
     };
-    // One cell apart along x or y: a move or a quarter turn keeps them so.
-    auto sideBySide = [](const WaypointPtr& a, const WaypointPtr& b) {
-        const glm::vec2 d = glm::abs(glm::vec2(b->position - a->position));
-        return (d.x < 0.05f && std::abs(d.y - 1.0f) < 0.05f) ||
-               (d.y < 0.05f && std::abs(d.x - 1.0f) < 0.05f);
-    };
     std::vector<WaypointPtr> beads;
     for (const engine::Ref<Piece>& b : chain) {
         if (WaypointPtr w = corner(b)) beads.push_back(w);
@@ -108,7 +102,8 @@ bool SplineGroup::HangsTogetherOnMine(const std::vector<engine::Ref<Piece>>& cha
     for (size_t k = 0; k < reached.size(); ++k) {
         for (const WaypointPtr& w : beads) {
             if (std::find(reached.begin(), reached.end(), w) != reached.end()) continue;
-            if (sideBySide(reached[k], w) || alongMine(reached[k], w) || alongMine(w, reached[k])) {
+            if (PieceUtils::OneCellApart(reached[k], w) || alongMine(reached[k], w) ||
+                alongMine(w, reached[k])) {
                 reached.push_back(w);
             }
         }

@@ -35,6 +35,7 @@
 #include "scenes/GameSceneTemplates.h"
 #include "scenes/GameSceneWinRoad.h"
 #include "scenes/GroupTemplates.h"
+#include "scenes/IconSprites.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/UiParts.h"
 #include "track/SplineObject.h"
@@ -380,10 +381,8 @@ BottomBar BuildBottomBar(engine::Object& canvasObject, GameManager& gm) {
 
 // The interface canvas with its top bar, menu bar and bottom bar.
 void BuildInterface(GameManager& gm, LevelDesigner& ld) {
-    for (const char* icon :
-         {"icon_home", "icon_menu", "icon_next", "icon_previous", "icon_reset"}) {
-        GameSceneTemplates::Icon(icon);
-    }
+    // The buttons name their pictograms in the sprite library.
+    IconSprites::Register();
     engine::Object& canvasObject = engine::CreateObject("UI Canvas");
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = 0;
     auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();

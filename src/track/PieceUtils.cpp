@@ -1,6 +1,7 @@
 #include "track/PieceUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Object.h"
@@ -62,6 +63,13 @@ std::vector<WaypointPtr> FindNearestWaypoints(const std::vector<glm::vec3>& posi
         found.push_back(best);
     }
     return found;
+}
+
+bool OneCellApart(const WaypointPtr& a, const WaypointPtr& b) {
+    if (a == nullptr || b == nullptr) return false;
+    const glm::vec2 d = glm::abs(glm::vec2(b->position - a->position));
+    return (d.x < 0.05f && std::abs(d.y - 1.0f) < 0.05f) ||
+           (d.y < 0.05f && std::abs(d.x - 1.0f) < 0.05f);
 }
 
 void SetLayerRecursively(engine::Transform& root, int layer) {

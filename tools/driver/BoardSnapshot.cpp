@@ -78,13 +78,14 @@ struct BoardStateAccess {
 };
 
 namespace torvy::drive {
-namespace {
 
 Piece* RingOf(const LevelDesigner& ld) {
     engine::Object* pivot = ld._currentRing.Get();
     if (pivot == nullptr || pivot->GetTransform().ChildCount() == 0) return nullptr;
     return pivot->GetTransform().GetChild(0)->GetObject().GetComponent<Piece>();
 }
+
+namespace {
 
 // The level's pieces in list order, then the ring; a gone piece stays as null.
 std::vector<Piece*> BoardPieces(const LevelDesigner& ld) {

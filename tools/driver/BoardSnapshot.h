@@ -19,6 +19,7 @@
 #include "engine/core/Ref.h"
 #include "track/Enums.h"
 
+class LevelDesigner;
 class Piece;
 
 namespace engine {
@@ -129,6 +130,9 @@ void StillBoard(engine::Runtime& rt);
 // other tweens have ended (at most two seconds), then stills the animations. A snapshot taken
 // mid-nudge would keep a bumped piece a few hundredths off its waypoint.
 void RestBoard(engine::Runtime& rt, float frameSeconds);
+
+// The level's ring piece, or null where the level has none.
+Piece* RingOf(const LevelDesigner& ld);
 
 // A canonical description of a settled board: equal for boards that play alike. Pieces are told
 // by their place in the level's list, so that a move found on one board names the same piece on

@@ -144,12 +144,6 @@ bool SecondaryMayDiffer(Piece& p) {
     return false;
 }
 
-Piece* RingOf(const LevelDesigner& ld) {
-    engine::Object* pivot = ld._currentRing.Get();
-    if (pivot == nullptr || pivot->GetTransform().ChildCount() == 0) return nullptr;
-    return pivot->GetTransform().GetChild(0)->GetObject().GetComponent<Piece>();
-}
-
 // The moves a player could make on the board as it stands.
 std::vector<Candidate> MovesOf(engine::Runtime& rt, bool skipDiagonals) {
     std::vector<Candidate> moves;
