@@ -14,27 +14,19 @@ HeadlessDisplay::HeadlessDisplay(Resolution display, std::vector<Resolution> mod
       window_(display_) {}
 
 HeadlessDisplay::~HeadlessDisplay() {
-    if (installed_ && Screen::Driver() == this) Screen::SetDriver(nullptr);
+    if (Screen::Driver() == this) Screen::SetDriver(nullptr);
 }
 
 void HeadlessDisplay::Install() {
     Screen::SetDriver(this);
-    installed_ = true;
     Report();
 }
 
 void HeadlessDisplay::OpenWindow(int width, int height, bool fullScreen) {
     fullScreen_ = fullScreen;
-    width = std::max(width, 1);
-    height = std::max(height, 1);
     // A window larger than the display shrinks to fit it, keeping its shape, as a real one does.
-    if (width > display_.width || height > display_.height) {
-        double scale = std::min(static_cast<double>(display_.width) / width,
-                                static_cast<double>(display_.height) / height);
-        width = std::max(1, static_cast<int>(width * scale));
-        height = std::max(1, static_cast<int>(height * scale));
-    }
-    window_ = fullScreen ? display_ : Resolution{width, height};
+    window_ =
+        fullScreen ? display_ : ShrunkToFit({std::max(width, 1), std::max(height, 1)}, display_);
     Report();
 }
 

@@ -36,7 +36,6 @@ class HeadlessDisplay final : public ScreenDriver {
     std::vector<Resolution> modes_;
     Resolution window_;
     bool fullScreen_ = true;
-    bool installed_ = false;
 };
 
 }  // namespace engine

@@ -79,3 +79,15 @@ void ReportFullScreen(bool fullScreen) {
 }
 
 }  // namespace engine::Screen
+
+namespace engine {
+
+Resolution ShrunkToFit(Resolution size, Resolution bounds) {
+    if (size.width <= bounds.width && size.height <= bounds.height) return size;
+    double scale = std::min(static_cast<double>(bounds.width) / size.width,
+                            static_cast<double>(bounds.height) / size.height);
+    return {std::max(1, static_cast<int>(size.width * scale)),
+            std::max(1, static_cast<int>(size.height * scale))};
+}
+
+}  // namespace engine

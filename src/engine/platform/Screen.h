@@ -19,6 +19,10 @@ struct Resolution {
     bool operator==(const Resolution&) const = default;
 };
 
+// The size shrunk to fit within `bounds` (both sides above 0), keeping its shape, each side at
+// least 1; as it is when it fits already. How a window larger than its display opens.
+Resolution ShrunkToFit(Resolution size, Resolution bounds);
+
 // What the platform window implements to carry out screen changes.
 class ScreenDriver {
   public:

@@ -55,15 +55,11 @@ const char* const kNoDisplay = "no display found; run with --headless or --offsc
 // The size asked for, shrunk to the display's usable area, keeping its shape, where the settings
 // ask a window to fit it.
 Resolution SizeToOpen(const WindowSettings& settings) {
-    Resolution size{settings.width, settings.height};
+    const Resolution size{settings.width, settings.height};
     SDL_Rect usable{};
     if (settings.fitToDisplay && !settings.fullScreen &&
-        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-        (size.width > usable.w || size.height > usable.h)) {
-        double scale = std::min(static_cast<double>(usable.w) / size.width,
-                                static_cast<double>(usable.h) / size.height);
-        size.width = std::max(1, static_cast<int>(size.width * scale));
-        size.height = std::max(1, static_cast<int>(size.height * scale));
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        return ShrunkToFit(size, {usable.w, usable.h});
     }
     return size;
 }

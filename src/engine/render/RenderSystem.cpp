@@ -66,9 +66,9 @@ void PassItems(const DrawFrame& frame, const CameraPass& pass, std::vector<const
     }
 }
 
-}  // namespace
-
-bool RenderSystem::FindDamage(const DrawFrame& before, const DrawFrame& after, ClipRect& damage) {
+// FindDamage, over item lists kept by the caller.
+bool FindDamageWith(const DrawFrame& before, const DrawFrame& after, ClipRect& damage,
+                    std::vector<const DrawItem*>& was, std::vector<const DrawItem*>& is) {
     damage = {};
     if (before.width != after.width || before.height != after.height ||
         before.joinDraws != after.joinDraws || before.cameras.size() != after.cameras.size()) {
@@ -76,9 +76,8 @@ bool RenderSystem::FindDamage(const DrawFrame& before, const DrawFrame& after, C
     }
     const int w = after.width;
     const int h = after.height;
-    const long long limit = static_cast<long long>(kMaxPartShare * double(w) * double(h));
-    std::vector<const DrawItem*> was;
-    std::vector<const DrawItem*> is;
+    const long long limit =
+        static_cast<long long>(RenderSystem::kMaxPartShare * double(w) * double(h));
     for (size_t p = 0; p < after.cameras.size(); ++p) {
         const CameraPass& old = before.cameras[p];
         const CameraPass& now = after.cameras[p];
@@ -102,6 +101,14 @@ bool RenderSystem::FindDamage(const DrawFrame& before, const DrawFrame& after, C
     AddDifference(
         was, is, [&](const DrawItem& item) { return ScreenRect(item, screen, w, h); }, damage);
     return damage.Area() <= limit;
+}
+
+}  // namespace
+
+bool RenderSystem::FindDamage(const DrawFrame& before, const DrawFrame& after, ClipRect& damage) {
+    std::vector<const DrawItem*> was;
+    std::vector<const DrawItem*> is;
+    return FindDamageWith(before, after, damage, was, is);
 }
 
 RenderSystem::RenderSystem(Runtime& runtime) : RuntimeService(runtime) {}
@@ -202,7 +209,7 @@ void RenderSystem::Draw() {
     changedLastFrame_ = true;
     ClipRect damage;
     bool inPart = drawInPart_ && hasLast_ && !invalid_ && backend_ && backend_->KeepsLastFrame() &&
-                  FindDamage(last_, current_, damage);
+                  FindDamageWith(last_, current_, damage, damageWas_, damageIs_);
     if (inPart && damage.Empty()) {
         // What changed lands on no pixel.
         ++skipped_;

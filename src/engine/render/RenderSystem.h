@@ -84,6 +84,9 @@ class RenderSystem : public RuntimeService {
     mutable std::vector<SortKey> keys_;
     mutable std::vector<uint32_t> indices_;
     mutable std::vector<uint32_t> sorted_;
+    // The two frames' items, pass by pass, as the frame is compared with the one drawn last.
+    std::vector<const DrawItem*> damageWas_;
+    std::vector<const DrawItem*> damageIs_;
 };
 
 }  // namespace engine
