@@ -169,15 +169,13 @@ inline SplineGroup* GroupAbove(const Piece& p) {
 }
 
 // The groups whose tracks pass through a waypoint: its own and those of the waypoints at that
-// very point, or, at a junction, within the junction's reach, as the track model makes a
-// junction one place (a piece resting a hair off the grid at a curve's end still stands on it).
+// very point, as the pieces' own parenting sees a junction.
 inline std::set<const SplineGroup*> GroupsAt(const WaypointPtr& at,
                                              const std::vector<WaypointPtr>& all,
                                              WaypointMaster& master) {
     std::set<const SplineGroup*> groups;
-    const float reach = at->isJunction ? at->junctionThreshold : 0.01f;
     for (const WaypointPtr& w : all) {
-        if (glm::distance(w->position, at->position) >= reach) continue;
+        if (glm::distance(w->position, at->position) >= 0.01f) continue;
         const SplineObject* track = master.GetSplineByID(w->parentSplineID);
         if (track != nullptr && track->currentSplineGroup) {
             groups.insert(track->currentSplineGroup.Get());
