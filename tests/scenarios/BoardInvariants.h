@@ -172,10 +172,10 @@ inline SplineGroup* GroupAbove(const Piece& p) {
 // very point, as the pieces' own parenting sees a junction.
 inline std::set<const SplineGroup*> GroupsAt(const WaypointPtr& at,
                                              const std::vector<WaypointPtr>& all,
-                                             WaypointMaster& master) {
+                                             WaypointMaster& master, float reach = 0.01f) {
     std::set<const SplineGroup*> groups;
     for (const WaypointPtr& w : all) {
-        if (glm::distance(w->position, at->position) >= 0.01f) continue;
+        if (glm::distance(w->position, at->position) >= reach) continue;
         const SplineObject* track = master.GetSplineByID(w->parentSplineID);
         if (track != nullptr && track->currentSplineGroup) {
             groups.insert(track->currentSplineGroup.Get());
@@ -236,13 +236,22 @@ inline std::string GroupsFault(LevelDesigner& ld, const std::vector<Body>& bodie
         // The cells as the piece holds them (that they are where it stands is checked above).
         const PieceMover* mover = p.pieceMover.Get();
         if (mover == nullptr || mover->occupiedWaypoints.empty()) continue;
-        std::set<const SplineGroup*> under =
-            GroupsAt(mover->occupiedWaypoints.front(), all, master);
-        for (const WaypointPtr& cell : mover->occupiedWaypoints) {
-            std::set<const SplineGroup*> here = GroupsAt(cell, all, master);
-            std::erase_if(under, [&here](const SplineGroup* g) { return here.count(g) == 0; });
-        }
-        if (above != nullptr && !chained && under.count(above) == 0) {
+        // The groups under every cell, within `reach` of each.
+        auto groupsUnderAll = [&](float reach) {
+            std::set<const SplineGroup*> under =
+                GroupsAt(mover->occupiedWaypoints.front(), all, master, reach);
+            for (const WaypointPtr& cell : mover->occupiedWaypoints) {
+                std::set<const SplineGroup*> here = GroupsAt(cell, all, master, reach);
+                std::erase_if(under, [&here](const SplineGroup* g) { return here.count(g) == 0; });
+            }
+            return under;
+        };
+        const std::set<const SplineGroup*> under = groupsUnderAll(0.01f);
+        // A rider's cell may be a junction a hair off the grid (a piece resting at a curve's
+        // end), which the track model makes one place with all within its reach: the group's
+        // track there holds it.
+        if (above != nullptr && !chained && under.count(above) == 0 &&
+            groupsUnderAll(mover->occupiedWaypoints.front()->junctionThreshold).count(above) == 0) {
             return body.name + " rides a group that does not hold its cells";
         }
         if (above == nullptr && !chained && !under.empty()) {
